@@ -1,0 +1,107 @@
+#include "app/options.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T* out) {
+    if (text.empty()) {
+        return false;
+    }
+    const auto* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, *out);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+}  // namespace
+
+const char* Usage() {
+    return "usage: dorrik [--data-dir DIR] [--seed N] [--headless] [--scene NAME] [--seconds S]\n"
+           "              [--screenshot FILE] [--autoplay] [--players 3|4|5] [--matches N]\n"
+           "              [--transcript FILE] [--verbose] [--help]\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+    Options o;
+    auto fail = [&](const std::string& message) -> std::optional<Options> {
+        *error = message;
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= args.size()) {
+                return false;
+            }
+            *out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--data-dir") {
+            if (!value(&v) || v.empty()) {
+                return fail("dorrik: --data-dir needs a folder");
+            }
+            o.dataDir = v;
+        } else if (arg == "--seed") {
+            std::uint64_t seed = 0;
+            if (!value(&v) || !ParseNumber(v, &seed)) {
+                return fail("dorrik: --seed needs a whole number from 0 up, got '" + v + "'");
+            }
+            o.seed = seed;
+        } else if (arg == "--scene") {
+            if (!value(&v) || v.empty()) {
+                return fail("dorrik: --scene needs a scene name");
+            }
+            o.scene = v;
+        } else if (arg == "--seconds") {
+            double s = 0;
+            if (!value(&v) || !ParseNumber(v, &s) || !std::isfinite(s) || s < 0) {
+                return fail("dorrik: --seconds needs a number of seconds from 0 up, got '" + v + "'");
+            }
+            o.seconds = s;
+        } else if (arg == "--screenshot") {
+            if (!value(&v) || v.empty()) {
+                return fail("dorrik: --screenshot needs a file name");
+            }
+            o.screenshot = v;
+        } else if (arg == "--players") {
+            int p = 0;
+            if (!value(&v) || !ParseNumber(v, &p) || p < 3 || p > 5) {
+                return fail("dorrik: --players must be 3, 4 or 5, got '" + v + "'");
+            }
+            o.players = p;
+        } else if (arg == "--matches") {
+            int n = 0;
+            if (!value(&v) || !ParseNumber(v, &n) || n < 1) {
+                return fail("dorrik: --matches needs a whole number from 1 up, got '" + v + "'");
+            }
+            o.matches = n;
+        } else if (arg == "--transcript") {
+            if (!value(&v) || v.empty()) {
+                return fail("dorrik: --transcript needs a file name");
+            }
+            o.transcript = v;
+        } else {
+            return fail("dorrik: unknown option '" + arg + "'");
+        }
+    }
+    if (o.matches) {
+        o.headless = true;
+        o.autoplay = true;
+    }
+    return o;
+}
+
+}  // namespace app

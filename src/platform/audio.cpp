@@ -1,0 +1,180 @@
+#include "platform/audio.hpp"
+
+#include "platform/resources.hpp"
+#include "platform/world.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+
+namespace platform {
+namespace {
+
+AudioDevice* g_device = nullptr;
+bool g_paused = false;
+
+std::unordered_map<std::string, ClipRef>& Clips() {
+    static std::unordered_map<std::string, ClipRef> clips;
+    return clips;
+}
+
+std::uint32_t ReadU32(std::string_view b, std::size_t at) noexcept {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+std::uint16_t ReadU16(std::string_view b, std::size_t at) noexcept {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+}  // namespace
+
+float Audio::WavLength(std::string_view b) noexcept {
+    if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") {
+        return 0.0f;
+    }
+    std::uint32_t rate = 0;
+    std::uint16_t channels = 0;
+    std::uint16_t bits = 0;
+    std::size_t at = 12;
+    while (at + 8 <= b.size()) {
+        const std::string_view id = b.substr(at, 4);
+        const std::uint32_t size = ReadU32(b, at + 4);
+        if (id == "fmt " && at + 8 + 16 <= b.size()) {
+            channels = ReadU16(b, at + 10);
+            rate = ReadU32(b, at + 12);
+            bits = ReadU16(b, at + 22);
+        } else if (id == "data") {
+            const std::uint32_t frameBytes = static_cast<std::uint32_t>(channels) * bits / 8;
+            if (rate == 0 || frameBytes == 0) {
+                return 0.0f;
+            }
+            const std::size_t available = std::min<std::size_t>(size, b.size() - at - 8);
+            return static_cast<float>(static_cast<double>(available / frameBytes) / rate);
+        }
+        at += 8 + static_cast<std::size_t>(size) + (size & 1u);
+    }
+    return 0.0f;
+}
+
+ClipRef Audio::Clip(std::string_view key) {
+    auto& clips = Clips();
+    if (const auto it = clips.find(std::string(key)); it != clips.end()) {
+        return it->second;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->key = std::string(key);
+    const std::string path = Resources::AssetPath("sounds/" + std::string(key) + ".wav");
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        clip->length = WavLength(bytes);
+        if (g_device != nullptr) {
+            clip->deviceId = g_device->LoadClip(path);
+        }
+    }
+    clips.emplace(clip->key, clip);
+    return clip;
+}
+
+void Audio::SetDevice(AudioDevice* device) noexcept {
+    g_device = device;
+    Clips().clear();  // handles belong to the device
+}
+AudioDevice* Audio::Device() noexcept { return g_device; }
+
+void Audio::SetPaused(bool paused) {
+    g_paused = paused;
+    if (g_device != nullptr) {
+        g_device->PauseAll(paused);
+    }
+}
+bool Audio::Paused() noexcept { return g_paused; }
+
+int AudioSource::NextSourceId() noexcept {
+    static int next = 0;
+    return next++;
+}
+
+void AudioSource::Play() {
+    m_state = State::Playing;
+    m_position = 0.0f;
+    ++m_plays;
+    if (g_device != nullptr) {
+        if (clip && clip->deviceId >= 0) {
+            g_device->Play(m_sourceId, clip->deviceId, m_volume, loop);
+        } else {
+            g_device->Stop(m_sourceId);
+        }
+    }
+    if (!clip || clip->length <= 0.0f) {
+        m_state = loop ? State::Playing : State::Stopped;
+    }
+}
+
+void AudioSource::Pause() {
+    if (m_state != State::Playing) {
+        return;
+    }
+    m_state = State::Paused;
+    if (g_device != nullptr) {
+        g_device->Pause(m_sourceId);
+    }
+}
+
+void AudioSource::UnPause() {
+    if (m_state != State::Paused) {
+        return;
+    }
+    m_state = State::Playing;
+    if (g_device != nullptr) {
+        g_device->Resume(m_sourceId);
+    }
+}
+
+void AudioSource::Stop() {
+    m_state = State::Stopped;
+    m_position = 0.0f;
+    if (g_device != nullptr) {
+        g_device->Stop(m_sourceId);
+    }
+}
+
+void AudioSource::SetVolume(float volume) {
+    m_volume = std::clamp(volume, 0.0f, 1.0f);
+    if (g_device != nullptr) {
+        g_device->SetVolume(m_sourceId, m_volume);
+    }
+}
+
+void AudioSource::Update() {
+    if (m_state != State::Playing || g_paused) {
+        return;
+    }
+    m_position += world().unscaledDeltaTime();
+    const float length = clip ? clip->length : 0.0f;
+    if (length <= 0.0f) {
+        return;
+    }
+    if (m_position >= length) {
+        if (loop) {
+            m_position = std::fmod(m_position, length);
+        } else {
+            m_state = State::Stopped;
+            m_position = 0.0f;
+        }
+    }
+}
+
+void AudioSource::OnDestroy() {
+    if (g_device != nullptr) {
+        g_device->Stop(m_sourceId);
+    }
+}
+
+}  // namespace platform

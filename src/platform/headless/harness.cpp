@@ -1,0 +1,91 @@
+#include "platform/headless/harness.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+constexpr float kLongestSkip = 30.0f;
+}
+
+Harness::Harness(World& world, float frameSeconds) : m_world(world), m_frameSeconds(frameSeconds) {}
+
+void Harness::SetSkipIdle(bool skip) noexcept {
+    m_skipIdle = skip;
+    m_world.SetMaxDeltaTime(skip ? kLongestSkip : 1.0f / 3.0f);
+}
+
+float Harness::NextFrameTime() const {
+    if (!m_skipIdle || m_world.LastFrameWasBusy() || m_world.timeScale() <= 0.0f) {
+        return m_frameSeconds;
+    }
+    const double dueIn = m_world.NextDueIn() / static_cast<double>(m_world.timeScale());
+    if (!std::isfinite(dueIn)) {
+        return m_frameSeconds;
+    }
+    return static_cast<float>(std::clamp(dueIn, static_cast<double>(m_frameSeconds), static_cast<double>(kLongestSkip)));
+}
+
+void Harness::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        const float dt = NextFrameTime();
+        m_world.Frame(dt);
+        m_elapsed += dt;
+    }
+}
+
+void Harness::RunFor(double seconds) {
+    const double end = m_elapsed + seconds - 1e-9;
+    while (m_elapsed < end) {
+        Step();
+    }
+}
+
+bool Harness::RunUntil(const std::function<bool()>& condition, double maxSeconds) {
+    const double end = m_elapsed + maxSeconds;
+    while (m_elapsed < end) {
+        Step();
+        if (condition()) {
+            return true;
+        }
+    }
+    return condition();
+}
+
+void Harness::PointerDown(Vec2 point) {
+    InputState& in = m_world.input();
+    in.pointer = point;
+    in.pointerHeld = true;
+    in.pointerDown = true;
+    Step();
+}
+
+void Harness::Release() {
+    InputState& in = m_world.input();
+    in.pointerHeld = false;
+    in.pointerUp = true;
+    Step();
+}
+
+void Harness::Press(Vec2 point) {
+    PointerDown(point);
+    Release();
+}
+
+void Harness::Click(const GameObject& object) { Press(object.Position()); }
+
+void Harness::PressBack() {
+    InputState& in = m_world.input();
+    in.backHeld = true;
+    in.backDown = true;
+    Step();
+    in.backHeld = false;
+    Step();
+}
+
+void Harness::Type(const std::string& text) {
+    m_world.input().typedText = text;
+    Step();
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+/// The one seedable source of randomness of the game, so that a seeded run repeats.
+class Random final {
+public:
+    static void Seed(std::uint64_t seed) noexcept;
+    /// Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
+    [[nodiscard]] static int Range(int minInclusive, int maxExclusive) noexcept;
+    /// Uniform float in [minInclusive, maxInclusive].
+    [[nodiscard]] static float Range(float minInclusive, float maxInclusive) noexcept;
+    /// Raw 64 random bits.
+    [[nodiscard]] static std::uint64_t Next() noexcept;
+};
+
+}  // namespace platform

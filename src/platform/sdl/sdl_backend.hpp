@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/audio.hpp"
+#include "platform/world.hpp"
+
+#include <memory>
+#include <string>
+
+namespace platform::sdl {
+
+struct WindowConfig {
+    std::string title = "Dorrik Krosh";
+    int width = 1280;
+    int height = 720;
+    bool verbose = false;  ///< draws the frame-time overlay
+};
+
+/// The game window: the 1920x1080 canvas scaled and letterboxed into a resizable window,
+/// F11 full screen, mouse and touch as the primary pointer, Escape and the Android back
+/// key as the back key, text input for focused fields.
+class Window {
+public:
+    virtual ~Window() = default;
+    /// Opens the window and its renderer; nullptr and a one-line reason on failure.
+    static std::unique_ptr<Window> Open(const WindowConfig& config, std::string* error);
+
+    /// Reads pending events into the world's input; false when the user closed the window.
+    virtual bool PumpEvents(World& world) = 0;
+    /// Draws the world (and the screen fade) and presents the frame.
+    virtual void Present(World& world) = 0;
+    /// Seconds of wall time since the previous call (the frame time).
+    virtual float TakeFrameSeconds() = 0;
+    /// Writes the last presented frame as PNG.
+    virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
+};
+
+/// Draws the world once with SDL's software renderer on a surface and writes it as PNG.
+/// Needs no display: used for screenshots of headless runs.
+bool RenderToPng(World& world, const std::string& path, int width, int height, std::string* error);
+
+/// Opens the sound device with SDL_mixer; nullptr (and a reason) when there is none, in
+/// which case the game runs muted.
+std::unique_ptr<AudioDevice> OpenAudio(std::string* error);
+
+}  // namespace platform::sdl

@@ -1,0 +1,154 @@
+#include "platform/storage.hpp"
+
+#include "platform/log.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+std::string& Folder() {
+    static std::string folder = Storage::DefaultDataFolder();
+    return folder;
+}
+
+std::function<std::string(std::string_view)>& Fault() {
+    static std::function<std::string(std::string_view)> fault;
+    return fault;
+}
+
+bool ValidName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+void Storage::SetDataFolder(std::string folder) { Folder() = std::move(folder); }
+const std::string& Storage::DataFolder() { return Folder(); }
+
+std::string Storage::DefaultDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        return std::string(xdg) + "/dorrik-krosh";
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr && home[0] != '\0' ? home : ".") + "/.local/share/dorrik-krosh";
+}
+
+std::string Storage::PathOf(std::string_view name) { return Folder() + "/" + std::string(name); }
+
+bool Storage::Exists(std::string_view name) {
+    if (!ValidName(name)) {
+        return false;
+    }
+    struct stat st {};
+    return ::stat(PathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> Storage::Read(std::string_view name) {
+    if (!ValidName(name)) {
+        Log::Error("storage: refused file name '" + std::string(name) + "'");
+        return std::nullopt;
+    }
+    std::FILE* f = std::fopen(PathOf(name).c_str(), "rb");
+    if (f == nullptr) {
+        return std::nullopt;
+    }
+    std::string data;
+    char buffer[8192];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        data.append(buffer, n);
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        Log::Error("storage: could not read " + PathOf(name));
+        return std::nullopt;
+    }
+    return data;
+}
+
+bool Storage::WriteAtomic(std::string_view name, std::string_view contents) {
+    if (!ValidName(name)) {
+        Log::Error("storage: refused file name '" + std::string(name) + "'");
+        return false;
+    }
+    const std::string path = PathOf(name);
+    auto fail = [&](const std::string& cause) {
+        Log::Error("storage: could not write " + path + ": " + cause + " (the previous file is kept)");
+        return false;
+    };
+    if (Fault()) {
+        if (std::string cause = Fault()(name); !cause.empty()) {
+            return fail(cause);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(Folder(), ec);
+    if (ec) {
+        return fail(ec.message());
+    }
+    std::string temp = path + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        return fail(std::strerror(errno));
+    }
+    if (!WriteAll(fd, contents) || ::fsync(fd) != 0) {
+        const std::string cause = std::strerror(errno);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail(cause);
+    }
+    ::fchmod(fd, 0644);
+    if (::close(fd) != 0) {
+        const std::string cause = std::strerror(errno);
+        ::unlink(temp.c_str());
+        return fail(cause);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const std::string cause = std::strerror(errno);
+        ::unlink(temp.c_str());
+        return fail(cause);
+    }
+    // Make the rename itself durable.
+    if (const int dir = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool Storage::Delete(std::string_view name) {
+    if (!ValidName(name)) {
+        return false;
+    }
+    return ::unlink(PathOf(name).c_str()) == 0;
+}
+
+void Storage::SetWriteFault(std::function<std::string(std::string_view)> fault) { Fault() = std::move(fault); }
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// The data folder that holds everything the player keeps, and whole-file access to it.
+/// File names are plain names inside the folder; anything with a path separator or ".."
+/// is refused. Writes are atomic: a temporary file in the same folder is written, flushed
+/// to disk and renamed over the old one, so a crash or a full disk never leaves a torn file.
+class Storage final {
+public:
+    /// Sets the data folder (created on first write if missing).
+    static void SetDataFolder(std::string folder);
+    [[nodiscard]] static const std::string& DataFolder();
+    /// The default folder: $XDG_DATA_HOME/dorrik-krosh, else ~/.local/share/dorrik-krosh.
+    [[nodiscard]] static std::string DefaultDataFolder();
+
+    [[nodiscard]] static std::string PathOf(std::string_view name);
+    [[nodiscard]] static bool Exists(std::string_view name);
+    /// The whole file, or nothing when it is missing or unreadable.
+    [[nodiscard]] static std::optional<std::string> Read(std::string_view name);
+    /// Atomic replace. On failure the old file stays, one error line names the file and the cause.
+    static bool WriteAtomic(std::string_view name, std::string_view contents);
+    static bool Delete(std::string_view name);
+
+    /// Test hook: called before each write with the file name; returning a non-empty text makes
+    /// the write fail with that cause (for example a simulated full disk). Empty function to clear.
+    static void SetWriteFault(std::function<std::string(std::string_view name)> fault);
+};
+
+}  // namespace platform

@@ -1,0 +1,258 @@
+#include "platform/ui.hpp"
+
+#include "platform/log.hpp"
+#include "platform/screen_fade.hpp"
+#include "platform/world.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+void Button::Click() {
+    // Handlers may add or remove handlers: run a copy.
+    const auto handlers = m_onClick;
+    for (const auto& handler : handlers) {
+        if (!Alive()) {
+            return;
+        }
+        handler();
+    }
+}
+
+void Slider::SetValue(float value) {
+    float v = std::clamp(value, std::min(minValue, maxValue), std::max(minValue, maxValue));
+    if (wholeNumbers) {
+        v = std::round(v);
+    }
+    const bool changed = v != m_value;
+    m_value = v;
+    if (Image* image = fill.get()) {
+        image->fillAmount = NormalizedValue();
+    }
+    if (changed && onValueChanged) {
+        onValueChanged(v);
+    }
+}
+
+float Slider::NormalizedValue() const noexcept {
+    const float span = maxValue - minValue;
+    return span == 0.0f ? 0.0f : std::clamp((m_value - minValue) / span, 0.0f, 1.0f);
+}
+
+std::size_t Utf8Length(std::string_view text) noexcept {
+    std::size_t count = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+std::string Utf8Truncate(std::string_view text, std::size_t maxCodePoints) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (count == maxCodePoints) {
+                return std::string(text.substr(0, i));
+            }
+            ++count;
+        }
+    }
+    return std::string(text);
+}
+
+std::string Utf8PopBack(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    std::size_t i = text.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
+        --i;
+    }
+    return std::string(text.substr(0, i));
+}
+
+void InputField::SetText(std::string text) {
+    if (characterLimit > 0) {
+        text = Utf8Truncate(text, static_cast<std::size_t>(characterLimit));
+    }
+    if (text == m_text) {
+        Refresh();
+        return;
+    }
+    m_text = std::move(text);
+    Refresh();
+    const auto handlers = onValueChanged;
+    for (const auto& handler : handlers) {
+        handler(m_text);
+    }
+}
+
+void InputField::SetTextWithoutNotify(std::string text) {
+    if (characterLimit > 0) {
+        text = Utf8Truncate(text, static_cast<std::size_t>(characterLimit));
+    }
+    m_text = std::move(text);
+    Refresh();
+}
+
+void InputField::Refresh() {
+    if (Text* label = textComponent.get()) {
+        label->text = m_text.empty() ? placeholder : m_text;
+    }
+}
+
+void InputField::Focus() {
+    m_focused = true;
+    world().events().SetFocused(this);
+}
+
+void InputField::EndEdit() {
+    if (!m_focused) {
+        return;
+    }
+    m_focused = false;
+    if (world().events().FocusedField() == this) {
+        world().events().SetFocused(nullptr);
+    }
+    const auto handlers = onEndEdit;
+    for (const auto& handler : handlers) {
+        handler(m_text);
+    }
+}
+
+void InputField::Update() {
+    if (!m_focused) {
+        return;
+    }
+    const InputState& in = world().input();
+    std::string next = m_text;
+    if (in.backspace) {
+        next = Utf8PopBack(next);
+    }
+    next += in.typedText;
+    if (next != m_text) {
+        SetText(std::move(next));
+    }
+    if (in.enter) {
+        EndEdit();
+    }
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    m_last = std::string(name);
+    ++m_count;
+    if (const auto it = m_triggers.find(m_last); it != m_triggers.end() && it->second) {
+        auto action = it->second;
+        action();
+    }
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+    if (m_last == name) {
+        m_last.clear();
+    }
+}
+
+namespace {
+
+bool Contains(const GameObject& o, Vec2 point) {
+    const Vec2 centre = o.Position();
+    const Vec2 scale = o.LossyScale();
+    const Vec2 local = Rotate(point - centre, -o.Rotation());
+    const float halfW = std::abs(o.sizeDelta.x * scale.x) * 0.5f;
+    const float halfH = std::abs(o.sizeDelta.y * scale.y) * 0.5f;
+    return std::abs(local.x) <= halfW && std::abs(local.y) <= halfH;
+}
+
+bool GroupsAllow(const GameObject& o, bool needInteractable) {
+    for (const GameObject* p = &o; p != nullptr; p = p->Parent()) {
+        if (const auto* group = p->GetComponent<CanvasGroup>(); group != nullptr && group->enabled()) {
+            if (!group->blocksRaycasts || (needInteractable && !group->interactable)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<GameObject*> EventSystem::RaycastAll(Vec2 point) const {
+    std::vector<GameObject*> hits;
+    m_world.VisitDrawOrder([&](GameObject& o) {
+        bool target = false;
+        for (const auto& c : o.Components()) {
+            if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g != nullptr && g->Alive() && g->enabled() && g->raycastTarget) {
+                target = true;
+                break;
+            }
+        }
+        if (target && Contains(o, point) && GroupsAllow(o, false)) {
+            hits.push_back(&o);
+        }
+    });
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+Button* EventSystem::ButtonAt(Vec2 point) const {
+    const auto hits = RaycastAll(point);
+    if (hits.empty()) {
+        return nullptr;
+    }
+    Button* button = hits.front()->GetComponentInParent<Button>();
+    if (button == nullptr || !button->isActiveAndEnabled() || !button->interactable ||
+        !GroupsAllow(button->gameObject(), true)) {
+        return nullptr;
+    }
+    return button;
+}
+
+Button* EventSystem::Hovered(Vec2 point) const {
+    if (m_blocked || m_world.fade().BlocksInput()) {
+        return nullptr;
+    }
+    return ButtonAt(point);
+}
+
+void EventSystem::Process(const InputState& input) {
+    if (m_blocked || m_world.fade().BlocksInput()) {
+        if (Button* b = m_pressed.get()) {
+            b->SetPressed(false);
+        }
+        m_pressed = nullptr;
+        return;
+    }
+    if (input.pointerDown) {
+        m_world.MarkBusy();
+        Button* button = ButtonAt(input.pointer);
+        m_pressed = button;
+        if (button != nullptr) {
+            button->SetPressed(true);
+        }
+        const auto hits = RaycastAll(input.pointer);
+        InputField* field = hits.empty() ? nullptr : hits.front()->GetComponentInParent<InputField>();
+        if (InputField* current = m_focused.get(); current != nullptr && current != field) {
+            current->EndEdit();
+        }
+        if (field != nullptr && field->isActiveAndEnabled()) {
+            field->Focus();
+        }
+    }
+    if (input.pointerUp) {
+        m_world.MarkBusy();
+        Button* pressed = m_pressed.get();
+        m_pressed = nullptr;
+        if (pressed != nullptr) {
+            pressed->SetPressed(false);
+            if (ButtonAt(input.pointer) == pressed) {
+                pressed->Click();
+            }
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "platform/input.hpp"
+#include "platform/object.hpp"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+/// Something drawn on the canvas; the hit test sees it when `raycastTarget` is set.
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+};
+
+/// An image element: a picture (sprite key: a path under assets/ without extension), a tint,
+/// a fill amount and whether it is shown (`enabled`).
+class Image final : public Graphic {
+public:
+    enum class FillMethod { None, Horizontal, Vertical };
+    std::string sprite;
+    FillMethod fillMethod = FillMethod::None;
+    float fillAmount = 1.0f;
+    bool preserveAspect = false;
+
+    [[nodiscard]] bool shown() const noexcept { return enabled(); }
+    void SetShown(bool shown) { SetEnabled(shown); }
+};
+
+enum class TextAlign { Left, Center, Right };
+
+/// A text label. Rich-text colour tags are drawn as plain text.
+class Text final : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    std::string text;
+    float fontSize = 40.0f;
+    TextAlign alignment = TextAlign::Center;
+    bool bold = false;
+    bool shadow = true;
+};
+
+/// A button: click handlers run when the pointer goes down and up on it.
+class Button final : public Component {
+public:
+    bool interactable = true;
+
+    void AddListener(std::function<void()> handler) { m_onClick.push_back(std::move(handler)); }
+    void RemoveAllListeners() noexcept { m_onClick.clear(); }
+    [[nodiscard]] std::size_t ListenerCount() const noexcept { return m_onClick.size(); }
+    /// Runs the handlers as a click would (also when called by code).
+    void Click();
+    [[nodiscard]] bool Pressed() const noexcept { return m_pressed; }
+    void SetPressed(bool pressed) noexcept { m_pressed = pressed; }
+
+private:
+    std::vector<std::function<void()>> m_onClick;
+    bool m_pressed = false;
+};
+
+/// A slider between `minValue` and `maxValue`; the fill image (if any) shows its position.
+class Slider final : public Component {
+public:
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    bool wholeNumbers = false;
+    Ref<Image> fill;
+    std::function<void(float)> onValueChanged;
+
+    [[nodiscard]] float value() const noexcept { return m_value; }
+    void SetValue(float value);
+    [[nodiscard]] float NormalizedValue() const noexcept;
+
+private:
+    float m_value = 0.0f;
+};
+
+/// A one-line text input. Typing goes to the focused field; `onValueChanged` runs after every
+/// change with the new text, `onEndEdit` when editing ends (enter or a press elsewhere).
+class InputField final : public Component {
+public:
+    /// Maximum number of characters (code points); 0 for no limit.
+    int characterLimit = 0;
+    Ref<Text> textComponent;
+    std::string placeholder;
+    std::vector<std::function<void(const std::string&)>> onValueChanged;
+    std::vector<std::function<void(const std::string&)>> onEndEdit;
+
+    [[nodiscard]] const std::string& text() const noexcept { return m_text; }
+    /// Replaces the text (cut to the limit) and runs `onValueChanged` if it changed.
+    void SetText(std::string text);
+    /// Replaces the text without running the handlers.
+    void SetTextWithoutNotify(std::string text);
+    [[nodiscard]] bool Focused() const noexcept { return m_focused; }
+    void Focus();
+    void EndEdit();
+
+    void Update() override;
+
+private:
+    void Refresh();
+    std::string m_text;
+    bool m_focused = false;
+};
+
+/// Alpha and input switches for an object and its children.
+class CanvasGroup final : public Component {
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+/// Named triggers that start what the scene attached to them (usually a tween).
+class Animator final : public Component {
+public:
+    void AddTrigger(std::string name, std::function<void()> action) { m_triggers[std::move(name)] = std::move(action); }
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    [[nodiscard]] const std::string& LastTrigger() const noexcept { return m_last; }
+    [[nodiscard]] int TriggerCount() const noexcept { return m_count; }
+
+private:
+    std::unordered_map<std::string, std::function<void()>> m_triggers;
+    std::string m_last;
+    int m_count = 0;
+};
+
+/// Number of code points of a UTF-8 text (invalid bytes count one each).
+[[nodiscard]] std::size_t Utf8Length(std::string_view text) noexcept;
+/// The text cut to at most `maxCodePoints` code points, never inside one.
+[[nodiscard]] std::string Utf8Truncate(std::string_view text, std::size_t maxCodePoints);
+/// The text with its last code point removed.
+[[nodiscard]] std::string Utf8PopBack(std::string_view text);
+
+/// Pointer routing for the user interface: the hit test, button presses and text focus.
+class EventSystem final {
+public:
+    explicit EventSystem(World& world) : m_world(world) {}
+    /// Interface elements under a canvas point, front-most first.
+    [[nodiscard]] std::vector<GameObject*> RaycastAll(Vec2 point) const;
+    /// Runs in the input phase of each frame.
+    void Process(const InputState& input);
+    /// Blocks every touch (for example while a full-screen ad is shown).
+    void SetBlocked(bool blocked) noexcept { m_blocked = blocked; }
+    [[nodiscard]] bool Blocked() const noexcept { return m_blocked; }
+    [[nodiscard]] InputField* FocusedField() const noexcept { return m_focused.get(); }
+    void SetFocused(InputField* field) noexcept { m_focused = field; }
+    /// The button under the pointer (for a hand cursor), or null.
+    [[nodiscard]] Button* Hovered(Vec2 point) const;
+
+private:
+    [[nodiscard]] Button* ButtonAt(Vec2 point) const;
+    World& m_world;
+    Ref<Button> m_pressed;
+    Ref<InputField> m_focused;
+    bool m_blocked = false;
+};
+
+}  // namespace platform

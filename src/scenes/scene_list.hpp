@@ -1,0 +1,8 @@
+#pragma once
+
+// One registration function per scene builder file.
+namespace scenes {
+
+void RegisterSplashScreen();
+
+}  // namespace scenes

@@ -1,0 +1,353 @@
+#include "platform/headless/harness.hpp"
+#include "platform/log.hpp"
+#include "platform/screen_fade.hpp"
+#include "platform/tween.hpp"
+#include "platform/ui.hpp"
+#include "platform/world.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+/// Records its hooks and runs a sequence chosen by the test.
+class Probe final : public Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+    int updates = 0;
+    int delayedCalls = 0;
+    std::uint64_t resumedOnFrame = 0;
+
+    void Awake() override { Note("awake"); }
+    void OnEnable() override { Note("enable"); }
+    void Start() override { Note("start"); }
+    void Update() override { ++updates; }
+    void OnDisable() override { Note("disable"); }
+    void OnDestroy() override { Note("destroy"); }
+
+    Task ZeroWait() {
+        co_await WaitForSeconds(0.0f);
+        resumedOnFrame = world().frameCount();
+    }
+    Task WaitThenNote(float seconds, std::string text) {
+        co_await WaitForSeconds(seconds);
+        Note(text);
+    }
+    Task Outer() {
+        Note("outer-begin");
+        co_await Inner();
+        Note("outer-end");
+    }
+    Task Inner() {
+        Note("inner-begin");
+        co_await NextFrame();
+        Note("inner-end");
+    }
+    void Ping() { ++delayedCalls; }
+    std::span<const NamedMethod> NamedMethods() const override {
+        static const NamedMethod table[] = {Method<&Probe::Ping>("Ping")};
+        return table;
+    }
+
+private:
+    void Note(const std::string& what) {
+        if (journal != nullptr) {
+            journal->push_back(gameObject().name + ":" + what);
+        }
+    }
+};
+
+TEST(Sequences, ZeroWaitResumesOnTheNextFrameNeverTheSame) {
+    World world;
+    Harness h(world);
+    auto* probe = world.Create("p")->AddComponent<Probe>();
+    const auto startFrame = world.frameCount();
+    probe->StartCoroutine(probe->ZeroWait());
+    EXPECT_EQ(probe->resumedOnFrame, 0u);
+    h.Step();
+    EXPECT_EQ(probe->resumedOnFrame, startFrame + 1);
+}
+
+TEST(Sequences, NestedSequenceResumesItsCaller) {
+    World world;
+    Harness h(world);
+    std::vector<std::string> journal;
+    auto* probe = world.Create("p")->AddComponent<Probe>();
+    h.Step();  // past Start
+    probe->journal = &journal;
+    probe->StartCoroutine(probe->Outer());
+    EXPECT_EQ(journal, (std::vector<std::string>{"p:outer-begin", "p:inner-begin"}));
+    h.Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"p:outer-begin", "p:inner-begin", "p:inner-end", "p:outer-end"}));
+    EXPECT_EQ(probe->RunningCoroutines(), 0u);
+}
+
+TEST(Sequences, DeactivatingOrDestroyingTheOwnerStopsThem) {
+    World world;
+    Harness h(world);
+    std::vector<std::string> journal;
+    auto* a = world.Create("a")->AddComponent<Probe>();
+    auto* b = world.Create("b")->AddComponent<Probe>();
+    a->journal = b->journal = &journal;
+    a->StartCoroutine(a->WaitThenNote(0.1f, "late"));
+    b->StartCoroutine(b->WaitThenNote(0.1f, "late"));
+    a->gameObject().SetActive(false);
+    world.Destroy(&b->gameObject());
+    h.RunFor(0.5);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a:late"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "b:late"), 0);
+}
+
+TEST(TimeScale, ZeroFreezesWaitsDelayedCallsAndTweensButNotTheFrameTick) {
+    World world;
+    Harness h(world);
+    std::vector<std::string> journal;
+    GameObject* o = world.Create("p");
+    auto* probe = o->AddComponent<Probe>();
+    probe->journal = &journal;
+    probe->StartCoroutine(probe->WaitThenNote(0.5f, "waited"));
+    probe->Invoke("Ping", 0.5f);
+    world.tweens().AnchorPos(*o, {100, 0}, 0.5f);
+    world.SetTimeScale(0.0f);
+    const int updatesBefore = probe->updates;
+    h.RunFor(2.0);
+    EXPECT_GT(probe->updates, updatesBefore + 100);
+    EXPECT_EQ(world.deltaTime(), 0.0f);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "p:waited"), 0);
+    EXPECT_EQ(probe->delayedCalls, 0);
+    EXPECT_EQ(o->anchoredPosition.x, 0.0f);
+    world.SetTimeScale(1.0f);
+    h.RunFor(0.6);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "p:waited"), 1);
+    EXPECT_EQ(probe->delayedCalls, 1);
+    EXPECT_FLOAT_EQ(o->anchoredPosition.x, 100.0f);
+}
+
+TEST(DelayedCalls, UnknownNameWarnsAndDoesNothing) {
+    World world;
+    Harness h(world);
+    LogCapture log;
+    auto* probe = world.Create("p")->AddComponent<Probe>();
+    probe->Invoke("NoSuchMethod", 0.0f);
+    h.Step(2);
+    EXPECT_TRUE(log.Contains("NoSuchMethod"));
+    EXPECT_EQ(log.Lines().at(0).level, LogLevel::Warning);
+    EXPECT_EQ(probe->delayedCalls, 0);
+}
+
+TEST(Destruction, HappensAtTheEndOfTheFrameOrAfterTheDelay) {
+    World world;
+    Harness h(world);
+    GameObject* parent = world.Create("parent");
+    GameObject* child = world.Create("child", parent);
+    Ref<GameObject> parentRef(parent);
+    Ref<GameObject> childRef(child);
+    world.Destroy(parent);
+    EXPECT_TRUE(parentRef);  // still alive during the frame
+    h.Step();
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+
+    Ref<GameObject> later(world.Create("later"));
+    world.Destroy(later.get(), 0.25f);
+    h.RunFor(0.2);
+    EXPECT_TRUE(later);
+    h.RunFor(0.1);
+    EXPECT_FALSE(later);
+}
+
+TEST(Lifecycle, HooksRunInOrderAndStartOnlyBeforeTheFirstTick) {
+    World world;
+    Harness h(world);
+    std::vector<std::string> journal;
+    GameObject* o = world.Create("p");
+    o->SetActive(false);
+    auto* probe = o->AddComponent<Probe>();
+    probe->journal = &journal;
+    EXPECT_TRUE(journal.empty());  // no Awake on an inactive object
+    o->SetActive(true);  // Awake and OnEnable now
+    h.Step();
+    o->SetActive(false);
+    world.Destroy(o);
+    h.Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"p:awake", "p:enable", "p:start", "p:disable", "p:destroy"}));
+}
+
+void BuildSceneA(World& world) {
+    world.Create("a-object")->AddComponent<Probe>();
+}
+void BuildSceneB(World& world) { world.Create("b-object"); }
+
+TEST(Scenes, LoadKeepsOnlyObjectsThatSurvive) {
+    World::RegisterScene("TestA", BuildSceneA);
+    World::RegisterScene("TestB", BuildSceneB);
+    World world;
+    Harness h(world);
+    world.LoadSceneNow("TestA");
+    GameObject* keeper = world.Create("keeper");
+    GameObject* keeperChild = world.Create("keeper-child", keeper);
+    world.DontDestroyOnLoad(keeper);
+    Ref<GameObject> a(world.Find("a-object"));
+    ASSERT_TRUE(a);
+    world.LoadScene("TestB");
+    EXPECT_TRUE(a);  // the change waits for the end of the frame
+    h.Step();
+    EXPECT_FALSE(a);
+    EXPECT_EQ(world.Find("keeper"), keeper);
+    EXPECT_EQ(world.Find("keeper-child"), keeperChild);
+    EXPECT_NE(world.Find("b-object"), nullptr);
+    EXPECT_EQ(world.ActiveScene(), "TestB");
+}
+
+TEST(Scenes, HeldBackgroundLoadStopsAtNineTenthsUntilReleased) {
+    World::RegisterScene("TestA", BuildSceneA);
+    World::RegisterScene("TestB", BuildSceneB);
+    World world;
+    Harness h(world);
+    world.LoadSceneNow("TestA");
+    auto load = world.LoadSceneAsync("TestB");
+    load->allowSceneActivation = false;
+    h.RunFor(2.0);
+    EXPECT_FLOAT_EQ(load->progress, 0.9f);
+    EXPECT_FALSE(load->isDone);
+    EXPECT_EQ(world.ActiveScene(), "TestA");
+    load->allowSceneActivation = true;
+    h.Step();
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(world.ActiveScene(), "TestB");
+}
+
+TEST(Scenes, UnknownSceneLogsAnErrorAndChangesNothing) {
+    World::RegisterScene("TestA", BuildSceneA);
+    World world;
+    Harness h(world);
+    LogCapture log;
+    world.LoadSceneNow("TestA");
+    EXPECT_FALSE(world.LoadScene("Nowhere"));
+    h.Step();
+    EXPECT_EQ(world.ActiveScene(), "TestA");
+    EXPECT_TRUE(log.Contains("Nowhere"));
+}
+
+TEST(ScreenFade, StepsRunInOrderCoverLoadUncover) {
+    World::RegisterScene("TestA", BuildSceneA);
+    World::RegisterScene("TestB", BuildSceneB);
+    World world;
+    Harness h(world);
+    world.LoadSceneNow("TestA");
+    std::vector<std::string> order;
+    world.fade().Then([&] { order.push_back("first"); }).Cover(0.5f);
+    world.fade().Then([&] { order.push_back("covered:" + world.ActiveScene()); });
+    world.fade().LoadScene("TestB").Then([&] { order.push_back("loaded:" + world.ActiveScene()); }).Uncover(0.5f);
+    world.fade().Then([&] { order.push_back("uncovered"); });
+    h.RunFor(0.25);
+    EXPECT_GT(world.fade().CoverAlpha(), 0.2f);
+    EXPECT_LT(world.fade().CoverAlpha(), 0.9f);
+    h.RunFor(2.0);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "covered:TestA", "loaded:TestB", "uncovered"}));
+    EXPECT_FLOAT_EQ(world.fade().CoverAlpha(), 0.0f);
+    EXPECT_FALSE(world.fade().Busy());
+}
+
+TEST(Tweens, RotateTheShortestWayAndSnapPositions) {
+    World world;
+    Harness h(world);
+    GameObject* o = world.Create("o");
+    o->localRotation = 350.0f;
+    world.tweens().LocalRotateZ(*o, 10.0f, 0.2f);
+    h.Step();
+    EXPECT_GT(o->localRotation, 350.0f);  // goes up through 360, not down through 180
+    h.RunFor(0.3);
+    EXPECT_FLOAT_EQ(o->localRotation, 370.0f);
+
+    world.tweens().AnchorPos(*o, {101.0f, -7.0f}, 1.0f, true);
+    h.Step(7);
+    EXPECT_EQ(o->anchoredPosition.x, std::round(o->anchoredPosition.x));
+    h.RunFor(1.0);
+    EXPECT_EQ(o->anchoredPosition, (Vec2{101.0f, -7.0f}));
+}
+
+TEST(Tweens, StopWhenTheTargetIsDestroyed) {
+    World world;
+    Harness h(world);
+    GameObject* o = world.Create("o");
+    bool completed = false;
+    world.tweens().AnchorPos(*o, {100, 0}, 0.5f).OnComplete([&] { completed = true; });
+    world.Destroy(o);
+    h.RunFor(1.0);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(world.tweens().ActiveCount(), 0u);
+}
+
+TEST(HitTest, ListsElementsUnderThePointFrontMostFirst) {
+    World world;
+    GameObject* back = world.Create("back");
+    back->sizeDelta = {400, 400};
+    back->AddComponent<Image>();
+    GameObject* front = world.Create("front", back);
+    front->sizeDelta = {100, 100};
+    front->anchoredPosition = {50, 0};
+    front->AddComponent<Image>();
+    GameObject* label = world.Create("label", back);
+    label->AddComponent<Text>();  // texts are not hit targets by default
+    GameObject* overlay = world.Create("overlay");
+    overlay->sortingOrder = 10;
+    overlay->sizeDelta = {40, 40};
+    overlay->anchoredPosition = {60, 0};
+    overlay->AddComponent<Image>();
+
+    auto names = [&](Vec2 p) {
+        std::vector<std::string> out;
+        for (GameObject* o : world.events().RaycastAll(p)) {
+            out.push_back(o->name);
+        }
+        return out;
+    };
+    EXPECT_EQ(names({60, 0}), (std::vector<std::string>{"overlay", "front", "back"}));
+    EXPECT_EQ(names({20, 0}), (std::vector<std::string>{"front", "back"}));
+    EXPECT_EQ(names({-150, 0}), (std::vector<std::string>{"back"}));
+    EXPECT_TRUE(names({500, 0}).empty());
+    front->GetComponent<Image>()->SetShown(false);
+    EXPECT_EQ(names({20, 0}), (std::vector<std::string>{"back"}));
+}
+
+TEST(Buttons, ClickNeedsPressAndReleaseOnTheSameFrontMostButton) {
+    World world;
+    Harness h(world);
+    GameObject* b = world.Create("button");
+    b->sizeDelta = {200, 100};
+    b->AddComponent<Image>();
+    int clicks = 0;
+    b->AddComponent<Button>()->AddListener([&] { ++clicks; });
+    h.Press({0, 0});
+    EXPECT_EQ(clicks, 1);
+    h.PointerDown({0, 0});
+    world.input().pointer = {500, 500};  // slid off before letting go
+    h.Release();
+    EXPECT_EQ(clicks, 1);
+    GameObject* cover = world.Create("cover");
+    cover->sizeDelta = {1920, 1080};
+    cover->AddComponent<Image>();
+    h.Press({0, 0});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(Harness, SkippingIdleTimeStillRunsWaitsAtTheirMoment) {
+    World world;
+    Harness h(world);
+    h.SetSkipIdle(true);
+    std::vector<std::string> journal;
+    auto* probe = world.Create("p")->AddComponent<Probe>();
+    probe->journal = &journal;
+    probe->StartCoroutine(probe->WaitThenNote(3.0f, "three"));
+    const auto frames = world.frameCount();
+    h.RunUntil([&] { return !journal.empty() && journal.back() == "p:three"; }, 10.0);
+    EXPECT_NEAR(world.time(), 3.0, 0.02);
+    EXPECT_LT(world.frameCount() - frames, 20u);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
+#include "platform/random.hpp"
+#include "platform/storage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+using namespace platform;
+
+namespace {
+
+class TempDataFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("dorrik-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        Storage::SetDataFolder(m_dir.string());
+        Prefs::Reload();
+    }
+    void TearDown() override {
+        Storage::SetWriteFault({});
+        std::error_code ec;
+        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(m_dir, ec);
+        Prefs::Reload();
+    }
+    std::filesystem::path m_dir;
+};
+
+using PrefsStore = TempDataFolder;
+using AtomicWrites = TempDataFolder;
+
+TEST_F(PrefsStore, RoundTripsAcrossARestart) {
+    EXPECT_FALSE(Prefs::HasKey("RewardKey"));
+    EXPECT_EQ(Prefs::GetInt("RewardKey", 7), 7);
+    Prefs::SetInt("RewardKey", 1);
+    Prefs::SetInt("RemoveAds", -2147483647 - 1);
+    Prefs::Reload();  // as after a restart
+    EXPECT_TRUE(Prefs::HasKey("RewardKey"));
+    EXPECT_EQ(Prefs::GetInt("RewardKey"), 1);
+    EXPECT_EQ(Prefs::GetInt("RemoveAds"), -2147483647 - 1);
+    Prefs::DeleteKey("RewardKey");
+    Prefs::Reload();
+    EXPECT_FALSE(Prefs::HasKey("RewardKey"));
+}
+
+TEST_F(PrefsStore, DamagedFileStartsEmptyAndSkipsForeignValues) {
+    const auto parsed = Prefs::Parse(R"({"a": 1, "b": "text", "c": 1.5, "d": 99999999999, "e": [1], "f": -3})");
+    EXPECT_EQ(parsed.size(), 2u);
+    EXPECT_EQ(parsed.at("a"), 1);
+    EXPECT_EQ(parsed.at("f"), -3);
+    ASSERT_TRUE(Storage::WriteAtomic(Prefs::kFileName, "{not json"));
+    Prefs::Reload();
+    EXPECT_FALSE(Prefs::HasKey("a"));
+    Prefs::SetInt("a", 5);  // and the store is usable and rewritten whole
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("a"), 5);
+}
+
+TEST_F(AtomicWrites, FailedWriteKeepsTheOldFileAndLogsOneError) {
+    ASSERT_TRUE(Storage::WriteAtomic("file.txt", "old contents"));
+    LogCapture log;
+    Storage::SetWriteFault([](std::string_view) { return std::string("No space left on device"); });
+    EXPECT_FALSE(Storage::WriteAtomic("file.txt", "new contents"));
+    Storage::SetWriteFault({});
+    EXPECT_EQ(Storage::Read("file.txt").value(), "old contents");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_TRUE(log.Contains("No space left on device"));
+    // No temporary files are left behind.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(AtomicWrites, UnusableFolderFailsCleanly) {
+    // A data folder below a regular file can never be created, whoever runs the test.
+    ASSERT_TRUE(Storage::WriteAtomic("blocker", "x"));
+    Storage::SetDataFolder((m_dir / "blocker" / "data").string());
+    LogCapture log;
+    EXPECT_FALSE(Storage::WriteAtomic("file.txt", "new"));
+    EXPECT_FALSE(Storage::Read("file.txt").has_value());
+    EXPECT_EQ(log.Lines().size(), 1u);
+    Storage::SetDataFolder(m_dir.string());
+}
+
+TEST_F(AtomicWrites, RefusesNamesThatLeaveTheFolder) {
+    LogCapture log;
+    for (const char* name : {"../escape", "a/b", "", "..", "."}) {
+        EXPECT_FALSE(Storage::WriteAtomic(name, "x")) << name;
+        EXPECT_FALSE(Storage::Read(name).has_value()) << name;
+    }
+}
+
+TEST(RandomSource, SeededRunsRepeatAndRangesStayInBounds) {
+    Random::Seed(42);
+    std::vector<int> first;
+    for (int i = 0; i < 50; ++i) {
+        first.push_back(Random::Range(0, 52));
+    }
+    Random::Seed(42);
+    std::set<int> seen;
+    for (int i = 0; i < 50; ++i) {
+        const int v = Random::Range(0, 52);
+        EXPECT_EQ(v, first[static_cast<std::size_t>(i)]);
+        seen.insert(v);
+    }
+    EXPECT_GT(seen.size(), 20u);
+    for (int i = 0; i < 1000; ++i) {
+        const int v = Random::Range(-3, 2);
+        EXPECT_GE(v, -3);
+        EXPECT_LT(v, 2);
+    }
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    EXPECT_EQ(Random::Range(5, 1), 5);
+    const int wide = Random::Range(-2147483647 - 1, 2147483647);
+    EXPECT_LT(wide, 2147483647);
+}
+
+}  // namespace
