@@ -1,0 +1,55 @@
+#include "match/game_manager.hpp"
+
+#include "platform/log.hpp"
+#include "shell/orvex_sound_controller.hpp"
+
+GameManager* GameManager::instance = nullptr;
+
+const char* SceneName(Scenes scene) noexcept {
+    switch (scene) {
+        case Scenes::SplashScreen: return "SplashScreen";
+        case Scenes::LoadingScreen: return "LoadingScreen";
+        case Scenes::MainMenu: return "MainMenu";
+        case Scenes::LevelSelection: return "LevelSelection";
+        case Scenes::PlayerSelection: return "PlayerSelection";
+        case Scenes::GamePlay: return "GamePlay";
+    }
+    return "";
+}
+
+GameManager* GameManager::Instance() {
+    if (instance == nullptr) {
+        instance = new GameManager();  // lives as long as the process, by design
+    }
+    return instance;
+}
+
+void GameManager::ResetForTests() { *Instance() = GameManager(); }
+
+void GameManager::ObjectiveComplete() {
+    if (Objectives > 0) {
+        --Objectives;
+    }
+}
+
+void GameManager::GameLoose(int reasonIndex) {
+    (void)reasonIndex;
+    if (CurrentGameState == GameState::GameLoose) {
+        platform::Log::Warning("Game loose is being called multiple times !");
+        return;
+    }
+    CurrentGameState = GameState::GameLoose;
+}
+
+void GameManager::SwitchPlayer(int index, bool active) {
+    (void)index;
+    (void)active;
+}
+
+void GameManager::PauseTimer() { CurrentGameState = GameState::GamePaused; }
+void GameManager::ResumeTimer() { CurrentGameState = GameState::GameResumed; }
+
+bool GameManager::IsSFXControllerAvailable() const {
+    const Orvex_SoundController* controller = Orvex_SoundController::Instance();
+    return controller != nullptr && controller->gameObject().Alive();
+}
