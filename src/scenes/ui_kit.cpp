@@ -1,0 +1,104 @@
+#include "scenes/ui_kit.hpp"
+
+namespace scenes::ui {
+
+using namespace platform;
+
+GameObject* Canvas(World& world, std::string name, int sortingOrder) {
+    GameObject* canvas = world.Create(std::move(name));
+    canvas->sizeDelta = {kCanvasWidth, kCanvasHeight};
+    canvas->sortingOrder = sortingOrder;
+    return canvas;
+}
+
+GameObject* Rect(World& world, GameObject* parent, std::string name, Vec2 position, Vec2 size) {
+    GameObject* o = world.Create(std::move(name), parent);
+    o->anchoredPosition = position;
+    o->sizeDelta = size;
+    return o;
+}
+
+GameObject* Picture(World& world, GameObject* parent, std::string name, std::string sprite, Vec2 position, Vec2 size,
+                    Color color) {
+    GameObject* o = Rect(world, parent, std::move(name), position, size);
+    auto* image = o->AddComponent<Image>();
+    image->sprite = std::move(sprite);
+    image->color = color;
+    return o;
+}
+
+Text* Label(World& world, GameObject* parent, std::string name, std::string text, Vec2 position, Vec2 size,
+            float fontSize, Color color, TextAlign align, bool bold) {
+    GameObject* o = Rect(world, parent, std::move(name), position, size);
+    auto* label = o->AddComponent<Text>();
+    label->text = std::move(text);
+    label->fontSize = fontSize;
+    label->color = color;
+    label->alignment = align;
+    label->bold = bold;
+    return label;
+}
+
+Button* MakeButton(World& world, GameObject* parent, std::string name, std::string sprite, Vec2 position, Vec2 size,
+                   std::string label, float fontSize) {
+    GameObject* o = Picture(world, parent, std::move(name), std::move(sprite), position, size);
+    auto* button = o->AddComponent<Button>();
+    if (!label.empty()) {
+        Label(world, o, "Label", std::move(label), {0, 4}, {size.x - 24, size.y}, fontSize, Color::White(),
+              TextAlign::Center, true);
+    }
+    return button;
+}
+
+Button* IconButton(World& world, GameObject* parent, std::string name, std::string icon, Vec2 position, float diameter) {
+    Button* button = MakeButton(world, parent, std::move(name), "ui/round_button", position, {diameter, diameter});
+    Picture(world, &button->gameObject(), "Icon", std::move(icon), {0, 0}, {diameter * 0.6f, diameter * 0.6f})
+        ->GetComponent<Image>()
+        ->raycastTarget = false;
+    return button;
+}
+
+GameObject* Panel(World& world, GameObject* parent, std::string name, Vec2 position, Vec2 size, std::string title,
+                  std::string sprite) {
+    GameObject* panel = Picture(world, parent, std::move(name), std::move(sprite), position, size);
+    if (!title.empty()) {
+        GameObject* ribbon = Picture(world, panel, "Ribbon", "ui/ribbon", {0, size.y * 0.5f - 10.0f},
+                                     {std::min(size.x * 0.8f, 900.0f), 130.0f});
+        Label(world, ribbon, "Title", std::move(title), {0, 8}, {std::min(size.x * 0.7f, 800.0f), 100.0f}, 52.0f,
+              Color::White(), TextAlign::Center, true);
+    }
+    return panel;
+}
+
+GameObject* Dim(World& world, GameObject* parent, float alpha, std::string name) {
+    return Picture(world, parent, std::move(name), "", {0, 0}, {kCanvasWidth * 2, kCanvasHeight * 2},
+                   Color{0.0f, 0.0f, 0.0f, alpha});
+}
+
+Slider* MakeSlider(World& world, GameObject* parent, std::string name, Vec2 position, Vec2 size) {
+    GameObject* bg = Picture(world, parent, std::move(name), "ui/slider_bg", position, size);
+    GameObject* fill = Picture(world, bg, "Fill", "ui/slider_fill", {0, 0}, size);
+    auto* fillImage = fill->GetComponent<Image>();
+    fillImage->fillMethod = Image::FillMethod::Horizontal;
+    fillImage->raycastTarget = false;
+    auto* slider = bg->AddComponent<Slider>();
+    slider->fill = fillImage;
+    slider->SetValue(slider->minValue);
+    return slider;
+}
+
+InputField* MakeInput(World& world, GameObject* parent, std::string name, Vec2 position, Vec2 size,
+                      std::string placeholder, int characterLimit) {
+    GameObject* box = Picture(world, parent, std::move(name), "ui/input_box", position, size);
+    Text* text = Label(world, box, "Text", {}, {0, 0}, {size.x - 40, size.y}, size.y * 0.45f, palette::Ink,
+                       TextAlign::Left);
+    text->shadow = false;
+    auto* field = box->AddComponent<InputField>();
+    field->textComponent = text;
+    field->placeholder = std::move(placeholder);
+    field->characterLimit = characterLimit;
+    field->SetTextWithoutNotify({});
+    return field;
+}
+
+}  // namespace scenes::ui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/ui.hpp"
+#include "platform/world.hpp"
+
+#include <string>
+
+/// Small builders for scene data: the shapes every screen is made of, in one visual language.
+namespace scenes::ui {
+
+using platform::Color;
+using platform::GameObject;
+using platform::Vec2;
+
+/// Palette of the game's interface.
+namespace palette {
+inline constexpr Color Navy = Color::Hex(0x14213D);
+inline constexpr Color Gold = Color::Hex(0xFCA311);
+inline constexpr Color Cream = Color::Hex(0xF5EBD7);
+inline constexpr Color Ink = Color::Hex(0x101522);
+inline constexpr Color Felt = Color::Hex(0x1B6B3A);
+inline constexpr Color Red = Color::Hex(0xD64545);
+inline constexpr Color Green = Color::Hex(0x3FB950);
+inline constexpr Color Muted = Color::Hex(0xB8C0D0);
+}  // namespace palette
+
+/// A full-canvas root (1920x1080) that other elements hang from; `sortingOrder` orders roots.
+GameObject* Canvas(platform::World& world, std::string name, int sortingOrder = 0);
+/// An empty rectangle (no picture) under `parent`.
+GameObject* Rect(platform::World& world, GameObject* parent, std::string name, Vec2 position, Vec2 size);
+/// A picture; an empty sprite draws a solid rectangle in `color`.
+GameObject* Picture(platform::World& world, GameObject* parent, std::string name, std::string sprite, Vec2 position,
+                    Vec2 size, Color color = Color::White());
+/// A text label.
+platform::Text* Label(platform::World& world, GameObject* parent, std::string name, std::string text, Vec2 position,
+                      Vec2 size, float fontSize, Color color = Color::White(),
+                      platform::TextAlign align = platform::TextAlign::Center, bool bold = false);
+/// A button with a picture and an optional centred label (a child named "Label").
+platform::Button* MakeButton(platform::World& world, GameObject* parent, std::string name, std::string sprite,
+                             Vec2 position, Vec2 size, std::string label = {}, float fontSize = 44.0f);
+/// A round icon button: a round base with an icon on it.
+platform::Button* IconButton(platform::World& world, GameObject* parent, std::string name, std::string icon,
+                             Vec2 position, float diameter = 110.0f);
+/// A dialog panel: the panel picture, and a title ribbon when `title` is not empty.
+GameObject* Panel(platform::World& world, GameObject* parent, std::string name, Vec2 position, Vec2 size,
+                  std::string title = {}, std::string sprite = "ui/panel");
+/// A full-canvas dimming layer that also stops touches reaching what is behind it.
+GameObject* Dim(platform::World& world, GameObject* parent, float alpha = 0.6f, std::string name = "Dim");
+/// A slider with background and fill images.
+platform::Slider* MakeSlider(platform::World& world, GameObject* parent, std::string name, Vec2 position, Vec2 size);
+/// A one-line text input box.
+platform::InputField* MakeInput(platform::World& world, GameObject* parent, std::string name, Vec2 position, Vec2 size,
+                                std::string placeholder, int characterLimit);
+
+}  // namespace scenes::ui
