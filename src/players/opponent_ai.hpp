@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/object.hpp"
+#include "platform/ui.hpp"
+#include "table/single_card_info.hpp"
+
+#include <span>
+#include <string>
+#include <vector>
+
+/// One computer player: picks a name, keeps its hand sorted by suit, plays the ace of spades
+/// by itself, follows suit with a random card (any card when it cannot follow or leads),
+/// avoids leading the suit it was just cut in, and takes `Krosh` piles into its hand.
+/// An ordinary play lands 3 s after the turn.
+class OpponentAI final : public platform::Component {
+public:
+    /// Avatar index on the result panel.
+    int ProfileImageId = 0;
+    std::vector<std::string> RandomNames;
+    std::string Currentname;
+    platform::Ref<platform::Text> myname;
+    /// Shown and spinning while this player's card is on its way.
+    platform::Ref<platform::GameObject> MyShine;
+    std::vector<platform::Ref<platform::GameObject>> OwnCards;
+    std::vector<platform::Ref<platform::GameObject>> OwncardsThrough;
+    /// Set by the table when this player must play; cleared as soon as a card is chosen.
+    bool MyTurn = false;
+    bool FirstThrow = false;
+    bool win = false;
+    bool haveAofSpade = false;
+    /// The card chosen last; stays set after the play (a pickup reads it).
+    platform::Ref<platform::GameObject> cardShouldThrow;
+    platform::Ref<platform::Text> RemainingcardsText;
+    std::vector<platform::Ref<platform::GameObject>> SpadeCards;
+    std::vector<platform::Ref<platform::GameObject>> ClubCards;
+    std::vector<platform::Ref<platform::GameObject>> HeartCards;
+    std::vector<platform::Ref<platform::GameObject>> DiamondCards;
+    platform::Ref<platform::GameObject> mycardPlace;
+    platform::Ref<platform::GameObject> MyKroshCollecterPlace;
+
+private:
+    bool cardthroughPending = false;
+
+public:
+    /// While set (after a pickup): the record of this player's own highest card of the cut trick;
+    /// the next choice avoids its suit.
+    platform::Ref<SingleCardInfo> MyRecentKroshCard;
+    bool once = true;
+    /// Guard of `ReceiveKroshCard`; the table clears it before every card it hands over.
+    bool oneTime = false;
+
+    /// Chooses the name.
+    void Start() override;
+    /// Highlight, the sorting after the deal and the choice of a card in this player's turn.
+    void Update() override;
+
+    void DevideOwnCards();
+    void CheckSpadeA();
+    /// Chooses the card to play and takes it out of the hand.
+    void DecideCardShouldThrow();
+    void ChooseCardFromSpade();
+    void ChooseCardFromClub();
+    void ChooseCardFromDiamond();
+    void ChooseCardFromHeart();
+    void ChooseRandomCard();
+    void DeleteCardFromOwnCards(platform::GameObject* card);
+    /// Starts `ThrowCardAction`; called by name 2 s after the choice.
+    void ThrowCard();
+    /// Puts `cardShouldThrow` on the pile 1 s later.
+    platform::Task ThrowCardAction();
+    /// Puts one card of a `Krosh` pile into the hand.
+    void ReceiveKroshCard(platform::GameObject* card);
+
+    /// A card has been chosen and is on its way to the pile.
+    [[nodiscard]] bool CardPending() const noexcept { return cardthroughPending; }
+
+    [[nodiscard]] std::span<const platform::NamedMethod> NamedMethods() const override;
+
+private:
+    [[nodiscard]] std::vector<platform::Ref<platform::GameObject>>* SuitList(CardType type) noexcept;
+    void ChooseFrom(std::vector<platform::Ref<platform::GameObject>>& suit);
+    void UpdateCount();
+};

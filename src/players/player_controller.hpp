@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/object.hpp"
+#include "platform/ui.hpp"
+#include "table/single_card_info.hpp"
+
+#include <vector>
+
+/// The user's seat at the card table (seat 0, tagged "Player"): keeps the hand sorted by suit,
+/// marks the cards that may be played now, turns a touch on a playable card into a play,
+/// plays the ace of spades by itself and takes back a `Krosh` pile.
+class playerController final : public platform::Component {
+public:
+    platform::Ref<platform::Text> MyNAme;
+    /// Turn highlight: shown and spinning while it is the user's turn.
+    platform::Ref<platform::GameObject> MyShine;
+    /// The hand, in the order received.
+    std::vector<platform::Ref<platform::GameObject>> OwnCards;
+    std::vector<platform::Ref<platform::GameObject>> OwncardsThrough;
+    std::vector<platform::Vec2> cardsPostions;
+    std::vector<platform::Ref<platform::GameObject>> cardsPostion;
+    /// Container of the hand's cards; the hand is laid out in a row under it.
+    platform::Ref<platform::GameObject> CardholderParent;
+    std::vector<platform::Ref<platform::GameObject>> SpadeCards;
+    std::vector<platform::Ref<platform::GameObject>> ClubCards;
+    std::vector<platform::Ref<platform::GameObject>> HeartCards;
+    std::vector<platform::Ref<platform::GameObject>> DiamondCards;
+    int RemainingCards = 0;
+    /// Set by the table when the user must play; cleared on a play or when turns are switched off.
+    bool MyTurn = false;
+    bool FirstThrow = false;
+    bool win = false;
+    bool haveAofSpade = false;
+    bool cardsDecided = false;
+    bool SpadeThrown = false;
+    bool Spadecheck = false;
+    platform::Ref<platform::GameObject> LargeFirstSpade;
+    /// Root of the table's user interface; the hit test runs in its world.
+    platform::Ref<platform::GameObject> CanvasObj;
+
+private:
+    CardType cardtypeThrown = CardType::none;
+
+public:
+    /// Where the user's played card goes.
+    platform::Ref<platform::GameObject> MyCardPlace;
+    /// Where a `Krosh` pile for the user is collected.
+    platform::Ref<platform::GameObject> MyKroshCollecterPlace;
+    bool once = true;
+    platform::Ref<platform::Text> remainingcardsText;
+
+private:
+    platform::EventSystem* m_Raycaster = nullptr;
+    platform::Vec2 m_PointerEventData;
+    platform::EventSystem* m_EventSystem = nullptr;
+    bool soundone = false;
+
+public:
+    /// Tint of the cards that may not be played.
+    platform::Color colorhint{0.55f, 0.55f, 0.55f, 1.0f};
+
+    /// Shows the profile name and takes the hit tester.
+    void Start() override;
+    /// Turn highlight, card count, the sorting after the deal and, in the user's turn, marking and touch.
+    void Update() override;
+
+    void DevideOwnCards();
+    void CheckSpadeA();
+    /// Marks the playable cards for this turn (follow suit when possible).
+    void DecideCardsCanThrow();
+    /// Turns a held pointer on a playable card into a play.
+    void ThrowCard();
+    /// Plays the given card 1 s later.
+    platform::Task ThrowSpadeAutomatically(platform::GameObject* card);
+    void EnableAllCards();
+    void DisbaleAllCards();
+    void DisableAllCards();
+    /// Puts one card of a `Krosh` pile into the hand.
+    void ReceiveKrosh(platform::GameObject* card);
+
+    // Queries for drivers.
+    /// Whether a touch on a playable card would be taken now: the user's turn, no cut being
+    /// resolved, the match running and not paused, the hit tester ready.
+    [[nodiscard]] bool AcceptsTouch() const;
+    /// The cards of the hand that may be played this turn (tag "card", not on the pile).
+    [[nodiscard]] std::vector<platform::GameObject*> PlayableCards() const;
+    /// Canvas spacing and placement of the hand's row, re-laid out whenever the hand changes.
+    void LayoutHand();
+
+private:
+    [[nodiscard]] std::vector<platform::Ref<platform::GameObject>>* SuitList(CardType type) noexcept;
+    void PlayCard(platform::GameObject* card);
+
+    std::size_t m_laidOutCount = static_cast<std::size_t>(-1);
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/object.hpp"
+
+#include <vector>
+
+class SingleCardInfo;
+
+/// Observer of the table's events, for recording a match. Seats are indices into
+/// `setupTable::AllPayers` (0 = the user). Every call happens on the main thread at the
+/// moment named; an observer must not change the table.
+struct TableEvents {
+    virtual ~TableEvents() = default;
+    /// The deal is complete (`CardsDistributed` has just been set); `hands[s]` is seat s's hand
+    /// (empty for seats not in play).
+    virtual void OnDeal(const std::vector<std::vector<const SingleCardInfo*>>& hands) = 0;
+    /// The table has just set the `MyTurn` of the player at this seat.
+    virtual void OnTurn(int seat) = 0;
+    /// A card has just gone onto the pile.
+    virtual void OnPlay(int seat, const SingleCardInfo& card) = 0;
+    /// A cut has just been detected; the player at this seat must take the pile.
+    virtual void OnKrosh(int receiverSeat) = 0;
+    /// A pickup has moved its last card into the hand of the player at this seat.
+    virtual void OnPickup(int seat, const std::vector<const SingleCardInfo*>& cards) = 0;
+    /// A complete trick has moved its last card onto the discard pile.
+    virtual void OnDiscard(const std::vector<const SingleCardInfo*>& cards) = 0;
+    /// The leaving check has taken the player at this seat out of the game.
+    virtual void OnOut(int seat) = 0;
+};
