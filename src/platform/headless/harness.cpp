@@ -15,36 +15,42 @@ void Harness::SetSkipIdle(bool skip) noexcept {
     m_world.SetMaxDeltaTime(skip ? kLongestSkip : 1.0f / 3.0f);
 }
 
-float Harness::NextFrameTime() const {
+float Harness::NextFrameTime(double limit) const {
     if (!m_skipIdle || m_world.LastFrameWasBusy() || m_world.timeScale() <= 0.0f) {
         return m_frameSeconds;
     }
+    limit = std::max(limit, static_cast<double>(m_frameSeconds));
     const double dueIn = m_world.NextDueIn() / static_cast<double>(m_world.timeScale());
     if (!std::isfinite(dueIn)) {
         return m_frameSeconds;
     }
-    return static_cast<float>(std::clamp(dueIn, static_cast<double>(m_frameSeconds), static_cast<double>(kLongestSkip)));
+    const double longest = std::min(static_cast<double>(kLongestSkip), limit);
+    return static_cast<float>(std::clamp(dueIn, static_cast<double>(m_frameSeconds), longest));
+}
+
+void Harness::StepWithin(double limit) {
+    const float dt = NextFrameTime(limit);
+    m_world.Frame(dt);
+    m_elapsed += dt;
 }
 
 void Harness::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
-        const float dt = NextFrameTime();
-        m_world.Frame(dt);
-        m_elapsed += dt;
+        StepWithin(kLongestSkip);
     }
 }
 
 void Harness::RunFor(double seconds) {
     const double end = m_elapsed + seconds - 1e-9;
     while (m_elapsed < end) {
-        Step();
+        StepWithin(end - m_elapsed);
     }
 }
 
 bool Harness::RunUntil(const std::function<bool()>& condition, double maxSeconds) {
     const double end = m_elapsed + maxSeconds;
     while (m_elapsed < end) {
-        Step();
+        StepWithin(end - m_elapsed);
         if (condition()) {
             return true;
         }

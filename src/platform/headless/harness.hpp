@@ -39,7 +39,8 @@ public:
     [[nodiscard]] double elapsed() const noexcept { return m_elapsed; }
 
 private:
-    float NextFrameTime() const;
+    float NextFrameTime(double limit) const;
+    void StepWithin(double limit);
     World& m_world;
     float m_frameSeconds;
     double m_elapsed = 0.0;
