@@ -1,0 +1,50 @@
+#include "scenes/services.hpp"
+
+#include "platform/audio.hpp"
+#include "shell/orvex_sound_controller.hpp"
+
+namespace scenes {
+
+using namespace platform;
+
+namespace {
+
+void AddSoundController(World& world) {
+    GameObject* object = world.Create("SoundController");
+    auto* music = object->AddComponent<AudioSource>();
+    music->loop = true;
+    auto* sfx = object->AddComponent<AudioSource>();
+    auto* extra = object->AddComponent<AudioSource>();
+
+    auto* sound = object->AddComponent<Orvex_SoundController>();
+    sound->bgAudioSource = music;
+    sound->sfxAudioSource = sfx;
+    sound->ExtraAudioSource = extra;
+    sound->GamePlayClip = Audio::Clip("table_loop");
+    sound->MainMenuClip = Audio::Clip("menu_loop");
+    sound->GameSplash = Audio::Clip("splash_jingle");
+    sound->LevelComplete = Audio::Clip("win");
+    sound->LevelFailed = Audio::Clip("lose");
+    sound->PlayerTurn = Audio::Clip("turn_chime");
+    sound->errorSound = Audio::Clip("error_buzz");
+    sound->ButtonPress = Audio::Clip("button_click");
+    sound->CountDown = Audio::Clip("countdown_tick");
+    sound->cardThrowSound = Audio::Clip("card_slap");
+    sound->KroshSound = Audio::Clip("krosh_sting");
+    sound->CurrencyItemPurchase = Audio::Clip("coins_purchase");
+    sound->VirtualItemPurchase = Audio::Clip("coin");
+    // The loops sit under the effects: the menu loop a little louder than the table's,
+    // which plays under constant card cues.
+    sound->MainMenuVolume = 0.45f;
+    sound->GamePlayVolume = 0.35f;
+}
+
+}  // namespace
+
+void AddServices(World& world) {
+    AddSoundController(world);
+
+    // Ad facade and ad-network objects: created here, after the sound controller.
+}
+
+}  // namespace scenes
