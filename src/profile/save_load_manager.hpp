@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/object.hpp"
+
+#include <string>
+
+/// Keeps the live profile in "SaveFile.json" in the data folder, guarded by a keyed SHA-256
+/// digest over the seven fields of `SaveData::ClassObject()`. All operations are static,
+/// synchronous and on the main thread; none throws.
+class SaveLoadManager final : public platform::Component {
+public:
+    static constexpr const char* kFileName = "SaveFile.json";
+
+    /// The save file's full path.
+    [[nodiscard]] static std::string GetFilePath();
+    /// The serialized form of `SaveData::Instance()->ClassObject()`.
+    [[nodiscard]] static std::string JsonConvertor();
+    /// SHA-256 of `gamedatacontents` followed by the live profile's key, each byte in
+    /// uppercase hexadecimal without a leading zero (so 32 to 64 characters).
+    [[nodiscard]] static std::string GetHashedData(const std::string& gamedatacontents);
+    /// Stamps the live profile with a fresh digest and replaces the file atomically. When the
+    /// write fails the previous file stays, the profile stays in memory and the next
+    /// `LoadGame` keeps it instead of reading the older file over it.
+    static void SaveGame();
+    /// Creates the file when absent; otherwise reads it over the live profile and verifies the
+    /// digest. A mismatch, an unreadable file, text that is not JSON, or a member of the wrong
+    /// kind resets the profile to defaults and rewrites the file.
+    static void LoadGame();
+    /// When the file exists: deletes it, installs a default profile and saves it.
+    static void ResetSavedGame();
+};
