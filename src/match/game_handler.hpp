@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/object.hpp"
+#include "platform/ui.hpp"
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+/// The card table's match handler: charges the entry fee when the table opens, names the two
+/// winners and the `Dorrik` when the match ends, pays the prize into the profile, offers the
+/// rewarded double reward, and owns the table's non-card interface (the `Krosh` banner, the
+/// pause menu, the way home or into a new match) and its sound cues. One per card-table scene.
+class GameHandler final : public platform::Component {
+    /// Cache of `Instance`.
+    static platform::Ref<GameHandler> instance;
+
+public:
+    /// The match handler of the open scene (looked up again once the cached one is gone), or null.
+    [[nodiscard]] static GameHandler* Instance();
+
+    /// Called once per match, right after the match end has filled the result (for recorders).
+    using MatchEndObserver = std::function<void(const GameHandler&)>;
+    static void SetMatchEndObserver(MatchEndObserver observer);
+
+    platform::Ref<platform::Text> BetAmount;
+    platform::Ref<platform::Text> TotalPrizeFor1st;
+    /// The pause menu panel, slid in and out horizontally.
+    platform::Ref<platform::GameObject> GamePauseScreen;
+    /// Dimming layer behind the pause menu and the `Krosh` banner.
+    platform::Ref<platform::GameObject> FadeBackground;
+    platform::Ref<platform::GameObject> KroshImage;
+    /// True while the pause menu is open; the user's hand takes no touch then.
+    bool GamePaused = false;
+    platform::Ref<platform::GameObject> GameCompletePanel;
+    /// First winner, second winner and loser; empty until the match ends (the table may set `Dorrik` first).
+    platform::Ref<platform::GameObject> Winner1;
+    platform::Ref<platform::GameObject> Winner2;
+    platform::Ref<platform::GameObject> Dorrik;
+    /// Avatar sprite keys, indexed by a profile image id; an id outside the list shows the first.
+    std::vector<std::string> ListOfProfileImages;
+    platform::Ref<platform::Text> Winner1Name;
+    platform::Ref<platform::Text> Winner2Name;
+    platform::Ref<platform::Text> DorrikName;
+    platform::Ref<platform::Text> Winner1Amount;
+    platform::Ref<platform::Text> Winner2Amount;
+    platform::Ref<platform::Text> DorrikAmount;
+    platform::Ref<platform::Image> Winner1Image;
+    platform::Ref<platform::Image> Winner2Image;
+    platform::Ref<platform::Image> DorrikImage;
+    /// Set when the match ends; the players stop and the table hands out no more turns.
+    bool win = false;
+    /// Shows `GameManager::PrizeAmount` while the match runs.
+    platform::Ref<platform::Text> TotalBetAmount;
+    /// Offers the rewarded video; shown only when the user has won a prize.
+    platform::Ref<platform::GameObject> DoubleRewardButton;
+
+    /// Table opening: shows the stake, charges the entry fee, counts the match and saves.
+    void Start() override;
+
+    /// Fills the stake labels.
+    void SetupVariables();
+    /// Ends the match: winners, `Dorrik`, result panel, prize, save. Runs its work once per
+    /// match; later calls keep the result as it was decided.
+    void ShowGameCompletePAnel();
+    /// Names the `Dorrik` (and the second winner if still open) from the cards in hand.
+    void DecideWinnersAndDorrik();
+    /// Fills the result panel, updates the profile and plays the result cues.
+    void setupWinnersDetails();
+    /// Asks the ad facade for a rewarded video for the match result (reward receiver 1).
+    void ShowRewardedVideoForCoins();
+    /// Pays the rewarded video's bonus (twice the prize), once per match.
+    void GiveReward();
+    void CompleteMethodgame();
+
+    /// Shows the `Krosh` banner and hides it 1.5 s later.
+    void ShowKroshScreen();
+    void HideKroshScreen();
+    void OpenPauseMenu();
+    /// Freezes game time (scheduled 0.6 s after the pause menu opens).
+    void setTimeScalezero();
+    void ClosePauseMenu();
+    void GotoHomeScreen();
+    /// Loads the named scene (a new match at the table).
+    void RestartGame(std::string scene);
+
+    // Sound cues; each plays nothing without a sound controller.
+    void ButtonPressed();
+    /// Card-throw cue, for every card that goes on the pile.
+    void CardThrowSound();
+    /// The user's turn cue, with a vibration when vibration is on.
+    void PlayerTurn();
+    void KroshSound();
+    void LevelCompleteSound();
+    void LevelFailedSound();
+
+    /// Whether the match end has run.
+    [[nodiscard]] bool MatchEnded() const noexcept { return m_matchEnded; }
+    /// Whether the rewarded bonus of this match has been paid.
+    [[nodiscard]] bool RewardGiven() const noexcept { return m_rewardGiven; }
+    /// The avatar sprite key for a profile image id (the first avatar for an id outside the list).
+    [[nodiscard]] std::string AvatarFor(int profileImageId) const;
+
+    [[nodiscard]] std::span<const platform::NamedMethod> NamedMethods() const override;
+
+private:
+    void FillSlot(const platform::GameObject* player, bool winnerSlot, platform::Text* name, platform::Text* amount,
+                  platform::Image* image);
+    void LeaveTable(const std::string& scene);
+
+    bool m_matchEnded = false;
+    bool m_rewardGiven = false;
+    /// The result as decided at the match end; a later call puts these back.
+    platform::Ref<platform::GameObject> m_winner1;
+    platform::Ref<platform::GameObject> m_winner2;
+    platform::Ref<platform::GameObject> m_dorrik;
+};
