@@ -1,0 +1,167 @@
+#include "platform/device.hpp"
+#include "platform/resources.hpp"
+#include "shell/orvex_settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using platform::Device;
+using platform::Resources;
+
+namespace {
+
+constexpr const char* kGoogle = "https://play.example/store/apps/details?id=com.dorrikkrosh.game";
+
+/// Points the resources at a scratch folder holding the given settings text (or none),
+/// and puts everything back afterwards.
+class SettingsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("dorrik_settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir / "QuillmoorKit");
+        m_model = Device::Model();
+        Orvex_Settings::ResetForTests();
+    }
+    void TearDown() override {
+        Resources::SetResourceDir("");
+        Device::SetModel(m_model);
+        Orvex_Settings::ResetForTests();
+        std::filesystem::remove_all(m_dir);
+    }
+    void UseAsset(const std::string& text) {
+        std::ofstream(m_dir / "QuillmoorKit" / "QuillmoorMaster.json") << text;
+        Resources::SetResourceDir(m_dir.string());
+    }
+    void UseNoAsset() { Resources::SetResourceDir(m_dir.string()); }
+
+private:
+    std::filesystem::path m_dir;
+    std::string m_model;
+};
+
+const char* kBrand2Asset = R"({
+  "type": "Orvex_Settings", "AndroidBrand": 1, "fadeDuration": 0.25, "PlayableLevels": 7,
+  "GoogleRateusURL": "https://play.example/store/apps/details?id=brand2.cards",
+  "AmazonRateusURL": "https://amazon.example/appstore/apps/details?asin=brand2.cards",
+  "FacebookURL": "OldPage", "PrivacyURL": "https://old.example/privacy"
+})";
+
+}  // namespace
+
+TEST_F(SettingsFixture, ShippedAssetCarriesOurValues) {
+    EXPECT_FLOAT_EQ(Orvex_Settings::GetFadeDuration(), 0.5f);
+    EXPECT_EQ(Orvex_Settings::GetPlayAbleLevels(), 10);
+    EXPECT_TRUE(Orvex_Settings::GetLevelLockStatus());
+    EXPECT_TRUE(Orvex_Settings::IsBannerEnabled());
+    Orvex_Settings::InitializeMaster();
+    EXPECT_EQ(Orvex_Settings::GetPrivacyPolicyURl(), "https://dorrik-krosh.example/privacy");
+    Device::SetModel("Pixel 7");
+    EXPECT_EQ(Orvex_Settings::GetRateUsURL(), kGoogle);
+}
+
+TEST_F(SettingsFixture, AmazonWithCapitalAPicksTheAmazonStore) {
+    Device::SetModel("Amazon KFTRWI");
+    Orvex_Settings::InitializeMaster();
+    EXPECT_TRUE(Orvex_Settings::IsAmazonDevice());
+    const std::string url = Orvex_Settings::GetRateUsURL();
+    EXPECT_NE(url, kGoogle);
+    EXPECT_EQ(url.rfind("https://amazon.example/", 0), 0u) << url;
+}
+
+TEST_F(SettingsFixture, OnlyTheThreeSpellingsOfAmazonCount) {
+    struct Case {
+        const char* model;
+        bool amazon;
+    };
+    const Case cases[] = {{"Amazon Fire HD 10", true}, {"fire by amazon", true}, {"AMAZON KFMAWI", true},
+                          {"aMAZON tablet", false},    {"AmAzOn", false},        {"Pixel 7", false},
+                          {"", false}};
+    Orvex_Settings::InitializeMaster();
+    for (const Case& c : cases) {
+        Device::SetModel(c.model);
+        EXPECT_EQ(Orvex_Settings::IsAmazonDevice(), c.amazon) << c.model;
+        if (!c.amazon) {
+            EXPECT_EQ(Orvex_Settings::GetRateUsURL(), kGoogle) << c.model;
+        }
+    }
+}
+
+TEST_F(SettingsFixture, Brand2KeepsTheAssetStorePagesAndWritesItsOwnAddresses) {
+    UseAsset(kBrand2Asset);
+    Orvex_Settings::InitializeMaster();
+    Device::SetModel("Galaxy S21");
+    EXPECT_EQ(Orvex_Settings::GetRateUsURL(), "https://play.example/store/apps/details?id=brand2.cards");
+    Device::SetModel("Amazon Fire 7");
+    EXPECT_EQ(Orvex_Settings::GetRateUsURL(), "https://amazon.example/appstore/apps/details?asin=brand2.cards");
+    EXPECT_EQ(Orvex_Settings::GetFacebookURL(), "Something2");
+    EXPECT_EQ(Orvex_Settings::GetPrivacyPolicyURl(), "https://brand2.dorrik-krosh.example/privacy");
+    EXPECT_EQ(Orvex_Settings::GetMoreGamesURL(), "https://apps.example/store/developer/brand2-games/id1000000002");
+    EXPECT_FLOAT_EQ(Orvex_Settings::GetFadeDuration(), 0.25f);
+    EXPECT_EQ(Orvex_Settings::GetPlayAbleLevels(), 7);
+}
+
+TEST_F(SettingsFixture, Brand3WritesItsSocialPageAndPublisherPage) {
+    UseAsset(R"({"type": "Orvex_Settings", "AndroidBrand": 2})");
+    Orvex_Settings::InitializeMaster();
+    EXPECT_EQ(Orvex_Settings::GetFacebookURL(), "Something3");
+    EXPECT_EQ(Orvex_Settings::GetPrivacyPolicyURl(), "https://brand3.dorrik-krosh.example/privacy");
+    EXPECT_EQ(Orvex_Settings::GetMoreGamesURL(), "https://apps.example/store/developer/brand3-games/id1000000003");
+    Device::SetModel("Pixel 7");
+    EXPECT_EQ(Orvex_Settings::GetRateUsURL(), "");  // nothing in the asset, nothing in the table
+}
+
+TEST_F(SettingsFixture, AssetValuesStandUntilTheBrandTablesAreApplied) {
+    UseAsset(kBrand2Asset);
+    EXPECT_EQ(Orvex_Settings::GetFacebookURL(), "OldPage");
+    Orvex_Settings::Instance()->Apply();
+    EXPECT_EQ(Orvex_Settings::GetFacebookURL(), "Something2");
+}
+
+TEST_F(SettingsFixture, NoAssetGivesDefaultsAndInstantFades) {
+    UseNoAsset();
+    EXPECT_FLOAT_EQ(Orvex_Settings::GetFadeDuration(), 0.0f);
+    EXPECT_FALSE(Orvex_Settings::IsBannerEnabled());
+    EXPECT_EQ(Orvex_Settings::GetPlayAbleLevels(), 0);
+    EXPECT_EQ(Orvex_Settings::GetMaxPlayers(), 0);
+    EXPECT_FALSE(Orvex_Settings::GetLevelLockStatus());
+    EXPECT_FALSE(Orvex_Settings::GetPlayerLockStatus());
+    EXPECT_EQ(Orvex_Settings::GetFacebookURL(), "");
+    EXPECT_EQ(Orvex_Settings::GetPrivacyPolicyURl(), "");
+    // Brand 0 fills in its addresses.
+    Orvex_Settings::InitializeMaster();
+    Device::SetModel("Pixel 7");
+    EXPECT_EQ(Orvex_Settings::GetRateUsURL(), kGoogle);
+    EXPECT_EQ(Orvex_Settings::GetPrivacyPolicyURl(), "https://dorrik-krosh.example/privacy");
+}
+
+TEST_F(SettingsFixture, ForeignOrBrokenAssetIsReplacedByDefaults) {
+    for (const char* text : {R"({"type": "LevelTable", "fadeDuration": 3, "PlayableLevels": 40})",
+                             R"({"fadeDuration": 3})", "not json at all", "[1, 2, 3]", ""}) {
+        Orvex_Settings::ResetForTests();
+        UseAsset(text);
+        EXPECT_FLOAT_EQ(Orvex_Settings::GetFadeDuration(), 0.0f) << text;
+        EXPECT_EQ(Orvex_Settings::GetPlayAbleLevels(), 0) << text;
+    }
+}
+
+TEST_F(SettingsFixture, WronglyTypedMembersKeepTheirDefaults) {
+    UseAsset(R"({"type": "Orvex_Settings", "fadeDuration": "slow", "PlayableLevels": 12.5,
+                 "EnableBanner": 1, "maxPlayers": 99999999999, "enableLevelLocking": true})");
+    EXPECT_FLOAT_EQ(Orvex_Settings::GetFadeDuration(), 0.0f);
+    EXPECT_EQ(Orvex_Settings::GetPlayAbleLevels(), 0);
+    EXPECT_FALSE(Orvex_Settings::IsBannerEnabled());
+    EXPECT_EQ(Orvex_Settings::GetMaxPlayers(), 0);
+    EXPECT_TRUE(Orvex_Settings::GetLevelLockStatus());
+}
+
+TEST_F(SettingsFixture, MaxPlayersChangesInMemoryOnly) {
+    Orvex_Settings::SetMaxPlayers(3);
+    EXPECT_EQ(Orvex_Settings::GetMaxPlayers(), 3);
+    Orvex_Settings::ResetForTests();
+    EXPECT_EQ(Orvex_Settings::GetMaxPlayers(), 5);
+}
