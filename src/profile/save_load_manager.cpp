@@ -1,0 +1,108 @@
+#include "profile/save_load_manager.hpp"
+
+#include "platform/log.hpp"
+#include "platform/storage.hpp"
+#include "profile/save_data.hpp"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+using platform::Log;
+using platform::Storage;
+
+/// Stamps the live profile with a fresh digest and writes it. The failure itself is logged
+/// once by the storage layer (the previous file is kept).
+bool WriteLiveProfile() {
+    SaveData* live = SaveData::Instance();
+    live->hashedSaveData = SaveLoadManager::GetHashedData(SaveLoadManager::JsonConvertor());
+    const bool written = Storage::WriteAtomic(SaveLoadManager::kFileName, live->ToJson());
+    return written;
+}
+
+}  // namespace
+
+std::string SaveLoadManager::GetFilePath() { return Storage::PathOf(kFileName); }
+
+std::string SaveLoadManager::JsonConvertor() { return SaveData::Instance()->ClassObject().ToJson(); }
+
+std::string SaveLoadManager::GetHashedData(const std::string& gamedatacontents) {
+    const std::string& key = SaveData::Instance()->Password;
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    const bool hashed = context != nullptr && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1 &&
+                        EVP_DigestUpdate(context.get(), gamedatacontents.data(), gamedatacontents.size()) == 1 &&
+                        EVP_DigestUpdate(context.get(), key.data(), key.size()) == 1 &&
+                        EVP_DigestFinal_ex(context.get(), digest.data(), &length) == 1;
+    if (!hashed) {
+        Log::Error("profile: SHA-256 is unavailable; the save digest cannot be computed");
+        return {};
+    }
+    // Stored digests use this rendering: uppercase, and one digit for a byte below 0x10.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(2 * length);
+    for (unsigned int i = 0; i < length; ++i) {
+        const unsigned char byte = digest[i];
+        if (byte >= 0x10) {
+            text.push_back(kHex[byte >> 4]);
+        }
+        text.push_back(kHex[byte & 0x0F]);
+    }
+    return text;
+}
+
+void SaveLoadManager::SaveGame() {
+    SaveData* live = SaveData::Instance();
+    live->m_writePending = !WriteLiveProfile();
+    if (!live->m_writePending) {
+        Log::Info("Saving Contents: <color=Green>Successful</color>" + GetFilePath());
+    }
+}
+
+void SaveLoadManager::LoadGame() {
+    SaveData* live = SaveData::Instance();
+    if (live->m_writePending) {
+        // The file is older than the profile in memory; reading it would roll back changes
+        // the player has already seen. Keep the profile and try to write it again.
+        Log::Warning("profile: the save file is older than the profile in memory (a write failed); keeping the "
+                     "profile and saving it again");
+        SaveGame();
+        return;
+    }
+    if (!Storage::Exists(kFileName)) {
+        live->m_writePending = !WriteLiveProfile();
+        if (!live->m_writePending) {
+            Log::Info("<color=Green>New Save Game File Created</color>" + GetFilePath());
+            Log::Info("Saving Contents: <color=Green>Successful</color>" + GetFilePath());
+        }
+        return;
+    }
+    const std::optional<std::string> text = Storage::Read(kFileName);
+    const bool usable = text.has_value() && live->OverwriteFromJson(*text);
+    if (!usable) {
+        Log::Warning("profile: the save file is unreadable, not JSON or holds a member of the wrong kind");
+    }
+    if (!usable || GetHashedData(JsonConvertor()) != SaveData::Instance()->hashedSaveData) {
+        Log::Warning("<color=Red>Changes Detected</color>");
+        Log::Warning("<color=Yellow>Creating New File</color>");
+        SaveData::InstallDefault();
+        ResetSavedGame();
+        SaveGame();
+    }
+    Log::Info("Loading Game :<color=Green> Successful</color>");
+}
+
+void SaveLoadManager::ResetSavedGame() {
+    if (!Storage::Exists(kFileName)) {
+        return;
+    }
+    Storage::Delete(kFileName);
+    SaveData::InstallDefault();
+    Log::Info("<color=Green>Save File Is Set To Default Values, Saving New Default Contents </color>" + GetFilePath());
+    SaveGame();
+}
