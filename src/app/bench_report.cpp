@@ -1,0 +1,77 @@
+#include "app/bench_report.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace app {
+namespace {
+
+double ThreadCpuMs() noexcept {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1.0e6;
+}
+
+double SinceLaunchMs() noexcept {
+    const char* launch = std::getenv("DORRIK_LAUNCH_NS");
+    if (launch == nullptr) {
+        return -1.0;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const double nowNs = static_cast<double>(now.tv_sec) * 1.0e9 + static_cast<double>(now.tv_nsec);
+    return (nowNs - std::strtod(launch, nullptr)) / 1.0e6;
+}
+
+bool Flag(const char* name) noexcept {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' && value[0] != '0';
+}
+
+}  // namespace
+
+BenchReport::BenchReport() {
+    if (const char* path = std::getenv("DORRIK_BENCH")) {
+        m_path = path;
+        m_frameCpuMs.reserve(4096);
+    }
+}
+
+void BenchReport::FrameStart() noexcept {
+    if (Enabled()) {
+        m_frameStart = ThreadCpuMs();
+    }
+}
+
+void BenchReport::FrameDone() {
+    if (!Enabled()) {
+        return;
+    }
+    m_frameCpuMs.push_back(ThreadCpuMs() - m_frameStart);
+    if (m_firstPresentMs < 0.0) {
+        m_firstPresentMs = SinceLaunchMs();
+    }
+}
+
+void BenchReport::Write() const {
+    if (!Enabled()) {
+        return;
+    }
+    std::FILE* out = std::fopen(m_path.c_str(), "w");
+    if (out == nullptr) {
+        return;
+    }
+    std::fprintf(out, "{\"first_present_ms\":%.3f,\"match_ended\":%s,\"frame_cpu_ms\":[", m_firstPresentMs,
+                 m_matchEnded ? "true" : "false");
+    for (std::size_t i = 0; i < m_frameCpuMs.size(); ++i) {
+        std::fprintf(out, "%s%.4f", i == 0 ? "" : ",", m_frameCpuMs[i]);
+    }
+    std::fprintf(out, "]}\n");
+    std::fclose(out);
+}
+
+bool BenchReport::FixedStep() noexcept { return Flag("DORRIK_FIXED_STEP"); }
+bool BenchReport::ExitAfterMatch() noexcept { return Flag("DORRIK_EXIT_AFTER_MATCH"); }
+
+}  // namespace app
