@@ -1,0 +1,171 @@
+#include "platform/sdl/mixer_audio_device.hpp"
+
+#include "platform/log.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::sdl {
+namespace {
+
+constexpr int kInitialChannels = 16;
+constexpr int kChannelGrowth = 8;
+
+int MixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(std::string* error) {
+    auto fail = [error](const std::string& why) -> std::unique_ptr<MixerAudioDevice> {
+        if (error != nullptr) {
+            *error = why;
+        }
+        return nullptr;
+    };
+    auto libraries = SdlLibraries::Acquire(error);
+    if (!libraries) {
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return fail(std::string("no audio: ") + SDL_GetError());
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0 && Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
+        const std::string why = std::string("cannot open the sound device: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail(why);
+    }
+    std::unique_ptr<MixerAudioDevice> device(new MixerAudioDevice(std::move(libraries)));
+    return device;
+}
+
+MixerAudioDevice::MixerAudioDevice(std::shared_ptr<SdlLibraries> libraries) : m_libraries(std::move(libraries)) {
+    const int channels = Mix_AllocateChannels(kInitialChannels);
+    m_sourceOfChannel.assign(static_cast<std::size_t>(channels), -1);
+    m_sourcePaused.assign(static_cast<std::size_t>(channels), false);
+}
+
+MixerAudioDevice::~MixerAudioDevice() {
+    Mix_HaltChannel(-1);  // no chunk may be freed while it plays
+    m_chunks.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int MixerAudioDevice::LoadClip(const std::string& path) {
+    if (const auto it = m_clipByPath.find(path); it != m_clipByPath.end()) {
+        return it->second;
+    }
+    ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
+    if (!chunk) {
+        Log::Warning("cannot load the sound " + path + ": " + Mix_GetError());
+        return -1;
+    }
+    const int id = static_cast<int>(m_chunks.size());
+    m_chunks.push_back(std::move(chunk));
+    m_clipByPath.emplace(path, id);
+    return id;
+}
+
+int MixerAudioDevice::ChannelOf(int source) const {
+    const auto it = m_channelOfSource.find(source);
+    return it != m_channelOfSource.end() ? it->second : -1;
+}
+
+int MixerAudioDevice::AcquireChannel(int source) {
+    if (const int own = ChannelOf(source); own >= 0) {
+        return own;
+    }
+    int channel = -1;
+    for (std::size_t i = 0; i < m_sourceOfChannel.size() && channel < 0; ++i) {
+        const int ch = static_cast<int>(i);
+        if (m_sourceOfChannel[i] < 0 || (Mix_Playing(ch) == 0 && !m_sourcePaused[i])) {
+            channel = ch;
+        }
+    }
+    if (channel < 0) {
+        channel = static_cast<int>(m_sourceOfChannel.size());
+        const int count = Mix_AllocateChannels(channel + kChannelGrowth);
+        m_sourceOfChannel.resize(static_cast<std::size_t>(count), -1);
+        m_sourcePaused.resize(static_cast<std::size_t>(count), false);
+        if (channel >= count) {
+            return -1;
+        }
+    }
+    const auto index = static_cast<std::size_t>(channel);
+    if (m_sourceOfChannel[index] >= 0) {
+        m_channelOfSource.erase(m_sourceOfChannel[index]);
+    }
+    m_sourceOfChannel[index] = source;
+    m_sourcePaused[index] = false;
+    m_channelOfSource[source] = channel;
+    return channel;
+}
+
+void MixerAudioDevice::Play(int source, int clip, float volume, bool loop) {
+    if (clip < 0 || clip >= static_cast<int>(m_chunks.size())) {
+        Stop(source);
+        return;
+    }
+    const int channel = AcquireChannel(source);
+    if (channel < 0) {
+        return;
+    }
+    Mix_HaltChannel(channel);
+    m_sourcePaused[static_cast<std::size_t>(channel)] = false;
+    Mix_Volume(channel, MixVolume(volume));
+    if (Mix_PlayChannel(channel, m_chunks[static_cast<std::size_t>(clip)].get(), loop ? -1 : 0) < 0) {
+        Log::Warning(std::string("cannot play a sound: ") + Mix_GetError());
+        return;
+    }
+    if (m_allPaused) {
+        Mix_Pause(channel);  // starts with the rest of the game's sound
+    }
+}
+
+void MixerAudioDevice::Pause(int source) {
+    if (const int channel = ChannelOf(source); channel >= 0) {
+        m_sourcePaused[static_cast<std::size_t>(channel)] = true;
+        Mix_Pause(channel);
+    }
+}
+
+void MixerAudioDevice::Resume(int source) {
+    if (const int channel = ChannelOf(source); channel >= 0) {
+        m_sourcePaused[static_cast<std::size_t>(channel)] = false;
+        if (!m_allPaused) {
+            Mix_Resume(channel);
+        }
+    }
+}
+
+void MixerAudioDevice::Stop(int source) {
+    if (const int channel = ChannelOf(source); channel >= 0) {
+        m_sourcePaused[static_cast<std::size_t>(channel)] = false;
+        Mix_HaltChannel(channel);
+    }
+}
+
+void MixerAudioDevice::SetVolume(int source, float volume) {
+    if (const int channel = ChannelOf(source); channel >= 0) {
+        Mix_Volume(channel, MixVolume(volume));
+    }
+}
+
+void MixerAudioDevice::PauseAll(bool paused) {
+    m_allPaused = paused;
+    if (paused) {
+        Mix_Pause(-1);
+        return;
+    }
+    Mix_Resume(-1);
+    // Sources that were paused on their own stay paused.
+    for (std::size_t i = 0; i < m_sourcePaused.size(); ++i) {
+        if (m_sourcePaused[i]) {
+            Mix_Pause(static_cast<int>(i));
+        }
+    }
+}
+
+}  // namespace platform::sdl

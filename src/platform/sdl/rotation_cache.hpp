@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/sdl/sdl_handles.hpp"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace platform::sdl {
+
+/// Draws rotated or mirrored textures. Rotating is slow in the software renderer, so a
+/// rotation that is drawn again on the next frame (a card lying in a fanned hand or on a
+/// pile) is rendered once into a texture of its own and then only copied. Rotations that
+/// change every frame are drawn directly. Textures not used for a few seconds are freed.
+class RotationCache final {
+public:
+    explicit RotationCache(SDL_Renderer* renderer);
+
+    /// Starts a frame at `now` (seconds of wall time).
+    void BeginFrame(double now);
+    /// Draws the `source` part of `texture` as a `width` x `height` pixel rectangle centred
+    /// at `centre`, turned clockwise by `degrees` on screen and mirrored by `flip`, tinted.
+    void Draw(const TextureView& texture, const SDL_Rect& source, int width, int height, SDL_FPoint centre,
+              double degrees, SDL_RendererFlip flip, SDL_Color tint);
+    [[nodiscard]] std::size_t TextureCount() const noexcept { return m_textures.size(); }
+
+private:
+    struct Entry {
+        TexturePtr texture;
+        int width = 0;
+        int height = 0;
+        double lastUsed = 0.0;
+    };
+    const Entry* Build(const std::string& key, const TextureView& texture, const SDL_Rect& source, int width,
+                       int height, double degrees, SDL_RendererFlip flip);
+
+    SDL_Renderer* m_renderer;
+    std::unordered_map<std::string, Entry> m_textures;
+    std::unordered_set<std::string> m_drawnLastFrame;
+    std::unordered_set<std::string> m_drawnThisFrame;
+    double m_now = 0.0;
+    double m_lastSweep = 0.0;
+};
+
+/// Sets a texture's colour and alpha modulation.
+void ApplyTint(SDL_Texture* texture, SDL_Color tint);
+
+}  // namespace platform::sdl

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace platform::sdl {
+
+/// Owning handles for SDL resources: each frees its resource with the matching SDL call.
+struct SdlDeleter {
+    void operator()(SDL_Window* p) const noexcept { SDL_DestroyWindow(p); }
+    void operator()(SDL_Renderer* p) const noexcept { SDL_DestroyRenderer(p); }
+    void operator()(SDL_Texture* p) const noexcept { SDL_DestroyTexture(p); }
+    void operator()(SDL_Surface* p) const noexcept { SDL_FreeSurface(p); }
+    void operator()(SDL_Cursor* p) const noexcept { SDL_FreeCursor(p); }
+    void operator()(SDL_Haptic* p) const noexcept { SDL_HapticClose(p); }
+    void operator()(SDL_RWops* p) const noexcept { SDL_RWclose(p); }
+    void operator()(TTF_Font* p) const noexcept { TTF_CloseFont(p); }
+    void operator()(Mix_Chunk* p) const noexcept { Mix_FreeChunk(p); }
+};
+
+using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
+using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
+using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
+using CursorPtr = std::unique_ptr<SDL_Cursor, SdlDeleter>;
+using HapticPtr = std::unique_ptr<SDL_Haptic, SdlDeleter>;
+using RwPtr = std::unique_ptr<SDL_RWops, SdlDeleter>;
+using FontPtr = std::unique_ptr<TTF_Font, SdlDeleter>;
+using ChunkPtr = std::unique_ptr<Mix_Chunk, SdlDeleter>;
+
+/// A texture handed out by a cache: valid until the cache's next eviction. `uid` is never
+/// reused, so it can key derived textures safely even when SDL recycles the pointer.
+struct TextureView {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t uid = 0;
+    int width = 0;
+    int height = 0;
+};
+
+/// A fresh texture uid, unique across every cache of the process.
+[[nodiscard]] inline std::uint64_t NextTextureUid() noexcept {
+    static std::uint64_t next = 1;
+    return next++;
+}
+
+}  // namespace platform::sdl

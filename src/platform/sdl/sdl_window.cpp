@@ -1,0 +1,356 @@
+#include "platform/sdl/sdl_window.hpp"
+
+#include "platform/device.hpp"
+#include "platform/log.hpp"
+#include "platform/resources.hpp"
+#include "platform/ui.hpp"
+
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace platform::sdl {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kShakeSeconds = 0.25;
+constexpr float kShakePixels = 6.0f;
+constexpr int kIconSize = 64;
+
+bool IsBackKey(SDL_Scancode code) { return code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK; }
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowConfig& config, std::string* error) {
+    auto libraries = SdlLibraries::Acquire(error);
+    if (!libraries) {
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> window(new SdlWindow(config, std::move(libraries)));
+    if (!window->Init(error)) {
+        return nullptr;
+    }
+    return window;
+}
+
+SdlWindow::SdlWindow(const WindowConfig& config, std::shared_ptr<SdlLibraries> libraries)
+    : m_config(config), m_libraries(std::move(libraries)) {}
+
+bool SdlWindow::Init(std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error != nullptr) {
+            *error = why + ": " + SDL_GetError();
+        }
+        return false;
+    };
+    // Mouse presses are not to come back as touches; touches come back as mouse events
+    // marked SDL_TOUCH_MOUSEID, which are skipped.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return fail("cannot start the video system");
+    }
+    m_videoStarted = true;
+    m_window.reset(SDL_CreateWindow(m_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    m_config.width, m_config.height, SDL_WINDOW_RESIZABLE));
+    if (!m_window) {
+        return fail("cannot create the window");
+    }
+    m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    if (!m_renderer) {
+        m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, 0));
+    }
+    if (!m_renderer) {
+        return fail("cannot create a renderer");
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(m_renderer.get(), &info) == 0) {
+        m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        Log::Info(std::string("renderer: ") + info.name + (m_vsync ? " with vsync" : " without vsync"));
+    }
+    m_drawer = std::make_unique<WorldRenderer>(m_renderer.get(), false);
+    m_arrow.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
+    m_hand.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
+    SDL_StopTextInput();  // on until a field is focused
+    LoadIcon();
+    OpenHaptic();
+    Device::Hooks hooks;
+    hooks.vibrate = [this] { Vibrate(); };
+    hooks.openUrl = [](std::string_view url) {
+        if (SDL_OpenURL(std::string(url).c_str()) != 0) {
+            Log::Warning("cannot open the address: " + std::string(SDL_GetError()));
+        }
+    };
+    Device::SetHooks(std::move(hooks));
+    m_frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    m_lastTake = SDL_GetPerformanceCounter();
+    m_lastPresent = m_lastTake;
+    return true;
+}
+
+SdlWindow::~SdlWindow() {
+    Device::SetHooks({});
+    m_haptic.reset();
+    m_drawer.reset();
+    m_arrow.reset();
+    m_hand.reset();
+    m_renderer.reset();
+    m_window.reset();
+    if (m_hapticStarted) {
+        SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+    }
+    if (m_videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void SdlWindow::LoadIcon() {
+    const std::string path = Resources::AssetPath("app/icon.svg");
+    if (std::error_code ec; !std::filesystem::is_regular_file(path, ec)) {
+        return;
+    }
+    RwPtr rw(SDL_RWFromFile(path.c_str(), "rb"));
+    if (!rw) {
+        return;
+    }
+    SurfacePtr icon(IMG_LoadSizedSVG_RW(rw.get(), kIconSize, kIconSize));
+    if (icon) {
+        SDL_SetWindowIcon(m_window.get(), icon.get());
+    }
+}
+
+void SdlWindow::OpenHaptic() {
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
+        return;
+    }
+    m_hapticStarted = true;
+    if (SDL_NumHaptics() <= 0) {
+        return;
+    }
+    m_haptic.reset(SDL_HapticOpen(0));
+    if (m_haptic && SDL_HapticRumbleInit(m_haptic.get()) != 0) {
+        m_haptic.reset();
+    }
+}
+
+void SdlWindow::Vibrate() {
+    if (m_haptic && SDL_HapticRumblePlay(m_haptic.get(), 0.6f, static_cast<Uint32>(kShakeSeconds * 1000)) == 0) {
+        return;
+    }
+    m_shakeUntil = Now() + kShakeSeconds;
+}
+
+double SdlWindow::Now() const { return static_cast<double>(SDL_GetPerformanceCounter()) / m_frequency; }
+
+Vec2 SdlWindow::WindowToCanvas(float x, float y) const {
+    int windowW = 1;
+    int windowH = 1;
+    SDL_GetWindowSize(m_window.get(), &windowW, &windowH);
+    int outW = windowW;
+    int outH = windowH;
+    SDL_GetRendererOutputSize(m_renderer.get(), &outW, &outH);
+    const float sx = static_cast<float>(outW) / static_cast<float>(std::max(windowW, 1));
+    const float sy = static_cast<float>(outH) / static_cast<float>(std::max(windowH, 1));
+    return CanvasView(outW, outH).ToCanvas({x * sx, y * sy});
+}
+
+bool SdlWindow::PumpEvents(World& world) {
+    UpdateTextInput(world);
+    InputState& input = world.input();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        HandleEvent(event, input);
+    }
+    UpdateCursor(world);
+    return !m_quit;
+}
+
+void SdlWindow::HandleEvent(const SDL_Event& event, InputState& input) {
+    auto fingerPoint = [this](float nx, float ny) {
+        int w = 1;
+        int h = 1;
+        SDL_GetWindowSize(m_window.get(), &w, &h);
+        return WindowToCanvas(nx * static_cast<float>(w), ny * static_cast<float>(h));
+    };
+    switch (event.type) {
+        case SDL_QUIT:
+            m_quit = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && !m_finger) {
+                input.pointer = WindowToCanvas(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+                input.pointerDown = true;
+                input.pointerHeld = true;
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && !m_finger) {
+                input.pointer = WindowToCanvas(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+                input.pointerUp = true;
+                input.pointerHeld = false;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID && !m_finger) {
+                input.pointer = WindowToCanvas(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            }
+            break;
+        case SDL_FINGERDOWN:
+            if (!m_finger) {
+                m_finger = event.tfinger.fingerId;
+                input.pointer = fingerPoint(event.tfinger.x, event.tfinger.y);
+                input.pointerDown = true;
+                input.pointerHeld = true;
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (m_finger && *m_finger == event.tfinger.fingerId) {
+                input.pointer = fingerPoint(event.tfinger.x, event.tfinger.y);
+            }
+            break;
+        case SDL_FINGERUP:
+            if (m_finger && *m_finger == event.tfinger.fingerId) {
+                m_finger.reset();
+                input.pointer = fingerPoint(event.tfinger.x, event.tfinger.y);
+                input.pointerUp = true;
+                input.pointerHeld = false;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Scancode code = event.key.keysym.scancode;
+            if (IsBackKey(code)) {
+                input.backDown = input.backDown || event.key.repeat == 0;
+                input.backHeld = true;
+            } else if (code == SDL_SCANCODE_F11 && event.key.repeat == 0) {
+                const bool full = (SDL_GetWindowFlags(m_window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                SDL_SetWindowFullscreen(m_window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            } else if (code == SDL_SCANCODE_BACKSPACE) {
+                input.backspace = true;
+            } else if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) {
+                input.enter = true;
+            }
+            break;
+        }
+        case SDL_KEYUP:
+            if (IsBackKey(event.key.keysym.scancode)) {
+                input.backHeld = false;
+            }
+            break;
+        case SDL_TEXTINPUT:
+            input.typedText += event.text.text;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::UpdateTextInput(World& world) {
+    const bool wanted = world.events().FocusedField() != nullptr;
+    if (wanted != m_textInput) {
+        m_textInput = wanted;
+        if (wanted) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+    }
+}
+
+void SdlWindow::UpdateCursor(World& world) {
+    const bool hand = world.events().Hovered(world.input().pointer) != nullptr;
+    if (hand != m_handShown) {
+        m_handShown = hand;
+        if (SDL_Cursor* cursor = hand ? m_hand.get() : m_arrow.get()) {
+            SDL_SetCursor(cursor);
+        }
+    }
+}
+
+FrameExtras SdlWindow::Extras(double now) const {
+    FrameExtras extras;
+    if (const double left = m_shakeUntil - now; left > 0.0) {
+        const auto fade = static_cast<float>(left / kShakeSeconds);
+        const double phase = now * 2.0 * M_PI;
+        extras.shake = {kShakePixels * fade * static_cast<float>(std::sin(phase * 31.0)),
+                        kShakePixels * 0.5f * fade * static_cast<float>(std::cos(phase * 23.0))};
+    }
+    if (m_config.verbose) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%.1f ms  %.0f fps  draw %.2f ms", m_averageFrame * 1000.0,
+                      m_averageFrame > 0.0 ? 1.0 / m_averageFrame : 0.0, m_drawSeconds * 1000.0);
+        extras.overlay = line;
+    }
+    return extras;
+}
+
+void SdlWindow::Draw(World& world, double now) {
+    int w = m_config.width;
+    int h = m_config.height;
+    SDL_GetRendererOutputSize(m_renderer.get(), &w, &h);
+    m_drawer->Draw(world, w, h, now, Extras(now));
+    m_lastWorld = &world;
+}
+
+void SdlWindow::Present(World& world) {
+    const double start = Now();
+    Draw(world, start);
+    SDL_RenderPresent(m_renderer.get());
+    m_drawSeconds = m_drawSeconds * 0.9 + (Now() - start) * 0.1;
+    CapFrameRate();
+}
+
+void SdlWindow::CapFrameRate() {
+    Uint64 now = SDL_GetPerformanceCounter();
+    double since = static_cast<double>(now - m_lastPresent) / m_frequency;
+    if (m_vsync && !m_vsyncIneffective) {
+        // Some drivers grant vsync and then do not wait; fall back to the timer then.
+        m_shortPresents = since < 0.004 ? m_shortPresents + 1 : 0;
+        m_vsyncIneffective = m_shortPresents >= 10;
+    }
+    if ((!m_vsync || m_vsyncIneffective) && since < kFrameSeconds) {
+        SDL_Delay(static_cast<Uint32>((kFrameSeconds - since) * 1000.0));
+        now = SDL_GetPerformanceCounter();
+    }
+    m_lastPresent = now;
+}
+
+float SdlWindow::TakeFrameSeconds() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double seconds = static_cast<double>(now - m_lastTake) / m_frequency;
+    m_lastTake = now;
+    m_averageFrame = m_averageFrame * 0.9 + seconds * 0.1;
+    return static_cast<float>(seconds);
+}
+
+bool SdlWindow::SaveScreenshot(const std::string& path, std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error != nullptr) {
+            *error = why;
+        }
+        return false;
+    };
+    int w = 0;
+    int h = 0;
+    if (SDL_GetRendererOutputSize(m_renderer.get(), &w, &h) != 0 || w <= 0 || h <= 0) {
+        return fail(std::string("no frame to save: ") + SDL_GetError());
+    }
+    // After presenting, the back buffer's content is undefined on most drivers: draw the
+    // last frame's world again (it has not changed since) and read that.
+    if (m_lastWorld != nullptr && World::Exists() && &World::Current() == m_lastWorld) {
+        Draw(World::Current(), Now());
+    }
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!shot) {
+        return fail(SDL_GetError());
+    }
+    if (SDL_RenderReadPixels(m_renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+        return fail(std::string("cannot read the frame: ") + SDL_GetError());
+    }
+    if (IMG_SavePNG(shot.get(), path.c_str()) != 0) {
+        return fail(std::string("cannot write ") + path + ": " + IMG_GetError());
+    }
+    return true;
+}
+
+}  // namespace platform::sdl

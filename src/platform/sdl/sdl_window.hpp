@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/sdl/sdl_backend.hpp"
+#include "platform/sdl/sdl_handles.hpp"
+#include "platform/sdl/sdl_libraries.hpp"
+#include "platform/sdl/world_renderer.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform::sdl {
+
+/// The desktop window with its renderer, pointer and key input, cursor and device hooks.
+class SdlWindow final : public Window {
+public:
+    static std::unique_ptr<SdlWindow> Create(const WindowConfig& config, std::string* error);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    bool PumpEvents(World& world) override;
+    void Present(World& world) override;
+    float TakeFrameSeconds() override;
+    bool SaveScreenshot(const std::string& path, std::string* error) override;
+
+    /// The canvas point under a position in window coordinates (as mouse events give them).
+    [[nodiscard]] Vec2 WindowToCanvas(float x, float y) const;
+
+private:
+    SdlWindow(const WindowConfig& config, std::shared_ptr<SdlLibraries> libraries);
+    bool Init(std::string* error);
+    void LoadIcon();
+    void OpenHaptic();
+    void Vibrate();
+    void HandleEvent(const SDL_Event& event, InputState& input);
+    void UpdateTextInput(World& world);
+    void UpdateCursor(World& world);
+    [[nodiscard]] double Now() const;
+    [[nodiscard]] FrameExtras Extras(double now) const;
+    void Draw(World& world, double now);
+    void CapFrameRate();
+
+    WindowConfig m_config;
+    std::shared_ptr<SdlLibraries> m_libraries;
+    WindowPtr m_window;
+    RendererPtr m_renderer;
+    std::unique_ptr<WorldRenderer> m_drawer;
+    CursorPtr m_arrow;
+    CursorPtr m_hand;
+    HapticPtr m_haptic;
+    bool m_handShown = false;
+    bool m_textInput = false;
+    bool m_vsync = false;
+    bool m_vsyncIneffective = false;
+    int m_shortPresents = 0;
+    bool m_videoStarted = false;
+    bool m_hapticStarted = false;
+    std::optional<SDL_FingerID> m_finger;
+    bool m_quit = false;
+    double m_frequency = 1.0;
+    Uint64 m_lastTake = 0;
+    Uint64 m_lastPresent = 0;
+    double m_shakeUntil = 0.0;
+    double m_averageFrame = 1.0 / 60.0;
+    double m_drawSeconds = 0.0;
+    const World* m_lastWorld = nullptr;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,193 @@
+#include "platform/sdl/sprite_cache.hpp"
+
+#include "platform/log.hpp"
+#include "platform/resources.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace platform::sdl {
+namespace {
+
+constexpr double kEvictAfterSeconds = 3.0;
+constexpr double kSweepEverySeconds = 1.0;
+
+/// The coarse size grid used while sizes change: about one step per eighth of the size.
+int Bucket(int size) {
+    const int step = 16 * std::max(1, size / 128);
+    return std::min(SpriteCache::kMaxEdge, (size + step - 1) / step * step);
+}
+
+std::string CacheKey(const std::string& key, int width, int height) {
+    return key + '@' + std::to_string(width) + 'x' + std::to_string(height);
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+SurfacePtr LoadSvg(const std::string& bytes, int width, int height) {
+    RwPtr rw(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+    if (!rw) {
+        return nullptr;
+    }
+    return SurfacePtr(IMG_LoadSizedSVG_RW(rw.get(), width, height));
+}
+
+}  // namespace
+
+SurfacePtr StretchSurface(SDL_Surface* source, int width, int height) {
+    SurfacePtr converted(SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!converted) {
+        return nullptr;
+    }
+    if (converted->w == width && converted->h == height) {
+        return converted;
+    }
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out || SDL_SoftStretchLinear(converted.get(), nullptr, out.get(), nullptr) != 0) {
+        return nullptr;
+    }
+    return out;
+}
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer, bool exactAlways) : m_renderer(renderer), m_exactAlways(exactAlways) {}
+
+void SpriteCache::BeginFrame(double now) {
+    m_now = now;
+    m_askedLastFrame.swap(m_askedThisFrame);
+    m_askedThisFrame.clear();
+    if (now - m_lastSweep < kSweepEverySeconds) {
+        return;
+    }
+    m_lastSweep = now;
+    std::erase_if(m_textures, [now](const auto& kv) { return now - kv.second.lastUsed > kEvictAfterSeconds; });
+    // Missing keys stay, so each is warned about only once.
+    std::erase_if(m_sources, [now](const auto& kv) {
+        return !kv.second.missing && now - kv.second.lastUsed > kEvictAfterSeconds;
+    });
+}
+
+SpriteCache::Source* SpriteCache::LoadSource(const std::string& key) {
+    if (auto it = m_sources.find(key); it != m_sources.end()) {
+        it->second.lastUsed = m_now;
+        return it->second.missing ? nullptr : &it->second;
+    }
+    Source source;
+    source.lastUsed = m_now;
+    const std::string base = Resources::AssetPath(key);
+    if (auto svg = ReadFile(base + ".svg")) {
+        source.svg = std::move(*svg);
+    } else if (std::error_code ec; std::filesystem::is_regular_file(base + ".png", ec)) {
+        SurfacePtr raw(IMG_Load((base + ".png").c_str()));
+        if (raw) {
+            source.bitmap.reset(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        }
+        if (!source.bitmap) {
+            Log::Warning("sprite '" + key + "': cannot decode " + base + ".png: " + SDL_GetError());
+            source.missing = true;
+        }
+    } else {
+        Log::Warning("sprite '" + key + "': no file " + base + ".svg or .png");
+        source.missing = true;
+    }
+    auto [it, inserted] = m_sources.emplace(key, std::move(source));
+    (void)inserted;
+    return it->second.missing ? nullptr : &it->second;
+}
+
+std::optional<float> SpriteCache::Aspect(const std::string& key) {
+    Source* source = LoadSource(key);
+    if (source == nullptr) {
+        return std::nullopt;
+    }
+    if (source->aspect <= 0.0f) {
+        if (source->bitmap) {
+            source->aspect = static_cast<float>(source->bitmap->w) / static_cast<float>(std::max(source->bitmap->h, 1));
+        } else if (SurfacePtr probe = LoadSvg(source->svg, 0, 0)) {
+            source->aspect = static_cast<float>(probe->w) / static_cast<float>(std::max(probe->h, 1));
+        } else {
+            source->aspect = 1.0f;
+        }
+    }
+    return source->aspect;
+}
+
+SurfacePtr SpriteCache::Rasterise(const Source& source, int width, int height) const {
+    if (source.bitmap) {
+        return StretchSurface(source.bitmap.get(), width, height);
+    }
+    // The loader keeps the picture's aspect and fits it inside the size asked for. When the
+    // aspect differs, rasterise so that it covers the size and squeeze the other edge.
+    SurfacePtr fit = LoadSvg(source.svg, width, height);
+    if (!fit) {
+        return nullptr;
+    }
+    if (std::abs(fit->w - width) <= 1 && std::abs(fit->h - height) <= 1) {
+        return StretchSurface(fit.get(), width, height);
+    }
+    const bool tooNarrow = fit->w < width;
+    SurfacePtr cover = LoadSvg(source.svg, tooNarrow ? width : 0, tooNarrow ? 0 : height);
+    return StretchSurface(cover ? cover.get() : fit.get(), width, height);
+}
+
+TextureView SpriteCache::Make(const std::string& cacheKey, const Source& source, int width, int height) {
+    SurfacePtr surface = Rasterise(source, width, height);
+    if (!surface) {
+        Log::Warning("sprite '" + cacheKey + "': cannot rasterise: " + SDL_GetError());
+        return {};
+    }
+    TexturePtr texture(SDL_CreateTextureFromSurface(m_renderer, surface.get()));
+    if (!texture) {
+        return {};
+    }
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    Entry entry;
+    entry.uid = NextTextureUid();
+    entry.width = surface->w;
+    entry.height = surface->h;
+    entry.lastUsed = m_now;
+    entry.texture = std::move(texture);
+    const TextureView view{entry.texture.get(), entry.uid, entry.width, entry.height};
+    m_textures.insert_or_assign(cacheKey, std::move(entry));
+    return view;
+}
+
+TextureView SpriteCache::Get(const std::string& key, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    Source* source = LoadSource(key);
+    if (source == nullptr) {
+        return {};
+    }
+    width = std::min(width, kMaxEdge);
+    height = std::min(height, kMaxEdge);
+    const std::string exactKey = CacheKey(key, width, height);
+    m_askedThisFrame.insert(exactKey);
+    if (auto it = m_textures.find(exactKey); it != m_textures.end()) {
+        it->second.lastUsed = m_now;
+        return {it->second.texture.get(), it->second.uid, it->second.width, it->second.height};
+    }
+    if (m_exactAlways || m_askedLastFrame.contains(exactKey)) {
+        return Make(exactKey, *source, width, height);
+    }
+    const int bw = Bucket(width);
+    const int bh = Bucket(height);
+    const std::string bucketKey = CacheKey(key, bw, bh);
+    if (auto it = m_textures.find(bucketKey); it != m_textures.end()) {
+        it->second.lastUsed = m_now;
+        return {it->second.texture.get(), it->second.uid, it->second.width, it->second.height};
+    }
+    return Make(bucketKey, *source, bw, bh);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/sdl/sdl_handles.hpp"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace platform::sdl {
+
+/// Sprite textures rasterised from assets/<key>.svg (or .png) at the pixel size they are
+/// drawn at, so drawing is a plain copy. While a size keeps changing (an animation, a window
+/// being resized) a slightly larger size from a coarse grid is used and scaled instead;
+/// the exact size is rasterised once it has been asked for on two frames in a row.
+/// Textures not used for a few seconds are freed.
+class SpriteCache final {
+public:
+    /// With `exactAlways`, every request gets its exact size (single frames, screenshots).
+    SpriteCache(SDL_Renderer* renderer, bool exactAlways);
+
+    /// Starts a frame at `now` (seconds of wall time); frees what has gone unused.
+    void BeginFrame(double now);
+    /// Width over height of the picture, or nothing when it is missing.
+    [[nodiscard]] std::optional<float> Aspect(const std::string& key);
+    /// A texture of the picture stretched to about `width` x `height` pixels; an empty view
+    /// when the picture is missing (warned about once per key) or cannot be decoded.
+    [[nodiscard]] TextureView Get(const std::string& key, int width, int height);
+    [[nodiscard]] std::size_t TextureCount() const noexcept { return m_textures.size(); }
+
+    /// Largest edge rasterised; bigger requests are scaled from this size.
+    static constexpr int kMaxEdge = 4096;
+
+private:
+    struct Source {
+        bool missing = false;
+        std::string svg;       // file bytes of a vector picture
+        SurfacePtr bitmap;     // decoded raster picture (ARGB8888)
+        float aspect = 0.0f;   // 0 until measured
+        double lastUsed = 0.0;
+    };
+    struct Entry {
+        TexturePtr texture;
+        std::uint64_t uid = 0;
+        int width = 0;
+        int height = 0;
+        double lastUsed = 0.0;
+    };
+
+    Source* LoadSource(const std::string& key);
+    SurfacePtr Rasterise(const Source& source, int width, int height) const;
+    TextureView Make(const std::string& cacheKey, const Source& source, int width, int height);
+
+    SDL_Renderer* m_renderer;
+    bool m_exactAlways;
+    std::unordered_map<std::string, Source> m_sources;
+    std::unordered_map<std::string, Entry> m_textures;
+    std::unordered_set<std::string> m_askedLastFrame;
+    std::unordered_set<std::string> m_askedThisFrame;
+    double m_now = 0.0;
+    double m_lastSweep = 0.0;
+};
+
+/// A copy of `source` resized to exactly `width` x `height` with linear filtering (ARGB8888).
+[[nodiscard]] SurfacePtr StretchSurface(SDL_Surface* source, int width, int height);
+
+}  // namespace platform::sdl

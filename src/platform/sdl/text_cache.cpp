@@ -1,0 +1,102 @@
+#include "platform/sdl/text_cache.hpp"
+
+#include "platform/log.hpp"
+
+#include <algorithm>
+
+namespace platform::sdl {
+namespace {
+
+constexpr double kEvictAfterSeconds = 3.0;
+constexpr double kSweepEverySeconds = 1.0;
+constexpr const char* kFontPaths[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+constexpr SDL_Color kWhite{255, 255, 255, 255};
+
+int WrapAlign(TextAlign align) {
+    switch (align) {
+        case TextAlign::Left: return TTF_WRAPPED_ALIGN_LEFT;
+        case TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+        case TextAlign::Center: break;
+    }
+    return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+}  // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer) : m_renderer(renderer) {}
+
+void TextCache::BeginFrame(double now) {
+    m_now = now;
+    if (now - m_lastSweep < kSweepEverySeconds) {
+        return;
+    }
+    m_lastSweep = now;
+    std::erase_if(m_textures, [now](const auto& kv) { return now - kv.second.lastUsed > kEvictAfterSeconds; });
+}
+
+TTF_Font* TextCache::Font(bool bold) {
+    const int i = bold ? 1 : 0;
+    if (!m_fonts[i] && !m_fontFailed[i]) {
+        m_fonts[i].reset(TTF_OpenFont(kFontPaths[i], 24));
+        if (!m_fonts[i]) {
+            m_fontFailed[i] = true;
+            Log::Warning(std::string("cannot open the font ") + kFontPaths[i] + ": " + TTF_GetError() +
+                         "; text is not drawn");
+        }
+    }
+    return m_fonts[i].get();
+}
+
+SurfacePtr TextCache::Render(TTF_Font* font, const std::string& text, int wrapWidth, TextAlign align) const {
+    int lineWidth = 0;
+    int lineHeight = 0;
+    const bool multiLine = text.find('\n') != std::string::npos;
+    const bool tooWide = wrapWidth > 0 && TTF_SizeUTF8(font, text.c_str(), &lineWidth, &lineHeight) == 0 &&
+                         lineWidth > wrapWidth;
+    if (!multiLine && !tooWide) {
+        return SurfacePtr(TTF_RenderUTF8_Blended(font, text.c_str(), kWhite));
+    }
+    TTF_SetFontWrappedAlign(font, WrapAlign(align));
+    const auto wrap = static_cast<Uint32>(tooWide ? wrapWidth : 0);
+    return SurfacePtr(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), kWhite, wrap));
+}
+
+TextureView TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlign align) {
+    if (text.empty() || pixelSize <= 0) {
+        return {};
+    }
+    pixelSize = std::min(pixelSize, kMaxPixelSize);
+    std::string key = text;
+    key += '\x1f';
+    key += std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapWidth) + "a" +
+           std::to_string(static_cast<int>(align));
+    if (auto it = m_textures.find(key); it != m_textures.end()) {
+        it->second.lastUsed = m_now;
+        return {it->second.texture.get(), it->second.uid, it->second.width, it->second.height};
+    }
+    TTF_Font* font = Font(bold);
+    if (font == nullptr || TTF_SetFontSize(font, pixelSize) != 0) {
+        return {};
+    }
+    SurfacePtr surface = Render(font, text, wrapWidth, align);
+    if (!surface) {
+        return {};
+    }
+    TexturePtr texture(SDL_CreateTextureFromSurface(m_renderer, surface.get()));
+    if (!texture) {
+        return {};
+    }
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    Entry entry;
+    entry.uid = NextTextureUid();
+    entry.width = surface->w;
+    entry.height = surface->h;
+    entry.lastUsed = m_now;
+    entry.texture = std::move(texture);
+    const TextureView view{entry.texture.get(), entry.uid, entry.width, entry.height};
+    m_textures.emplace(std::move(key), std::move(entry));
+    return view;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/sdl/sdl_handles.hpp"
+#include "platform/ui.hpp"
+
+#include <string>
+#include <unordered_map>
+
+namespace platform::sdl {
+
+/// Text rendered with DejaVu Sans into white textures (tinted when drawn, so one texture
+/// serves every colour and the shadow), cached by text, pixel size, weight, wrap width and
+/// alignment. Lines wider than the wrap width are wrapped; '\n' always breaks a line.
+/// Textures not used for a few seconds are freed.
+class TextCache final {
+public:
+    explicit TextCache(SDL_Renderer* renderer);
+
+    /// Starts a frame at `now` (seconds of wall time); frees what has gone unused.
+    void BeginFrame(double now);
+    /// The text (already free of markup) at `pixelSize`; lines wrap at `wrapWidth` pixels
+    /// (0: only at '\n'). An empty view for empty text or when no font could be opened.
+    [[nodiscard]] TextureView Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlign align);
+    [[nodiscard]] std::size_t TextureCount() const noexcept { return m_textures.size(); }
+
+    static constexpr int kMaxPixelSize = 512;
+
+private:
+    struct Entry {
+        TexturePtr texture;
+        std::uint64_t uid = 0;
+        int width = 0;
+        int height = 0;
+        double lastUsed = 0.0;
+    };
+    TTF_Font* Font(bool bold);
+    SurfacePtr Render(TTF_Font* font, const std::string& text, int wrapWidth, TextAlign align) const;
+
+    SDL_Renderer* m_renderer;
+    FontPtr m_fonts[2];
+    bool m_fontFailed[2] = {false, false};
+    std::unordered_map<std::string, Entry> m_textures;
+    double m_now = 0.0;
+    double m_lastSweep = 0.0;
+};
+
+}  // namespace platform::sdl

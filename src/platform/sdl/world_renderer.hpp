@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/sdl/canvas_view.hpp"
+#include "platform/sdl/rotation_cache.hpp"
+#include "platform/sdl/sdl_handles.hpp"
+#include "platform/sdl/sprite_cache.hpp"
+#include "platform/sdl/text_cache.hpp"
+#include "platform/ui.hpp"
+#include "platform/world.hpp"
+
+#include <string>
+#include <unordered_map>
+
+namespace platform::sdl {
+
+/// Extras of one drawn frame.
+struct FrameExtras {
+    Vec2 shake;           ///< pixels the whole view is moved by (the vibration stand-in)
+    std::string overlay;  ///< a diagnostics line drawn in the top-left corner, if not empty
+};
+
+/// Draws a world's images and texts in drawing order, letterboxed onto the canvas, then the
+/// screen fade. Shared by the window and the PNG renderer; owns the texture caches of one
+/// SDL renderer and must not outlive it.
+class WorldRenderer final {
+public:
+    /// With `exactSizes`, sprites are always rasterised at their drawn size (single frames).
+    WorldRenderer(SDL_Renderer* renderer, bool exactSizes);
+
+    /// Draws one frame onto the renderer's current target of `width` x `height` pixels at
+    /// `now` seconds of wall time (for cache eviction). Does not present.
+    void Draw(World& world, int width, int height, double now, const FrameExtras& extras = {});
+
+    [[nodiscard]] std::size_t CachedTextures() const noexcept;
+
+private:
+    /// What an object inherits from its parents: the alpha of canvas groups, the darkening
+    /// and shrinking of pressed buttons (a similarity transform of canvas points).
+    struct Inherited {
+        float alpha = 1.0f;
+        float shade = 1.0f;
+        float scale = 1.0f;
+        Vec2 offset;
+    };
+    /// An object's rectangle on screen.
+    struct Placement {
+        SDL_FPoint centre{};
+        float width = 0.0f;
+        float height = 0.0f;
+        double degrees = 0.0;  // clockwise on screen
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        float alpha = 1.0f;
+        float shade = 1.0f;
+        float scale = 1.0f;  // pressed-button shrink, for font sizes
+    };
+
+    Inherited InheritFor(const GameObject& object);
+    [[nodiscard]] Placement Place(const GameObject& object, const Inherited& inherited) const;
+    void DrawImage(const Image& image, const Placement& at);
+    void DrawSolid(const Placement& at, float widthFraction, float heightFraction, SDL_FPoint shift, SDL_Color c);
+    void DrawText(const Text& text, const Placement& at, const GameObject& object);
+    /// Draws a texture part at a screen rectangle: a plain copy when upright, else rotated.
+    void Blit(const TextureView& texture, const SDL_Rect& source, float width, float height, SDL_FPoint centre,
+              const Placement& at, SDL_Color tint);
+    void DrawFade(World& world);
+    void DrawOverlay(const std::string& line);
+
+    SDL_Renderer* m_renderer;
+    SpriteCache m_sprites;
+    TextCache m_texts;
+    RotationCache m_rotations;
+    CanvasView m_view;
+    std::unordered_map<const GameObject*, Inherited> m_inherited;
+};
+
+}  // namespace platform::sdl
