@@ -1,0 +1,346 @@
+#include "match/game_handler.hpp"
+
+#include "ads/admanager.hpp"
+#include "match/coins.hpp"
+#include "match/game_manager.hpp"
+#include "platform/device.hpp"
+#include "platform/log.hpp"
+#include "platform/screen_fade.hpp"
+#include "platform/tween.hpp"
+#include "platform/world.hpp"
+#include "players/opponent_ai.hpp"
+#include "profile/save_data.hpp"
+#include "profile/save_load_manager.hpp"
+#include "shell/orvex_sound_controller.hpp"
+#include "table/setup_table.hpp"
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+using platform::GameObject;
+using platform::Ref;
+
+platform::Ref<GameHandler> GameHandler::instance;
+
+namespace {
+
+GameHandler::MatchEndObserver& Observer() {
+    static GameHandler::MatchEndObserver observer;
+    return observer;
+}
+
+bool IsUser(const GameObject* player) noexcept { return player != nullptr && player->CompareTag("Player"); }
+
+void SetShown(GameObject* object, bool shown) {
+    if (object != nullptr) {
+        object->SetActive(shown);
+    }
+}
+
+void SetLabel(platform::Text* label, std::string text) {
+    if (label != nullptr) {
+        label->text = std::move(text);
+    }
+}
+
+std::string Signed(char sign, int amount) { return std::string(1, sign) + std::to_string(amount); }
+
+template <SoundType Cue, bool Extra>
+void PlayCue() {
+    if (!GameManager::Instance()->IsSFXControllerAvailable()) {
+        return;
+    }
+    if constexpr (Extra) {
+        Orvex_SoundController::Instance()->ExtraSingleSFX(Cue);
+    } else {
+        Orvex_SoundController::Instance()->PlaySingleSFX(Cue);
+    }
+}
+
+/// Where the pause panel slides to when it opens and when it closes.
+constexpr platform::Vec2 kPauseShown{-341.0f, 0.0f};
+constexpr platform::Vec2 kPauseHidden{-1275.0f, 0.0f};
+
+}  // namespace
+
+GameHandler* GameHandler::Instance() {
+    if (GameHandler* cached = instance.get()) {
+        return cached;
+    }
+    if (!platform::World::Exists()) {
+        return nullptr;
+    }
+    instance = platform::World::Current().FindObjectOfType<GameHandler>();
+    return instance.get();
+}
+
+void GameHandler::SetMatchEndObserver(MatchEndObserver observer) { Observer() = std::move(observer); }
+
+std::span<const platform::NamedMethod> GameHandler::NamedMethods() const {
+    static const std::array<platform::NamedMethod, 2> methods{
+        platform::Method<&GameHandler::HideKroshScreen>("HideKroshScreen"),
+        platform::Method<&GameHandler::setTimeScalezero>("setTimeScalezero"),
+    };
+    return methods;
+}
+
+void GameHandler::Start() {
+    GameManager* gm = GameManager::Instance();
+    SetLabel(TotalBetAmount.get(), std::to_string(gm->PrizeAmount));
+
+    // The fee is paid and the match counted before a card is dealt: leaving early refunds nothing.
+    SaveData* profile = SaveData::Instance();
+    profile->GamePlayed = Coins::Add(profile->GamePlayed, 1);
+    profile->UserCoins = Coins::Sub(profile->UserCoins, gm->EntryFee);
+    SaveLoadManager::SaveGame();
+
+    SetupVariables();
+}
+
+void GameHandler::SetupVariables() {
+    const GameManager* gm = GameManager::Instance();
+    SetLabel(BetAmount.get(), std::to_string(gm->BetAmount));
+    const int factor = gm->Gameplayers == GamePlayers::Five ? 3 : 2;
+    SetLabel(TotalPrizeFor1st.get(), std::to_string(Coins::Mul(factor, gm->BetAmount)));
+}
+
+void GameHandler::ShowGameCompletePAnel() {
+    if (m_matchEnded) {
+        // The match ends once. The table may still report a last player going out in the
+        // same trick and name a `Dorrik` again; the result already paid and saved stands.
+        Winner1 = m_winner1;
+        Winner2 = m_winner2;
+        Dorrik = m_dorrik;
+        return;
+    }
+    m_matchEnded = true;
+    win = true;
+
+    if (setupTable* table = setupTable::Instance()) {
+        const auto& order = table->PositionHolders;
+        if (!order.empty()) {
+            Winner1 = order[0];
+        }
+        if (order.size() >= 2) {
+            Winner2 = order[1];
+        }
+    }
+
+    if (Dorrik) {
+        platform::Log::Info("Our dorrik is:" + Dorrik->name);
+    } else {
+        DecideWinnersAndDorrik();
+    }
+    m_winner1 = Winner1;
+    m_winner2 = Winner2;
+    m_dorrik = Dorrik;
+
+    setupWinnersDetails();
+    SaveLoadManager::SaveGame();
+    SetShown(GameCompletePanel.get(), true);
+
+    if (Observer()) {
+        Observer()(*this);
+    }
+}
+
+void GameHandler::DecideWinnersAndDorrik() {
+    setupTable* table = setupTable::Instance();
+    if (table == nullptr) {
+        return;
+    }
+    GameObject* loser = nullptr;
+    GameObject* runnerUp = nullptr;
+    for (const auto& ref : table->CurrentPlayersInGame) {
+        GameObject* candidate = ref.get();
+        if (candidate == nullptr) {
+            continue;
+        }
+        if (loser == nullptr) {
+            loser = candidate;
+            continue;
+        }
+        const int cards = setupTable::HandSize(candidate);
+        if (cards > setupTable::HandSize(loser)) {
+            runnerUp = loser;
+            loser = candidate;
+        } else if (runnerUp == nullptr || cards > setupTable::HandSize(runnerUp)) {
+            runnerUp = candidate;
+        }
+    }
+    if (loser == nullptr) {
+        return;
+    }
+    Dorrik = loser;
+    if (!Winner2 && runnerUp != nullptr) {
+        Winner2 = runnerUp;
+    }
+    platform::Log::Info("Dorrik is :" + loser->name);
+}
+
+std::string GameHandler::AvatarFor(int profileImageId) const {
+    if (ListOfProfileImages.empty()) {
+        return {};
+    }
+    if (profileImageId < 0 || static_cast<std::size_t>(profileImageId) >= ListOfProfileImages.size()) {
+        return ListOfProfileImages.front();
+    }
+    return ListOfProfileImages[static_cast<std::size_t>(profileImageId)];
+}
+
+void GameHandler::FillSlot(const GameObject* player, bool winnerSlot, platform::Text* name, platform::Text* amount,
+                           platform::Image* image) {
+    if (player == nullptr) {
+        return;
+    }
+    const GameManager* gm = GameManager::Instance();
+    std::string avatar;
+    if (IsUser(player)) {
+        SaveData* profile = SaveData::Instance();
+        if (winnerSlot) {
+            profile->gameWon = Coins::Add(profile->gameWon, 1);
+            LevelCompleteSound();
+            profile->UserCoins = Coins::Add(profile->UserCoins, gm->PrizeAmount);
+            SetLabel(amount, Signed('+', gm->PrizeAmount));
+            SetShown(DoubleRewardButton.get(), true);
+        } else {
+            profile->gameLoses = Coins::Add(profile->gameLoses, 1);
+            LevelFailedSound();
+            SetLabel(amount, Signed('-', gm->EntryFee));
+        }
+        SetLabel(name, profile->userName);
+        avatar = AvatarFor(profile->ProfileImageId);
+    } else {
+        const auto* ai = player->GetComponent<OpponentAI>();
+        if (ai != nullptr) {
+            SetLabel(name, ai->myname ? ai->myname->text : ai->Currentname);
+            avatar = AvatarFor(ai->ProfileImageId);
+        } else {
+            SetLabel(name, player->name);
+            avatar = AvatarFor(0);
+        }
+        if (winnerSlot) {
+            SetLabel(amount, Signed('+', gm->PrizeAmount));
+        } else {
+            LevelCompleteSound();
+            SetLabel(amount, Signed('-', gm->PrizeAmount));
+        }
+    }
+    if (image != nullptr && !avatar.empty()) {
+        image->sprite = avatar;
+    }
+    if (!winnerSlot && !IsUser(player)) {
+        if (auto* ads = admanager::Instance()) {
+            ads->ShowGenericVideoAd();
+        }
+    }
+}
+
+void GameHandler::setupWinnersDetails() {
+    FillSlot(Winner1.get(), true, Winner1Name.get(), Winner1Amount.get(), Winner1Image.get());
+    FillSlot(Winner2.get(), true, Winner2Name.get(), Winner2Amount.get(), Winner2Image.get());
+    FillSlot(Dorrik.get(), false, DorrikName.get(), DorrikAmount.get(), DorrikImage.get());
+}
+
+void GameHandler::ShowRewardedVideoForCoins() {
+    if (auto* ads = admanager::Instance()) {
+        ads->ShowRewardedVideAdGeneric(1);
+    }
+}
+
+void GameHandler::GiveReward() {
+    SetShown(DoubleRewardButton.get(), false);
+    if (m_rewardGiven) {
+        return;  // the bonus is paid once per match, however often the video reports back
+    }
+    m_rewardGiven = true;
+    const GameManager* gm = GameManager::Instance();
+    SaveData* profile = SaveData::Instance();
+    profile->UserCoins = Coins::Add(profile->UserCoins, gm->PrizeAmount);
+    profile->UserCoins = Coins::Add(profile->UserCoins, gm->PrizeAmount);
+    const std::string tripled = Signed('+', Coins::Mul(3, gm->PrizeAmount));
+    if (IsUser(Winner1.get())) {
+        SetLabel(Winner1Amount.get(), tripled);
+    }
+    if (IsUser(Winner2.get())) {
+        SetLabel(Winner2Amount.get(), tripled);
+    }
+    SaveLoadManager::SaveGame();
+    SaveLoadManager::LoadGame();
+}
+
+void GameHandler::CompleteMethodgame() { GiveReward(); }
+
+void GameHandler::ShowKroshScreen() {
+    KroshSound();
+    SetShown(FadeBackground.get(), true);
+    SetShown(KroshImage.get(), true);
+    Invoke("HideKroshScreen", 1.5f);
+}
+
+void GameHandler::HideKroshScreen() {
+    SetShown(FadeBackground.get(), false);
+    SetShown(KroshImage.get(), false);
+}
+
+void GameHandler::OpenPauseMenu() {
+    ButtonPressed();
+    SetShown(FadeBackground.get(), true);
+    GamePaused = true;
+    Invoke("setTimeScalezero", 0.6f);
+    if (GameObject* panel = GamePauseScreen.get()) {
+        world().tweens().KillAll(*panel);
+        world().tweens().AnchorPos(*panel, kPauseShown, 0.5f, true);
+    }
+}
+
+void GameHandler::setTimeScalezero() { world().SetTimeScale(0.0f); }
+
+void GameHandler::ClosePauseMenu() {
+    ButtonPressed();
+    GamePaused = false;
+    SetShown(FadeBackground.get(), false);
+    // A freeze still pending from an opening less than 0.6 s ago would stop the game again
+    // after the menu is gone.
+    CancelInvoke("setTimeScalezero");
+    world().SetTimeScale(1.0f);
+    if (GameObject* panel = GamePauseScreen.get()) {
+        // An opening slide still running would carry the panel back on screen.
+        world().tweens().KillAll(*panel);
+        world().tweens().AnchorPos(*panel, kPauseHidden, 0.3f, true);
+    }
+}
+
+void GameHandler::LeaveTable(const std::string& scene) {
+    SetShown(FadeBackground.get(), false);
+    // The freeze must not fire while the fade covers the screen and carry over into the next scene.
+    CancelInvoke("setTimeScalezero");
+    world().SetTimeScale(1.0f);
+    ButtonPressed();
+    world().fade().Cover(0.5f).LoadScene(scene).Uncover(0.5f);
+}
+
+void GameHandler::GotoHomeScreen() { LeaveTable("MainMenu"); }
+
+void GameHandler::RestartGame(std::string scene) { LeaveTable(scene); }
+
+void GameHandler::ButtonPressed() { PlayCue<SoundType::ButtonPressed, false>(); }
+
+void GameHandler::CardThrowSound() { PlayCue<SoundType::carthrowsound, false>(); }
+
+void GameHandler::PlayerTurn() {
+    if (!GameManager::Instance()->IsSFXControllerAvailable()) {
+        return;
+    }
+    Orvex_SoundController::Instance()->ExtraSingleSFX(SoundType::PlayerTurn);
+    if (GameManager::Instance()->VibrationOn) {
+        platform::Device::Vibrate();
+    }
+}
+
+void GameHandler::KroshSound() { PlayCue<SoundType::KroshSound, true>(); }
+
+void GameHandler::LevelCompleteSound() { PlayCue<SoundType::LevelComplete, true>(); }
+
+void GameHandler::LevelFailedSound() { PlayCue<SoundType::LevelFailed, true>(); }
