@@ -84,7 +84,10 @@ public:
     [[nodiscard]] bool AcceptsTouch() const;
     /// The cards of the hand that may be played this turn (tag "card", not on the pile).
     [[nodiscard]] std::vector<platform::GameObject*> PlayableCards() const;
-    /// Canvas spacing and placement of the hand's row, re-laid out whenever the hand changes.
+    /// A canvas point on the visible part of a hand card (later cards of the row overlap it).
+    [[nodiscard]] platform::Vec2 TouchPoint(const platform::GameObject& card) const;
+    /// Lays the hand out in one row under `CardholderParent`, by suit and strength; runs
+    /// whenever the number of cards in the hand changes.
     void LayoutHand();
 
 private:
@@ -92,4 +95,6 @@ private:
     void PlayCard(platform::GameObject* card);
 
     std::size_t m_laidOutCount = static_cast<std::size_t>(-1);
+    platform::Vec2 m_handCardSize;
+    float m_spacing = 0.0f;
 };

@@ -131,12 +131,13 @@ public:
     [[nodiscard]] static int HandSize(const platform::GameObject* seat) noexcept;
 
 private:
-    /// Sets the turn of a player (user or computer) and reports it.
-    void GiveTurn(platform::GameObject* player);
-    /// Gives the lead to `player` if he holds cards, else to the next player in seat order after
-    /// `fromSeat` who does; nobody when the match is over.
-    void HandLeadTo(platform::GameObject* player, int fromSeat, bool playerChecked);
+    /// The player at a position of `CurrentPlayersInGame`, or null for a position outside it.
+    [[nodiscard]] platform::GameObject* PlayerAt(int position) const noexcept;
+    /// Sets the turn of a player (user or computer), with the user's turn cue when asked, and reports it.
+    void GiveTurn(platform::GameObject* player, bool withCue);
+    /// Gives the lead to `player` if he is in the game and holds cards, else to the next player
+    /// in seat order after `fromSeat` who does.
+    void HandLeadTo(platform::GameObject* player, int fromSeat);
     platform::Task SecondOptionFor(platform::Ref<platform::GameObject> player, int fromSeat);
     void ReportPickup(const platform::GameObject* receiver, const std::vector<platform::Ref<platform::GameObject>>& pile);
-
 };

@@ -1,0 +1,257 @@
+#include "players/opponent_ai.hpp"
+
+#include "match/game_handler.hpp"
+#include "platform/random.hpp"
+#include "platform/world.hpp"
+#include "table/setup_table.hpp"
+
+#include <algorithm>
+#include <string>
+
+using platform::GameObject;
+using platform::Ref;
+
+namespace {
+
+constexpr float kShineDegreesPerSecond = 80.0f;
+
+void Erase(std::vector<Ref<GameObject>>& list, const GameObject* object) {
+    const auto it = std::find_if(list.begin(), list.end(), [object](const Ref<GameObject>& r) { return r.get() == object; });
+    if (it != list.end()) {
+        list.erase(it);
+    }
+}
+
+const SingleCardInfo* InfoOf(const GameObject* card) noexcept {
+    return card != nullptr ? card->GetComponent<SingleCardInfo>() : nullptr;
+}
+
+/// A uniform index into a list of `count` entries (`count` > 0).
+std::size_t Draw(std::size_t count) {
+    return static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(count)));
+}
+
+}  // namespace
+
+void OpponentAI::Start() {
+    if (RandomNames.empty()) {
+        return;
+    }
+    Currentname = RandomNames[Draw(RandomNames.size())];
+    if (myname) {
+        myname->text = Currentname;
+    }
+}
+
+void OpponentAI::Update() {
+    if (cardthroughPending) {
+        if (GameObject* shine = MyShine.get()) {
+            shine->SetActive(true);
+            shine->localRotation += kShineDegreesPerSecond * world().deltaTime();
+        }
+    } else if (GameObject* shine = MyShine.get()) {
+        shine->SetActive(false);
+    }
+
+    setupTable* table = setupTable::Instance();
+    if (table == nullptr) {
+        return;
+    }
+    if (table->CardsDistributed && once) {
+        DevideOwnCards();
+        CheckSpadeA();
+        once = false;
+    }
+
+    const GameHandler* handler = GameHandler::Instance();
+    const bool matchOver = handler != nullptr && handler->win;
+    if (MyTurn && !matchOver && !table->Krosh && !table->CheckingKroshInProgress) {
+        if (OwnCards.empty()) {
+            // Nothing to play; the table never gives an empty hand the turn.
+            MyTurn = false;
+            return;
+        }
+        DecideCardShouldThrow();
+        MyTurn = false;
+        cardthroughPending = true;
+        Invoke("ThrowCard", 2.0f);
+    }
+}
+
+void OpponentAI::DevideOwnCards() {
+    for (const auto& c : OwnCards) {
+        if (const auto* info = InfoOf(c.get())) {
+            if (auto* suit = SuitList(info->Type)) {
+                suit->push_back(c);
+            }
+        }
+    }
+    UpdateCount();
+}
+
+void OpponentAI::CheckSpadeA() {
+    for (const auto& c : SpadeCards) {
+        const auto* info = InfoOf(c.get());
+        if (info == nullptr || info->Name != CardName::A) {
+            haveAofSpade = false;
+            continue;
+        }
+        haveAofSpade = true;
+        cardShouldThrow = c;
+        Erase(SpadeCards, cardShouldThrow.get());
+        Erase(OwnCards, cardShouldThrow.get());
+        if (setupTable* table = setupTable::Instance()) {
+            table->gameStarted = true;
+        }
+        StartCoroutine(ThrowCardAction());
+        return;
+    }
+}
+
+void OpponentAI::DecideCardShouldThrow() {
+    const setupTable* table = setupTable::Instance();
+    if (table == nullptr || table->Krosh || table->CheckingKroshInProgress || OwnCards.empty()) {
+        return;
+    }
+    const CardType led = table->currentCardType;
+    switch (led) {
+        case CardType::spade: ChooseCardFromSpade(); break;
+        case CardType::club: ChooseCardFromClub(); break;
+        case CardType::Diamond: ChooseCardFromDiamond(); break;
+        case CardType::heart: ChooseCardFromHeart(); break;
+        case CardType::none: ChooseRandomCard(); break;
+    }
+    DeleteCardFromOwnCards(cardShouldThrow.get());
+
+    const SingleCardInfo* avoid = MyRecentKroshCard.get();
+    const SingleCardInfo* chosen = InfoOf(cardShouldThrow.get());
+    if (avoid == nullptr || chosen == nullptr) {
+        return;
+    }
+    const CardType cutSuit = avoid->Type;
+    if (chosen->Type != cutSuit) {
+        MyRecentKroshCard = nullptr;
+        return;
+    }
+    // Same suit as the cut: choose again among what the rule allows outside that suit. Drawing
+    // uniformly from those cards is the same as drawing again until another suit comes up, and
+    // it ends when there is none (then the first choice stands).
+    const auto* ledSuit = led != CardType::none ? SuitList(led) : nullptr;
+    const bool following = ledSuit != nullptr && !ledSuit->empty();
+    std::vector<Ref<GameObject>> others;
+    for (const auto& c : OwnCards) {
+        const auto* info = InfoOf(c.get());
+        if (info != nullptr && info->Type != cutSuit && (!following || info->Type == led)) {
+            others.push_back(c);
+        }
+    }
+    MyRecentKroshCard = nullptr;
+    if (others.empty()) {
+        return;
+    }
+    const Ref<GameObject> putBack = cardShouldThrow;
+    OwnCards.push_back(putBack);
+    if (auto* suit = SuitList(chosen->Type)) {
+        suit->push_back(putBack);
+    }
+    cardShouldThrow = others[Draw(others.size())];
+    if (const auto* info = InfoOf(cardShouldThrow.get())) {
+        if (auto* suit = SuitList(info->Type)) {
+            Erase(*suit, cardShouldThrow.get());
+        }
+    }
+    DeleteCardFromOwnCards(cardShouldThrow.get());
+}
+
+void OpponentAI::ChooseFrom(std::vector<Ref<GameObject>>& suit) {
+    if (suit.empty()) {
+        ChooseRandomCard();
+        return;
+    }
+    const std::size_t index = Draw(suit.size());
+    cardShouldThrow = suit[index];
+    suit.erase(suit.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void OpponentAI::ChooseCardFromSpade() { ChooseFrom(SpadeCards); }
+void OpponentAI::ChooseCardFromClub() { ChooseFrom(ClubCards); }
+void OpponentAI::ChooseCardFromDiamond() { ChooseFrom(DiamondCards); }
+void OpponentAI::ChooseCardFromHeart() { ChooseFrom(HeartCards); }
+
+void OpponentAI::ChooseRandomCard() {
+    if (OwnCards.empty()) {
+        return;
+    }
+    cardShouldThrow = OwnCards[Draw(OwnCards.size())];
+    if (const auto* info = InfoOf(cardShouldThrow.get())) {
+        if (auto* suit = SuitList(info->Type)) {
+            Erase(*suit, cardShouldThrow.get());
+        }
+    }
+    Erase(OwnCards, cardShouldThrow.get());
+}
+
+void OpponentAI::DeleteCardFromOwnCards(GameObject* card) { Erase(OwnCards, card); }
+
+void OpponentAI::ThrowCard() { StartCoroutine(ThrowCardAction()); }
+
+platform::Task OpponentAI::ThrowCardAction() {
+    if (setupTable* table = setupTable::Instance()) {
+        table->CurrentCardPlace = mycardPlace;
+    }
+    co_await platform::WaitForSeconds(1.0f);
+    cardthroughPending = false;
+    UpdateCount();
+    setupTable* table = setupTable::Instance();
+    GameObject* card = cardShouldThrow.get();
+    if (table == nullptr || card == nullptr) {
+        co_return;
+    }
+    if (auto* info = card->GetComponent<SingleCardInfo>()) {
+        info->CardOfPlayer = table->PositionOf(&gameObject());
+    }
+    table->AddCardToCurrentPile(card);
+    if (OwnCards.empty()) {
+        table->TempPositionHolders.emplace_back(&gameObject());
+    }
+}
+
+void OpponentAI::ReceiveKroshCard(GameObject* card) {
+    if (!oneTime) {
+        oneTime = true;
+        GameObject* own = cardShouldThrow.get();
+        MyRecentKroshCard = own != nullptr ? own->GetComponent<SingleCardInfo>() : nullptr;
+    }
+    if (card == nullptr) {
+        return;
+    }
+    OwnCards.emplace_back(card);
+    if (const auto* info = InfoOf(card)) {
+        if (auto* suit = SuitList(info->Type)) {
+            suit->emplace_back(card);
+        }
+    }
+    UpdateCount();
+}
+
+std::span<const platform::NamedMethod> OpponentAI::NamedMethods() const {
+    static const platform::NamedMethod methods[] = {platform::Method<&OpponentAI::ThrowCard>("ThrowCard")};
+    return methods;
+}
+
+std::vector<Ref<GameObject>>* OpponentAI::SuitList(CardType type) noexcept {
+    switch (type) {
+        case CardType::spade: return &SpadeCards;
+        case CardType::club: return &ClubCards;
+        case CardType::Diamond: return &DiamondCards;
+        case CardType::heart: return &HeartCards;
+        case CardType::none: return nullptr;
+    }
+    return nullptr;
+}
+
+void OpponentAI::UpdateCount() {
+    if (RemainingcardsText) {
+        RemainingcardsText->text = std::to_string(OwnCards.size());
+    }
+}

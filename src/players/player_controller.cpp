@@ -1,0 +1,334 @@
+#include "players/player_controller.hpp"
+
+#include "match/game_handler.hpp"
+#include "platform/input.hpp"
+#include "platform/world.hpp"
+#include "profile/save_data.hpp"
+#include "table/setup_table.hpp"
+
+#include <algorithm>
+#include <string>
+
+using platform::GameObject;
+using platform::Ref;
+
+namespace {
+
+constexpr float kShineDegreesPerSecond = 80.0f;
+/// Width of the row the hand is laid out in, centred under `CardholderParent`.
+constexpr float kHandRowWidth = 1500.0f;
+
+void Erase(std::vector<Ref<GameObject>>& list, const GameObject* object) {
+    const auto it = std::find_if(list.begin(), list.end(), [object](const Ref<GameObject>& r) { return r.get() == object; });
+    if (it != list.end()) {
+        list.erase(it);
+    }
+}
+
+bool Contains(const std::vector<Ref<GameObject>>& list, const GameObject* object) {
+    return std::any_of(list.begin(), list.end(), [object](const Ref<GameObject>& r) { return r.get() == object; });
+}
+
+void Mark(const std::vector<Ref<GameObject>>& list, const char* tag, platform::Color color) {
+    for (const auto& c : list) {
+        if (GameObject* card = c.get()) {
+            card->tag = tag;
+            if (auto* image = card->GetComponent<platform::Image>()) {
+                image->color = color;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void playerController::Start() {
+    if (MyNAme) {
+        MyNAme->text = SaveData::Instance()->userName;
+    }
+    // The hit test belongs to the world of the table's interface.
+    platform::World& ui = CanvasObj ? CanvasObj->world() : world();
+    m_Raycaster = &ui.events();
+    m_EventSystem = &ui.events();
+}
+
+void playerController::Update() {
+    if (MyTurn) {
+        if (GameObject* shine = MyShine.get()) {
+            shine->SetActive(true);
+            shine->localRotation += kShineDegreesPerSecond * world().deltaTime();
+        }
+        soundone = true;
+    } else if (GameObject* shine = MyShine.get()) {
+        shine->SetActive(false);
+    }
+
+    if (remainingcardsText) {
+        remainingcardsText->text = std::to_string(OwnCards.size());
+    }
+
+    setupTable* table = setupTable::Instance();
+    if (table != nullptr && table->CardsDistributed && once) {
+        DevideOwnCards();
+        CheckSpadeA();
+        once = false;
+    }
+
+    const GameHandler* handler = GameHandler::Instance();
+    if (MyTurn && (handler == nullptr || !handler->GamePaused)) {
+        DecideCardsCanThrow();
+        ThrowCard();
+    }
+
+    if (OwnCards.size() != m_laidOutCount) {
+        LayoutHand();
+    }
+}
+
+void playerController::DevideOwnCards() {
+    for (const auto& c : OwnCards) {
+        GameObject* card = c.get();
+        const auto* info = card != nullptr ? card->GetComponent<SingleCardInfo>() : nullptr;
+        if (info == nullptr) {
+            continue;
+        }
+        if (auto* suit = SuitList(info->Type)) {
+            suit->push_back(c);
+        }
+        if (m_handCardSize.x <= 0.0f) {
+            m_handCardSize = card->sizeDelta;
+        }
+    }
+}
+
+void playerController::CheckSpadeA() {
+    Spadecheck = true;
+    for (const auto& c : SpadeCards) {
+        GameObject* card = c.get();
+        const auto* info = card != nullptr ? card->GetComponent<SingleCardInfo>() : nullptr;
+        if (info == nullptr || info->Name != CardName::A) {
+            haveAofSpade = false;
+            continue;
+        }
+        haveAofSpade = true;
+        if (setupTable* table = setupTable::Instance()) {
+            table->gameStarted = true;
+        }
+        const Ref<GameObject> ace = c;
+        StartCoroutine(ThrowSpadeAutomatically(ace.get()));
+        Erase(OwnCards, ace.get());
+        Erase(SpadeCards, ace.get());
+        return;
+    }
+}
+
+void playerController::DecideCardsCanThrow() {
+    DisbaleAllCards();
+    const setupTable* table = setupTable::Instance();
+    const CardType led = table != nullptr ? table->currentCardType : CardType::none;
+    auto* suit = SuitList(led);
+    if (suit != nullptr && !suit->empty()) {
+        Mark(*suit, "card", platform::Color::White());
+        cardtypeThrown = led;
+    } else {
+        EnableAllCards();
+    }
+    cardsDecided = true;
+}
+
+void playerController::ThrowCard() {
+    const GameHandler* handler = GameHandler::Instance();
+    if (!platform::Input::GetMouseButton(0) || (handler != nullptr && handler->win) || m_Raycaster == nullptr) {
+        return;
+    }
+    m_PointerEventData = platform::Input::PointerPosition();
+    const std::vector<GameObject*> hits = m_Raycaster->RaycastAll(m_PointerEventData);
+    if (hits.empty()) {
+        return;
+    }
+    GameObject* front = hits.front();
+    if (!front->CompareTag("card") || !MyTurn) {
+        return;
+    }
+    auto* info = front->GetComponent<SingleCardInfo>();
+    if (info == nullptr || info->active) {
+        return;
+    }
+    // Only a card of the hand can be played: the ace played by itself lies on the pile
+    // with its tag and without the played flag.
+    if (!Contains(OwnCards, front)) {
+        return;
+    }
+    const setupTable* table = setupTable::Instance();
+    if (table == nullptr || table->Krosh || table->CheckingKroshInProgress) {
+        return;
+    }
+    PlayCard(front);
+}
+
+void playerController::PlayCard(GameObject* card) {
+    setupTable* table = setupTable::Instance();
+    auto* info = card->GetComponent<SingleCardInfo>();
+    info->active = true;
+    MyTurn = false;
+    Erase(OwnCards, card);
+    if (auto* suit = SuitList(info->Type)) {
+        Erase(*suit, card);
+    }
+    table->CurrentCardPlace = MyCardPlace;
+    info->CardOfPlayer = table->PositionOf(&gameObject());
+    table->AddCardToCurrentPile(card);
+    if (OwnCards.empty()) {
+        table->TempPositionHolders.emplace_back(&gameObject());
+    }
+    cardtypeThrown = CardType::none;
+    cardsDecided = false;
+    EnableAllCards();
+}
+
+platform::Task playerController::ThrowSpadeAutomatically(GameObject* card) {
+    const Ref<GameObject> ace = card;
+    if (setupTable* table = setupTable::Instance()) {
+        table->CurrentCardPlace = MyCardPlace;
+    }
+    co_await platform::WaitForSeconds(1.0f);
+    soundone = false;
+    if (setupTable* table = setupTable::Instance(); table != nullptr && ace) {
+        table->AddCardToCurrentPile(ace.get());
+    }
+}
+
+void playerController::EnableAllCards() {
+    for (const auto* suit : {&SpadeCards, &ClubCards, &HeartCards, &DiamondCards}) {
+        Mark(*suit, "card", platform::Color::White());
+    }
+}
+
+void playerController::DisbaleAllCards() {
+    for (const auto* suit : {&SpadeCards, &ClubCards, &HeartCards, &DiamondCards}) {
+        Mark(*suit, "Untagged", colorhint);
+    }
+}
+
+void playerController::DisableAllCards() {
+    for (const auto* suit : {&SpadeCards, &ClubCards, &HeartCards, &DiamondCards}) {
+        for (const auto& card : *suit) {
+            (void)card;
+        }
+    }
+}
+
+void playerController::ReceiveKrosh(GameObject* card) {
+    if (card == nullptr) {
+        return;
+    }
+    auto* info = card->GetComponent<SingleCardInfo>();
+    if (info != nullptr) {
+        info->active = false;
+    }
+    OwnCards.emplace_back(card);
+    if (auto* suit = info != nullptr ? SuitList(info->Type) : nullptr) {
+        suit->emplace_back(card);
+    }
+    if (CardholderParent) {
+        card->SetParent(CardholderParent.get(), true);
+    }
+    if (remainingcardsText) {
+        remainingcardsText->text = std::to_string(OwnCards.size());
+    }
+    LayoutHand();
+}
+
+bool playerController::AcceptsTouch() const {
+    const setupTable* table = setupTable::Instance();
+    const GameHandler* handler = GameHandler::Instance();
+    return MyTurn && m_Raycaster != nullptr && table != nullptr && !table->Krosh && !table->CheckingKroshInProgress &&
+           (handler == nullptr || (!handler->win && !handler->GamePaused));
+}
+
+std::vector<GameObject*> playerController::PlayableCards() const {
+    std::vector<GameObject*> out;
+    const setupTable* table = setupTable::Instance();
+    const CardType led = table != nullptr ? table->currentCardType : CardType::none;
+    bool canFollow = false;
+    for (const auto& c : OwnCards) {
+        const auto* info = c ? c->GetComponent<SingleCardInfo>() : nullptr;
+        if (info != nullptr && led != CardType::none && info->Type == led) {
+            canFollow = true;
+        }
+    }
+    for (const auto& c : OwnCards) {
+        GameObject* card = c.get();
+        const auto* info = card != nullptr ? card->GetComponent<SingleCardInfo>() : nullptr;
+        if (info == nullptr || info->active || !card->ActiveInHierarchy()) {
+            continue;
+        }
+        if (!canFollow || info->Type == led) {
+            out.push_back(card);
+        }
+    }
+    return out;
+}
+
+platform::Vec2 playerController::TouchPoint(const GameObject& card) const {
+    // Later cards of the row overlap the right part of a card: its left strip stays visible.
+    const platform::Vec2 centre = card.Position();
+    const float width = card.sizeDelta.x * card.LossyScale().x;
+    const float visible = std::min(width, m_spacing > 0.0f ? m_spacing : width);
+    return platform::Vec2{centre.x - width * 0.5f + visible * 0.5f, centre.y};
+}
+
+void playerController::LayoutHand() {
+    m_laidOutCount = OwnCards.size();
+    GameObject* parent = CardholderParent.get();
+    if (parent == nullptr) {
+        return;
+    }
+    // Sorted by suit, then from the strongest card down, drawn left to right.
+    std::vector<GameObject*> row;
+    for (const auto* suit : {&SpadeCards, &HeartCards, &ClubCards, &DiamondCards}) {
+        std::vector<GameObject*> part;
+        for (const auto& c : *suit) {
+            if (GameObject* card = c.get(); card != nullptr && card->Parent() == parent && Contains(OwnCards, card)) {
+                part.push_back(card);
+            }
+        }
+        std::stable_sort(part.begin(), part.end(), [](const GameObject* a, const GameObject* b) {
+            return a->GetComponent<SingleCardInfo>()->power > b->GetComponent<SingleCardInfo>()->power;
+        });
+        row.insert(row.end(), part.begin(), part.end());
+    }
+    // Cards not sorted into a suit yet (before the first sort) keep the order received.
+    for (const auto& c : OwnCards) {
+        if (GameObject* card = c.get(); card != nullptr && card->Parent() == parent &&
+                                        std::find(row.begin(), row.end(), card) == row.end()) {
+            row.push_back(card);
+        }
+    }
+    if (row.empty()) {
+        m_spacing = 0.0f;
+        return;
+    }
+    const platform::Vec2 size = m_handCardSize.x > 0.0f ? m_handCardSize : row.front()->sizeDelta;
+    const std::size_t n = row.size();
+    m_spacing = n > 1 ? std::min(size.x * 0.9f, (kHandRowWidth - size.x) / static_cast<float>(n - 1)) : size.x;
+    const float first = -m_spacing * static_cast<float>(n - 1) * 0.5f;
+    for (std::size_t i = 0; i < n; ++i) {
+        GameObject* card = row[i];
+        card->SetAsLastSibling();
+        card->sizeDelta = size;
+        card->localRotation = 0.0f;
+        card->anchoredPosition = platform::Vec2{first + m_spacing * static_cast<float>(i), 0.0f};
+    }
+}
+
+std::vector<Ref<GameObject>>* playerController::SuitList(CardType type) noexcept {
+    switch (type) {
+        case CardType::spade: return &SpadeCards;
+        case CardType::club: return &ClubCards;
+        case CardType::Diamond: return &DiamondCards;
+        case CardType::heart: return &HeartCards;
+        case CardType::none: return nullptr;
+    }
+    return nullptr;
+}

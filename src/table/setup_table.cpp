@@ -1,0 +1,679 @@
+#include "table/setup_table.hpp"
+
+#include "match/game_handler.hpp"
+#include "match/game_manager.hpp"
+#include "platform/log.hpp"
+#include "platform/random.hpp"
+#include "platform/tween.hpp"
+#include "platform/world.hpp"
+#include "players/opponent_ai.hpp"
+#include "players/player_controller.hpp"
+#include "shell/orvex_sound_controller.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+using platform::GameObject;
+using platform::Ref;
+using platform::Task;
+using platform::WaitForSeconds;
+
+platform::Ref<setupTable> setupTable::instance;
+
+namespace {
+
+TableEvents* g_eventSink = nullptr;
+
+constexpr int kDeckSize = 52;
+constexpr platform::Vec2 kOnSpot{0.0f, 0.0f};
+constexpr platform::Vec2 kPileCardSize{120.0f, 160.0f};
+
+const SingleCardInfo* InfoOf(const GameObject* card) noexcept {
+    return card != nullptr ? card->GetComponent<SingleCardInfo>() : nullptr;
+}
+
+bool IsHuman(const GameObject* player) noexcept { return player != nullptr && player->CompareTag("Player"); }
+
+std::vector<Ref<GameObject>>* HandOf(GameObject* seat) noexcept {
+    if (seat == nullptr) {
+        return nullptr;
+    }
+    if (auto* pc = seat->GetComponent<playerController>()) {
+        return &pc->OwnCards;
+    }
+    if (auto* ai = seat->GetComponent<OpponentAI>()) {
+        return &ai->OwnCards;
+    }
+    return nullptr;
+}
+
+void Erase(std::vector<Ref<GameObject>>& list, const GameObject* object) {
+    const auto it = std::find_if(list.begin(), list.end(), [object](const Ref<GameObject>& r) { return r.get() == object; });
+    if (it != list.end()) {
+        list.erase(it);
+    }
+}
+
+std::vector<const SingleCardInfo*> Infos(const std::vector<Ref<GameObject>>& objects) {
+    std::vector<const SingleCardInfo*> out;
+    out.reserve(objects.size());
+    for (const auto& o : objects) {
+        if (const auto* info = InfoOf(o.get())) {
+            out.push_back(info);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+setupTable* setupTable::Instance() {
+    if (!instance && platform::World::Exists()) {
+        instance = platform::World::Current().FindObjectOfType<setupTable>();
+    }
+    return instance.get();
+}
+
+void setupTable::SetEventSink(TableEvents* sink) noexcept { g_eventSink = sink; }
+
+TableEvents* setupTable::EventSink() noexcept { return g_eventSink; }
+
+void setupTable::Start() {
+    if (!TableSkins.empty()) {
+        const int a = platform::Random::Range(0, static_cast<int>(TableSkins.size()));
+        const auto index = static_cast<std::size_t>(a);
+        if (Table) {
+            Table->sprite = TableSkins[index];
+        }
+        if (Bg && index < bgSkins.size()) {
+            Bg->sprite = bgSkins[index];
+        }
+    }
+
+    switch (GameManager::Instance()->Gameplayers) {
+        case GamePlayers::three:
+            playersAmount = 3;
+            platform::Log::Info("three");
+            break;
+        case GamePlayers::Four:
+            playersAmount = 4;
+            platform::Log::Info("Four");
+            break;
+        case GamePlayers::Five:
+            playersAmount = 5;
+            platform::Log::Info("Five");
+            break;
+        case GamePlayers::none:
+        case GamePlayers::six:
+            break;
+    }
+
+    PlayersInGame = playersAmount;
+    // A scene without a table size deals nothing rather than dividing by zero.
+    NumberOfCardsEachPlayer = playersAmount > 0 ? kDeckSize / playersAmount : 0;
+    TurnOffRemaingPlayers(playersAmount);
+    StartCoroutine(NullCardsDistribution());
+}
+
+void setupTable::TurnOffRemaingPlayers(int i) {
+    for (std::size_t s = 0; s < AllPayers.size(); ++s) {
+        if (static_cast<long long>(s) >= static_cast<long long>(i)) {
+            if (GameObject* seat = AllPayers[s].get()) {
+                seat->SetActive(false);
+            }
+        }
+    }
+}
+
+Task setupTable::NullCardsDistribution() {
+    co_await WaitForSeconds(1.0f);
+    const int seats = std::min(playersAmount, static_cast<int>(AllPayers.size()));
+    if (seats > 0) {
+        int seat = 0;
+        for (std::size_t j = 0; j < static_cast<std::size_t>(kDeckSize); ++j) {
+            GameObject* target = AllPayers[static_cast<std::size_t>(seat)].get();
+            GameObject* card = j < Nullcards.size() ? Nullcards[j].get() : nullptr;
+            if (card != nullptr && target != nullptr) {
+                card->SetParent(target, true);
+                world().tweens().AnchorPos(*card, kOnSpot, 0.2f);
+                world().Destroy(card, 0.25f);
+            }
+            co_await WaitForSeconds(0.1f);
+            if (++seat >= seats) {
+                seat = 0;
+                const GameObject* first = AllPayers[0].get();
+                platform::Log::Info(IsHuman(first) ? " car given to Player" : " car given to AI");
+            }
+        }
+    }
+    DistributeCards();
+}
+
+void setupTable::DistributeCards() {
+    const int seats = std::min(playersAmount, static_cast<int>(AllPayers.size()));
+    const auto give = [this](GameObject* seat, GameObject* card) {
+        if (seat == nullptr || card == nullptr) {
+            return;
+        }
+        if (IsHuman(seat)) {
+            if (auto* pc = seat->GetComponent<playerController>()) {
+                pc->OwnCards.emplace_back(card);
+                card->SetParent(pc->CardholderParent ? pc->CardholderParent.get() : seat, true);
+                card->tag = "card";
+            }
+        } else if (auto* ai = seat->GetComponent<OpponentAI>()) {
+            ai->OwnCards.emplace_back(card);
+            card->SetParent(seat, true);
+        }
+    };
+
+    for (int i = 0; i < seats; ++i) {
+        GameObject* seat = AllPayers[static_cast<std::size_t>(i)].get();
+        CurrentPlayersInGame.emplace_back(seat);
+        for (int n = 0; n < NumberOfCardsEachPlayer && !cards.empty(); ++n) {
+            const int k = platform::Random::Range(0, static_cast<int>(cards.size()));
+            const auto index = static_cast<std::size_t>(k);
+            give(seat, cards[index].get());
+            cards.erase(cards.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+    }
+    if (seats > 0) {
+        for (std::size_t r = 0; r < cards.size(); ++r) {
+            give(AllPayers[r % static_cast<std::size_t>(seats)].get(), cards[r].get());
+        }
+    }
+    cards.clear();
+
+    for (int i = 0; i < seats; ++i) {
+        GameObject* seat = AllPayers[static_cast<std::size_t>(i)].get();
+        if (seat == nullptr) {
+            continue;
+        }
+        const bool human = IsHuman(seat);
+        if (auto* hand = HandOf(seat)) {
+            for (const auto& c : *hand) {
+                GameObject* card = c.get();
+                if (card == nullptr) {
+                    continue;
+                }
+                if (auto* info = card->GetComponent<SingleCardInfo>()) {
+                    info->CardOfPlayer = i;
+                }
+                if (!human) {
+                    if (auto* image = card->GetComponent<platform::Image>()) {
+                        image->SetShown(false);
+                    }
+                    card->SetPosition(seat->Position());
+                }
+            }
+        }
+    }
+
+    CardsDistributed = true;
+    if (PilesPackedCards) {
+        PilesPackedCards->SetActive(true);
+    }
+
+    if (TableEvents* sink = g_eventSink) {
+        std::vector<std::vector<const SingleCardInfo*>> hands(AllPayers.size());
+        for (int i = 0; i < seats; ++i) {
+            if (auto* hand = HandOf(AllPayers[static_cast<std::size_t>(i)].get())) {
+                hands[static_cast<std::size_t>(i)] = Infos(*hand);
+            }
+        }
+        sink->OnDeal(hands);
+    }
+}
+
+void setupTable::CardThrowSound() {
+    if (GameManager::Instance()->IsSFXControllerAvailable()) {
+        Orvex_SoundController::Instance()->PlaySingleSFX(SoundType::ButtonPressed);
+    }
+}
+
+void setupTable::AddCardToCurrentPile(GameObject* obj) {
+    if (obj == nullptr) {
+        platform::Log::Warning("setupTable: a missing card was put on the pile");
+        return;
+    }
+    if (GameHandler* handler = GameHandler::Instance()) {
+        handler->CardThrowSound();
+    }
+    if (auto* image = obj->GetComponent<platform::Image>()) {
+        image->SetShown(true);
+    }
+    obj->sizeDelta = kPileCardSize;
+
+    CurrentPileCards.emplace_back(obj);
+    LastCard = obj;
+    setPileCardType();
+
+    if (TableEvents* sink = g_eventSink) {
+        if (const auto* info = InfoOf(obj)) {
+            const int position = info->CardOfPlayer;
+            int seat = -1;
+            if (position >= 0 && static_cast<std::size_t>(position) < CurrentPlayersInGame.size()) {
+                seat = SeatOf(CurrentPlayersInGame[static_cast<std::size_t>(position)].get());
+            }
+            sink->OnPlay(seat, *info);
+        }
+    }
+
+    if (GameObject* place = CurrentCardPlace.get()) {
+        obj->SetParent(place, true);
+    }
+    world().tweens().LocalRotateZ(*obj, 180.0f, 0.5f);
+    world().tweens().AnchorPos(*obj, kOnSpot, 0.5f);
+
+    if (CurrentPileCards.size() == 1) {
+        TempLargestCard = obj;
+        TempSecondLargestCard = obj;
+        Krosh = false;
+    }
+
+    StartCoroutine(CheckIsItKrosh());
+    CheckUpdateForLargestCard();
+
+    if (Krosh) {
+        return;
+    }
+    if (CurrentPileCards.size() == CurrentPlayersInGame.size()) {
+        StartCoroutine(packThePileToNullPiles());
+    } else if (!Krosh && !CheckingKroshInProgress) {
+        StartCoroutine(CheckNextTurn());
+    }
+}
+
+void setupTable::setPileCardType() {
+    if (CurrentPileCards.size() != 1) {
+        return;
+    }
+    if (const auto* info = InfoOf(CurrentPileCards.front().get())) {
+        currentCardType = info->Type;
+        currentCardName = info->Name;
+    }
+}
+
+void setupTable::CheckUpdateForLargestCard() {
+    const auto* last = InfoOf(LastCard.get());
+    if (last == nullptr || last->Type != currentCardType) {
+        return;
+    }
+    const auto* largest = InfoOf(TempLargestCard.get());
+    if (largest == nullptr || largest->power < last->power) {
+        TempSecondLargestCard = largest != nullptr ? TempLargestCard : LastCard;
+        TempLargestCard = LastCard;
+    }
+}
+
+Task setupTable::CheckNextTurn() {
+    co_await WaitForSeconds(0.2f);
+    if (Krosh || CheckingKroshInProgress) {
+        OffAllTheTurns();
+        co_return;
+    }
+    const auto* last = InfoOf(LastCard.get());
+    if (last == nullptr || CurrentPlayersInGame.empty()) {
+        co_return;
+    }
+    const int k = last->CardOfPlayer;
+    const std::size_t count = CurrentPlayersInGame.size();
+    if (k < 0 || static_cast<std::size_t>(k) >= count) {
+        platform::Log::Warning("setupTable: the last card names no player in the game; no turn passed");
+        co_return;
+    }
+    const auto position = static_cast<std::size_t>(k);
+    if (position + 1 < count) {
+        GiveTurn(CurrentPlayersInGame[position + 1].get(), false);
+    } else {
+        GiveTurn(CurrentPlayersInGame[0].get(), true);
+    }
+}
+
+void setupTable::OffAllTheTurns() {
+    for (const auto& p : CurrentPlayersInGame) {
+        GameObject* player = p.get();
+        if (player == nullptr) {
+            continue;
+        }
+        if (auto* pc = player->GetComponent<playerController>()) {
+            pc->MyTurn = false;
+        } else if (auto* ai = player->GetComponent<OpponentAI>()) {
+            ai->MyTurn = false;
+        }
+    }
+}
+
+namespace {
+
+bool MatchOver() {
+    const GameHandler* handler = GameHandler::Instance();
+    return handler != nullptr && handler->win;
+}
+
+}  // namespace
+
+GameObject* setupTable::PlayerAt(int position) const noexcept {
+    if (position < 0 || static_cast<std::size_t>(position) >= CurrentPlayersInGame.size()) {
+        return nullptr;
+    }
+    return CurrentPlayersInGame[static_cast<std::size_t>(position)].get();
+}
+
+Task setupTable::AssignNextTurnTospecific(int i) {
+    if (Krosh || CheckingKroshInProgress || MatchOver()) {
+        co_return;
+    }
+    const Ref<GameObject> player = PlayerAt(i);
+    const Ref<GameObject> second = PlayerAt(secondTempLArgestCardOwner);
+    const int fromSeat = SeatOf(player.get());
+    co_await WaitForSeconds(1.2f);
+    if (MatchOver()) {
+        co_return;
+    }
+    if (player && HandSize(player.get()) > 0) {
+        GiveTurn(player.get(), IsHuman(player.get()));
+        co_return;
+    }
+    // The winner went out with this trick: the card he overtook leads instead.
+    StartCoroutine(SecondOptionFor(second, fromSeat));
+}
+
+Task setupTable::AssignNextTurnTospecificSecondOption(int i) {
+    return SecondOptionFor(PlayerAt(i), SeatOf(PlayerAt(i)));
+}
+
+Task setupTable::SecondOptionFor(Ref<GameObject> player, int fromSeat) {
+    if (Krosh || CheckingKroshInProgress || MatchOver()) {
+        co_return;
+    }
+    co_await WaitForSeconds(1.2f);
+    if (MatchOver()) {
+        co_return;
+    }
+    HandLeadTo(player.get(), fromSeat);
+}
+
+void setupTable::HandLeadTo(GameObject* player, int fromSeat) {
+    if (player != nullptr && PositionOf(player) >= 0 && HandSize(player) > 0) {
+        GiveTurn(player, IsHuman(player));
+        return;
+    }
+    // Nobody named can lead (the fallback went out too, or led the trick unbeaten): the next
+    // player in seat order after the trick's winner who still holds cards leads.
+    const std::size_t seats = AllPayers.size();
+    if (seats == 0) {
+        return;
+    }
+    const std::size_t start = fromSeat >= 0 ? static_cast<std::size_t>(fromSeat) : seats - 1;
+    for (std::size_t step = 1; step <= seats; ++step) {
+        GameObject* candidate = AllPayers[(start + step) % seats].get();
+        if (candidate != nullptr && PositionOf(candidate) >= 0 && HandSize(candidate) > 0) {
+            GiveTurn(candidate, IsHuman(candidate));
+            return;
+        }
+    }
+}
+
+void setupTable::GiveTurn(GameObject* player, bool withCue) {
+    if (player == nullptr) {
+        return;
+    }
+    if (auto* pc = player->GetComponent<playerController>()) {
+        if (withCue) {
+            if (GameHandler* handler = GameHandler::Instance()) {
+                handler->PlayerTurn();
+            }
+        }
+        pc->MyTurn = true;
+    } else if (auto* ai = player->GetComponent<OpponentAI>()) {
+        ai->MyTurn = true;
+    } else {
+        return;
+    }
+    if (TableEvents* sink = g_eventSink) {
+        sink->OnTurn(SeatOf(player));
+    }
+}
+
+void setupTable::checkTempPositionHolder() {
+    const std::vector<Ref<GameObject>> candidates = TempPositionHolders;
+    for (const auto& c : candidates) {
+        GameObject* candidate = c.get();
+        Erase(TempPositionHolders, candidate);
+        if (candidate == nullptr || HandSize(candidate) > 0) {
+            continue;
+        }
+        PositionHolders.emplace_back(candidate);
+        Erase(CurrentPlayersInGame, candidate);
+        if (TableEvents* sink = g_eventSink) {
+            sink->OnOut(SeatOf(candidate));
+        }
+        GameHandler* handler = GameHandler::Instance();
+        if (handler == nullptr) {
+            continue;
+        }
+        if (IsHuman(candidate)) {
+            // The user has finished: the match ends whatever the number of players left.
+            if (!handler->win) {
+                handler->ShowGameCompletePAnel();
+            }
+            if (CurrentPlayersInGame.size() == 1) {
+                handler->Dorrik = CurrentPlayersInGame.front();
+            }
+        } else if (CurrentPlayersInGame.size() == 1) {
+            // Two going out in one trick after the user: the match has ended once already.
+            if (!handler->win) {
+                handler->Dorrik = CurrentPlayersInGame.front();
+                handler->ShowGameCompletePAnel();
+            }
+        }
+    }
+    TempPositionHolders.clear();
+}
+
+Task setupTable::CheckIsItKrosh() {
+    co_await WaitForSeconds(0.0f);
+    const auto* last = InfoOf(LastCard.get());
+    if (last == nullptr || last->Type == currentCardType || CurrentPileCards.size() < 2 || FirstPile) {
+        co_return;
+    }
+    OffAllTheTurns();
+    const auto* largest = InfoOf(TempLargestCard.get());
+    GameObject* receiver = largest != nullptr ? PlayerAt(largest->CardOfPlayer) : nullptr;
+    if (receiver == nullptr) {
+        platform::Log::Warning("setupTable: the highest card of the cut trick names no player in the game");
+        co_return;
+    }
+    if (auto* pc = receiver->GetComponent<playerController>()) {
+        CurrentKroshPiledPlace = pc->MyKroshCollecterPlace;
+    } else if (auto* ai = receiver->GetComponent<OpponentAI>()) {
+        CurrentKroshPiledPlace = ai->MyKroshCollecterPlace;
+    }
+    if (IsHuman(receiver)) {
+        StartCoroutine(PackThePileToKroshHolder2(receiver));
+    } else {
+        StartCoroutine(PackThePileToKroshHolder(receiver));
+    }
+    Krosh = true;
+    if (TableEvents* sink = g_eventSink) {
+        sink->OnKrosh(SeatOf(receiver));
+    }
+}
+
+Task setupTable::PackThePileToKroshHolder(GameObject* Opponent) {
+    if (CheckingKroshInProgress) {
+        co_return;
+    }
+    CheckingKroshInProgress = true;
+    const Ref<GameObject> receiver = Opponent;
+    if (GameHandler* handler = GameHandler::Instance()) {
+        handler->ShowKroshScreen();
+    }
+    co_await WaitForSeconds(1.5f);
+
+    const std::vector<Ref<GameObject>> pile = CurrentPileCards;
+    for (const auto& c : pile) {
+        co_await WaitForSeconds(0.1f);
+        GameObject* card = c.get();
+        auto* ai = receiver ? receiver->GetComponent<OpponentAI>() : nullptr;
+        if (card == nullptr || ai == nullptr) {
+            continue;
+        }
+        if (GameObject* place = CurrentKroshPiledPlace.get()) {
+            card->SetParent(place, true);
+        }
+        world().tweens().AnchorPos(*card, kOnSpot, 0.2f);
+        ai->oneTime = false;
+        ai->ReceiveKroshCard(card);
+        StartCoroutine(doitDisappear(card));
+    }
+
+    CurrentPileCards.clear();
+    currentCardType = CardType::none;
+    Krosh = false;
+    ReportPickup(receiver.get(), pile);
+    StartCoroutine(AssignTurnToKroshOwner(receiver.get()));
+    checkTempPositionHolder();
+}
+
+Task setupTable::PackThePileToKroshHolder2(GameObject* Player) {
+    if (CheckingKroshInProgress) {
+        co_return;
+    }
+    CheckingKroshInProgress = true;
+    const Ref<GameObject> receiver = Player;
+    if (GameHandler* handler = GameHandler::Instance()) {
+        handler->ShowKroshScreen();
+    }
+    co_await WaitForSeconds(1.5f);
+
+    const std::vector<Ref<GameObject>> pile = CurrentPileCards;
+    for (const auto& c : pile) {
+        co_await WaitForSeconds(0.1f);
+        GameObject* card = c.get();
+        if (card == nullptr || !receiver) {
+            continue;
+        }
+        card->SetParent(receiver.get(), true);
+        world().tweens().AnchorPos(*card, kOnSpot, 0.15f);
+        co_await WaitForSeconds(0.2f);
+        auto* pc = receiver ? receiver->GetComponent<playerController>() : nullptr;
+        if (pc != nullptr && c) {
+            pc->ReceiveKrosh(c.get());
+        }
+    }
+
+    CurrentPileCards.clear();
+    currentCardType = CardType::none;
+    Krosh = false;
+    ReportPickup(receiver.get(), pile);
+    StartCoroutine(AssignTurnToKroshOwner2(receiver.get()));
+    checkTempPositionHolder();
+}
+
+Task setupTable::AssignTurnToKroshOwner(GameObject* Opponent) {
+    const Ref<GameObject> receiver = Opponent;
+    co_await WaitForSeconds(1.0f);
+    CheckingKroshInProgress = false;
+    GiveTurn(receiver.get(), false);
+}
+
+Task setupTable::AssignTurnToKroshOwner2(GameObject* Opponent) {
+    const Ref<GameObject> receiver = Opponent;
+    co_await WaitForSeconds(1.0f);
+    CheckingKroshInProgress = false;
+    GiveTurn(receiver.get(), false);
+}
+
+Task setupTable::packThePileToNullPiles() {
+    if (CheckingKroshInProgress || Krosh) {
+        co_return;
+    }
+    const auto* largest = InfoOf(TempLargestCard.get());
+    const auto* second = InfoOf(TempSecondLargestCard.get());
+    const int winner = largest != nullptr ? largest->CardOfPlayer : -1;
+    secondTempLArgestCardOwner = second != nullptr ? second->CardOfPlayer : winner;
+    co_await WaitForSeconds(1.5f);
+    if (CheckingKroshInProgress || Krosh) {
+        co_return;
+    }
+    FirstPile = false;
+
+    const std::vector<Ref<GameObject>> pile = CurrentPileCards;
+    for (const auto& c : pile) {
+        co_await WaitForSeconds(0.1f);
+        GameObject* card = c.get();
+        if (card == nullptr) {
+            continue;
+        }
+        if (GameObject* packed = PackedPile.get()) {
+            card->SetParent(packed, true);
+        }
+        world().tweens().AnchorPos(*card, kOnSpot, 0.2f);
+        StartCoroutine(doitfalse(card));
+    }
+
+    CurrentPileCards.clear();
+    currentCardType = CardType::none;
+    if (TableEvents* sink = g_eventSink) {
+        sink->OnDiscard(Infos(pile));
+    }
+    StartCoroutine(AssignNextTurnTospecific(winner));
+    checkTempPositionHolder();
+}
+
+Task setupTable::doitDisappear(GameObject* obj) {
+    const Ref<GameObject> target = obj;
+    co_await WaitForSeconds(0.2f);
+    if (target) {
+        if (auto* image = target->GetComponent<platform::Image>()) {
+            image->SetShown(false);
+        }
+    }
+}
+
+Task setupTable::doitfalse(GameObject* card) {
+    const Ref<GameObject> target = card;
+    co_await WaitForSeconds(0.2f);
+    if (target) {
+        target->SetActive(false);
+    }
+}
+
+int setupTable::SeatOf(const GameObject* seat) const noexcept {
+    for (std::size_t s = 0; s < AllPayers.size(); ++s) {
+        if (seat != nullptr && AllPayers[s].get() == seat) {
+            return static_cast<int>(s);
+        }
+    }
+    return -1;
+}
+
+int setupTable::PositionOf(const GameObject* player) const noexcept {
+    for (std::size_t p = 0; p < CurrentPlayersInGame.size(); ++p) {
+        if (player != nullptr && CurrentPlayersInGame[p].get() == player) {
+            return static_cast<int>(p);
+        }
+    }
+    return -1;
+}
+
+int setupTable::HandSize(const GameObject* seat) noexcept {
+    if (seat == nullptr) {
+        return 0;
+    }
+    if (const auto* pc = seat->GetComponent<playerController>()) {
+        return static_cast<int>(pc->OwnCards.size());
+    }
+    if (const auto* ai = seat->GetComponent<OpponentAI>()) {
+        return static_cast<int>(ai->OwnCards.size());
+    }
+    return 0;
+}
+
+void setupTable::ReportPickup(const GameObject* receiver, const std::vector<Ref<GameObject>>& pile) {
+    if (TableEvents* sink = g_eventSink) {
+        sink->OnPickup(SeatOf(receiver), Infos(pile));
+    }
+}
