@@ -11,6 +11,7 @@ void RegisterAll() {
     }
     done = true;
     RegisterSplashScreen();
+    RegisterLoadingScreen();
 }
 
 }  // namespace scenes

@@ -4,5 +4,6 @@
 namespace scenes {
 
 void RegisterSplashScreen();
+void RegisterLoadingScreen();
 
 }  // namespace scenes

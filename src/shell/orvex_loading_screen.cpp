@@ -1,0 +1,60 @@
+#include "shell/orvex_loading_screen.hpp"
+
+#include "ads/admanager.hpp"
+#include "platform/screen_fade.hpp"
+#include "shell/orvex_settings.hpp"
+#include "shell/orvex_sound_controller.hpp"
+
+void Orvex_LoadingScreen::Awake() { world().SetTimeScale(1.0f); }
+
+void Orvex_LoadingScreen::Start() {
+    InitializeScene();
+    if (auto* ads = admanager::Instance()) {
+        ads->ShowGenericVideoAd();
+    }
+    StartCoroutine(StartLevelLoad());
+}
+
+void Orvex_LoadingScreen::InitializeScene() {
+    FadeDuration = Orvex_Settings::GetFadeDuration();
+    if (GameManager::Instance()->IsSFXControllerAvailable()) {
+        Orvex_SoundController::Instance()->PlayMusicLoop(SoundType::MenuMusic);
+    }
+}
+
+void Orvex_LoadingScreen::InitializeAds() {}
+
+platform::Task Orvex_LoadingScreen::StartLevelLoad() {
+    co_await platform::WaitForSeconds(DelayTime);
+    Async = world().LoadSceneAsync(TableScene(GameManager::Instance()->online));
+    Async->allowSceneActivation = false;
+    co_await platform::WaitUntil([load = Async] { return load->isDone; });
+}
+
+void Orvex_LoadingScreen::Update() {
+    platform::Image* bar = LoadingBar.get();
+    if (!Async || Async->isDone || bar == nullptr) {
+        return;
+    }
+    const float fill = bar->fillAmount;
+    if (fill < 0.8f) {
+        bar->fillAmount = platform::Lerp(fill, Async->progress, world().deltaTime());
+        return;
+    }
+    if (fill != 1.0f) {
+        bar->fillAmount = platform::Lerp(fill, 1.0f, 5.0f * world().deltaTime());
+    }
+    if (bar->fillAmount >= 0.98f && Async->progress >= 0.9f && !LevelLoadComplete) {
+        LevelLoadComplete = true;
+        StartCoroutine(ActivateLevel());
+    }
+}
+
+platform::Task Orvex_LoadingScreen::ActivateLevel() {
+    world().fade().Cover(FadeDuration);
+    co_await platform::WaitForSeconds(FadeDuration + 0.2f);
+    if (Async) {
+        Async->allowSceneActivation = true;
+    }
+    world().fade().Uncover(FadeDuration);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/object.hpp"
+
+/// Second splash display of the kit; scenes may hold it, it does nothing each frame.
+class Orvex_SplashDisplay1 final : public platform::Component {
+public:
+    void Start() override {}
+    void Update() override {}
+};

@@ -1,0 +1,28 @@
+#include "shell/orvex_splash_screen.hpp"
+
+#include "platform/log.hpp"
+#include "platform/screen_fade.hpp"
+#include "platform/world.hpp"
+#include "shell/orvex_settings.hpp"
+#include "shell/orvex_sound_controller.hpp"
+
+void Orvex_SplashScreen::Start() {
+    m_InitListener = std::make_unique<InitListener>();
+    world().SetTimeScale(1.0f);
+    fadeDuration = Orvex_Settings::GetFadeDuration();
+    Orvex_Settings::InitializeMaster();
+    StartCoroutine(Splash());
+}
+
+platform::Task Orvex_SplashScreen::Splash() {
+    if (GameManager::Instance()->IsSFXControllerAvailable()) {
+        Orvex_SoundController::Instance()->PlaySingleSFX(SoundType::GameSplash);
+    }
+    platform::Log::Info("changingscene1");
+    co_await platform::WaitForSeconds(waitDuration);
+    platform::Log::Info("changingscene");
+    world().fade().Cover(fadeDuration).LoadScene(SceneName(NextScene)).Uncover(fadeDuration);
+    platform::Log::Info("changed");
+}
+
+void Orvex_SplashScreen::GetVariables() { fadeDuration = Orvex_Settings::GetFadeDuration(); }

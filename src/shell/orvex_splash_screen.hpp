@@ -1,0 +1,24 @@
+#pragma once
+
+#include "match/game_manager.hpp"
+#include "platform/object.hpp"
+#include "shell/init_listener.hpp"
+
+#include <memory>
+
+/// The first screen of the application: plays the jingle, shows for `waitDuration` seconds
+/// and then fades to `NextScene`.
+class Orvex_SplashScreen final : public platform::Component {
+public:
+    std::unique_ptr<InitListener> m_InitListener;
+    float waitDuration = 0.0f;
+    float fadeDuration = 0.0f;
+    Scenes NextScene = Scenes::SplashScreen;
+
+    /// Before the first frame: normal time, the settings' fade time and addresses, then `Splash`.
+    void Start() override;
+    /// The splash sequence: jingle, wait, queued fade to `NextScene`.
+    platform::Task Splash();
+    /// Takes the fade time from the settings again.
+    void GetVariables();
+};

@@ -1,0 +1,16 @@
+#include "shell/rotatetotate.hpp"
+
+#include "platform/world.hpp"
+
+#include <cmath>
+
+void rotatetotate::Update() {
+    if (stepInterval <= 0.0f) {
+        return;
+    }
+    m_elapsed += world().unscaledDeltaTime();
+    while (m_elapsed >= stepInterval) {
+        m_elapsed -= stepInterval;
+        gameObject().localRotation = std::fmod(gameObject().localRotation + stepDegrees, 360.0f);
+    }
+}

@@ -1,0 +1,9 @@
+#include "shell/simplerotate.hpp"
+
+#include "platform/world.hpp"
+
+#include <cmath>
+
+void simplerotate::Update() {
+    gameObject().localRotation = std::fmod(gameObject().localRotation + rotateSpeed * world().unscaledDeltaTime(), 360.0f);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/object.hpp"
+
+/// Screen-capture hook of the kit; nothing is captured.
+class TinyScreenCapture final : public platform::Component {};
