@@ -1,0 +1,626 @@
+#include "menu/orvex_main_menu.hpp"
+
+#include "ads/admanager.hpp"
+#include "match/coins.hpp"
+#include "menu/player_name.hpp"
+#include "platform/device.hpp"
+#include "platform/input.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
+#include "platform/screen_fade.hpp"
+#include "platform/tween.hpp"
+#include "platform/world.hpp"
+#include "profile/save_data.hpp"
+#include "profile/save_load_manager.hpp"
+#include "shell/orvex_settings.hpp"
+#include "shell/orvex_sound_controller.hpp"
+
+#include <cstdio>
+
+using platform::GameObject;
+using platform::Ref;
+using platform::Task;
+using platform::Vec2;
+using platform::WaitForSeconds;
+
+namespace {
+
+/// Free coins for a rewarded video: fewer once the balance is comfortable.
+constexpr int kRewardThreshold = 2000;
+constexpr int kSmallReward = 500;
+constexpr int kLargeReward = 2500;
+
+/// Where the sliding panels rest when closed.
+constexpr Vec2 kPlayOfflineClosed{0, -1445};
+constexpr Vec2 kProfileClosed{-1997, 0};
+constexpr Vec2 kGameSettingsClosed{1645, 0};
+constexpr Vec2 kAchievementsClosed{0, -1445};
+constexpr Vec2 kInfoClosed{-2118, 0};
+
+void PlayCue(SoundType cue) {
+    if (GameManager::Instance()->IsSFXControllerAvailable()) {
+        Orvex_SoundController::Instance()->PlaySingleSFX(cue);
+    }
+}
+
+void ShowInterstitialAd() {
+    if (auto* ads = admanager::Instance()) {
+        ads->ShowGenericVideoAd();
+    }
+}
+
+void SetText(const Ref<platform::Text>& label, const std::string& text) {
+    if (platform::Text* t = label.get()) {
+        t->text = text;
+    }
+}
+
+void SetSlider(const Ref<platform::Slider>& slider, float value) {
+    if (platform::Slider* s = slider.get()) {
+        s->SetValue(value);
+    }
+}
+
+void SetActive(const Ref<GameObject>& object, bool active) {
+    if (GameObject* o = object.get()) {
+        o->SetActive(active);
+    }
+}
+
+/// The win rate as a percentage with at most seven significant digits, "0 %" before any match.
+std::string WinRateText(int won, int played) {
+    if (played == 0) {
+        return "0 %";
+    }
+    const float rate = static_cast<float>(won) / static_cast<float>(played) * 100.0f;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(rate));
+    return std::string(buffer) + "%";
+}
+
+}  // namespace
+
+Orvex_MainMenu* Orvex_MainMenu::Instance() {
+    if (!instance && platform::World::Exists()) {
+        instance = platform::World::Current().FindObjectOfType<Orvex_MainMenu>();
+    }
+    return instance.get();
+}
+
+void Orvex_MainMenu::Awake() {
+    GameManager::Instance()->InitializeGame();
+    IntializePrivacy();
+    InitializeAds();
+}
+
+void Orvex_MainMenu::Start() {
+    CheckRewardedVideo();
+    GameManager::Instance()->Gameplayers = GamePlayers::none;
+    InitializeScene();
+    InitializeSound();
+    SaveLoadManager::LoadGame();
+    SetupProfileData();
+}
+
+void Orvex_MainMenu::Update() {
+    if (platform::Input::BackKey()) {
+        ShowInterstitialAd();
+        OpenExitScreen();
+    }
+}
+
+void Orvex_MainMenu::IntializePrivacy() {
+    // The adapter keeps the consent answer under this key; no key means no answer yet.
+    if (!platform::Prefs::HasKey("UserConsent")) {
+        PrivacyDialogue();
+    }
+}
+
+void Orvex_MainMenu::InitializeAds() {
+    CurrentScene = Scenes::MainMenu;
+    GameManager* gm = GameManager::Instance();
+    if (gm->FirstLaunch) {
+        gm->FirstLaunch = false;
+    }
+}
+
+void Orvex_MainMenu::InitializeScene() {
+    FadeDuration = Orvex_Settings::GetFadeDuration();
+    SetActive(SettingsScreen, false);
+    SetActive(ExitScreen, false);
+}
+
+void Orvex_MainMenu::InitializeSound() {
+    if (GameManager::Instance()->IsSFXControllerAvailable()) {
+        Orvex_SoundController::Instance()->PlayMusicLoop(SoundType::MenuMusic);
+    }
+}
+
+// ---------------------------------------------------------------- profile and free coins
+
+void Orvex_MainMenu::SetupProfileData() {
+    const SaveData* profile = SaveData::Instance();
+    const float played = static_cast<float>(profile->GamePlayed);
+    GameManager* gm = GameManager::Instance();
+    gm->EntryFee = 0;
+    gm->PrizeAmount = 0;
+    ShowAvatar(AvatarSprite(profile->ProfileImageId));
+    SetText(OnScreenUserName, profile->userName);
+    SetText(OnScreenUserNameInMainMenu, profile->userName);
+    SetSlider(OnScreenUserRank, played / 100.0f);
+    SetSlider(OnScreenUserRankOnMainMenu, played / 100.0f);
+    SetText(ProfileuserCoins, std::to_string(profile->UserCoins));
+    SetText(MainScreenUserCoins, std::to_string(profile->UserCoins));
+    SetText(ProfileuserLevel, std::to_string(profile->Level));
+    SetText(ProfileuserTotalgameLose, WinRateText(profile->gameWon, profile->GamePlayed));
+    SetText(ProfileuserTotalgameWon, std::to_string(profile->gameWon));
+    SetText(ProfileuserTotalgamePlayed, std::to_string(profile->GamePlayed));
+}
+
+void Orvex_MainMenu::CheckRewardedVideo() {
+    GameObject* button = FreeCoinButton.get();
+    if (button == nullptr) {
+        return;
+    }
+    button->SetActive(true);
+    if (auto* label = button->GetComponentInChildren<platform::Text>(true)) {
+        label->text = SaveData::Instance()->UserCoins >= kRewardThreshold ? "500" : "2500";
+    }
+}
+
+void Orvex_MainMenu::ShowRewardedVideoForCoins() {
+    if (auto* ads = admanager::Instance()) {
+        ads->ShowRewardedVideAdGeneric(0);
+    }
+}
+
+void Orvex_MainMenu::CompleteMethodmainmenu() { GiveReward(); }
+
+void Orvex_MainMenu::GiveReward() {
+    SaveData* profile = SaveData::Instance();
+    const int reward = profile->UserCoins >= kRewardThreshold ? kSmallReward : kLargeReward;
+    profile->UserCoins = Coins::Add(profile->UserCoins, reward);
+    SetupProfileData();
+    SaveLoadManager::SaveGame();
+    SaveLoadManager::LoadGame();
+    CheckRewardedVideo();
+}
+
+// ---------------------------------------------------------------- table, seats, stake, start
+
+void Orvex_MainMenu::OpenPlayOfflinegameScreen(int i) {
+    GameManager::Instance()->online = i;
+    ButtonPressed();
+    Slide(PlayofflineScreen, {0, 0}, 0.5f);
+    ShowFadeScreen(true);
+}
+
+void Orvex_MainMenu::closePlayOfflineScreen() {
+    ButtonPressed();
+    Slide(PlayofflineScreen, kPlayOfflineClosed, 0.4f);
+    ShowFadeScreen(false);
+}
+
+void Orvex_MainMenu::setPlayers(int i) {
+    ButtonPressed();
+    GameManager* gm = GameManager::Instance();
+    switch (i) {
+        case 0: gm->Gameplayers = GamePlayers::three; break;
+        case 1: gm->Gameplayers = GamePlayers::Four; break;
+        case 2: gm->Gameplayers = GamePlayers::Five; break;
+        case 3: gm->Gameplayers = GamePlayers::six; break;
+        default: break;
+    }
+}
+
+void Orvex_MainMenu::SetupPrize(int j) { GameManager::Instance()->PrizeAmount = j; }
+
+void Orvex_MainMenu::SetupEntryFee(int i) {
+    if (SaveData::Instance()->UserCoins >= i) {
+        CurrencySound();
+        GameManager::Instance()->EntryFee = i;
+        StartGame();
+    } else {
+        OpenErrorPanel();
+        ErrorOccurSound();
+    }
+}
+
+void Orvex_MainMenu::StartGame() {
+    if (GameManager::Instance()->Gameplayers == GamePlayers::none) {
+        ErrorOccurSound();
+        return;
+    }
+    Slide(PlayofflineScreen, kPlayOfflineClosed, 0.4f);
+    ShowFadeScreen(false);
+    world().fade().Cover(FadeDuration).LoadScene("LoadingScreen").Uncover(FadeDuration);
+}
+
+void Orvex_MainMenu::QuickPlayGame() {
+    GameManager* gm = GameManager::Instance();
+    gm->online = 1;
+    ButtonPressed();
+    setPlayers(1);
+    SetupEntryFee(50);
+    gm->PrizeAmount = 300;
+}
+
+void Orvex_MainMenu::OpenErrorPanel() {
+    platform::Log::Info("Error for no money");
+    SetActive(ErrorPanelForNoCoins, true);
+}
+
+// ---------------------------------------------------------------- cues
+
+void Orvex_MainMenu::ButtonPressed() { PlayCue(SoundType::ButtonPressed); }
+
+void Orvex_MainMenu::CurrencySound() { PlayCue(SoundType::VirtualItemPurchased); }
+
+void Orvex_MainMenu::ErrorOccurSound() {
+    PlayCue(SoundType::errorSound);
+    if (GameManager::Instance()->VibrationOn) {
+        platform::Device::Vibrate();
+    }
+}
+
+// ---------------------------------------------------------------- sliding panels
+
+void Orvex_MainMenu::OpenProfileScreen() {
+    ButtonPressed();
+    Slide(ProfileDataScreen, {0, 0}, 0.5f);
+    ShowFadeScreen(true);
+}
+
+void Orvex_MainMenu::closeProfileScren() {
+    ButtonPressed();
+    Slide(ProfileDataScreen, kProfileClosed, 0.5f);
+    ShowFadeScreen(false);
+}
+
+void Orvex_MainMenu::OpenGameSettings() {
+    ButtonPressed();
+    Slide(GameSettingScreen, {0, 0}, 0.6f);
+    ShowFadeScreen(true);
+}
+
+void Orvex_MainMenu::closeGameSettings() {
+    ButtonPressed();
+    Slide(GameSettingScreen, kGameSettingsClosed, 0.4f);
+    GameManager::Instance()->showadOnSetting += 1;
+    ShowFadeScreen(false);
+}
+
+void Orvex_MainMenu::OpenAchiementsScreen() {
+    ButtonPressed();
+    Slide(AchiementsScreen, {0, 0}, 0.2f);
+    ShowFadeScreen(true);
+}
+
+void Orvex_MainMenu::CloseAchiementsScreen() {
+    ButtonPressed();
+    Slide(AchiementsScreen, kAchievementsClosed, 0.2f);
+    ShowFadeScreen(false);
+}
+
+void Orvex_MainMenu::OpeninfoScreen() {
+    ButtonPressed();
+    Slide(InfoScreen, {0, 0}, 0.4f);
+    ShowFadeScreen(true);
+}
+
+void Orvex_MainMenu::closeInfoScreen() {
+    ButtonPressed();
+    Slide(InfoScreen, kInfoClosed, 0.4f);
+    ShowFadeScreen(false);
+}
+
+// ---------------------------------------------------------------- animated dialogs
+
+void Orvex_MainMenu::OpenMiniGameScreen() {
+    ButtonPressed();
+    SetActive(MiniGameScreen, true);
+}
+
+void Orvex_MainMenu::closeMinigameScreen() {
+    ButtonPressed();
+    FireClose(MiniGameScreen);
+    StartCoroutine(closeMinigameAction());
+}
+
+Task Orvex_MainMenu::closeMinigameAction() {
+    co_await WaitForSeconds(0.4f);
+    SetActive(MiniGameScreen, false);
+    GameManager* gm = GameManager::Instance();
+    if (gm->ShowAdOnHILO % 2 == 0) {
+        ShowInterstitialAd();
+    }
+    gm->ShowAdOnHILO += 1;
+    CheckRewardedVideo();
+}
+
+void Orvex_MainMenu::OpenAvatarChangeScreen() { SetActive(AvatarChangeScreen, true); }
+
+void Orvex_MainMenu::SaveProfilePicID() {
+    SaveData::Instance()->ProfileImageId = profileid;
+    SetupProfileData();
+    FireClose(AvatarChangeScreen);
+    StartCoroutine(closeAvatarScreen());
+}
+
+Task Orvex_MainMenu::closeAvatarScreen() {
+    co_await WaitForSeconds(0.4f);
+    SetActive(AvatarChangeScreen, false);
+}
+
+void Orvex_MainMenu::OpenChangeNamePanel() {
+    ButtonPressed();
+    SetActive(ChangeNamePanel, true);
+    if (GameObject* panel = ChangeNamePanel.get()) {
+        if (auto* input = panel->GetComponentInChildren<platform::InputField>(true)) {
+            input->characterLimit = kNameLimit;
+            input->SetTextWithoutNotify(SaveData::Instance()->userName);
+        }
+    }
+}
+
+void Orvex_MainMenu::SaveChangeNamePanelandClose() {
+    ButtonPressed();
+    GameObject* panel = ChangeNamePanel.get();
+    auto* input = panel != nullptr ? panel->GetComponentInChildren<platform::InputField>(true) : nullptr;
+    if (input == nullptr) {
+        return;
+    }
+    // The name is kept as typed, but it is shown everywhere and written to the save file:
+    // control characters go, text that is not UTF-8 is refused and the panel stays open.
+    const std::optional<std::string> name = CleanPlayerName(input->text(), static_cast<std::size_t>(kNameLimit));
+    if (!name) {
+        platform::Log::Warning("The typed name is not valid UTF-8; the name is not changed");
+        ErrorOccurSound();
+        return;
+    }
+    input->SetTextWithoutNotify(*name);
+    SaveData::Instance()->userName = *name;
+    SaveLoadManager::SaveGame();
+    SaveLoadManager::LoadGame();
+    FireClose(ChangeNamePanel);
+    StartCoroutine(CloseNameChangeAction());
+    SetupProfileData();
+}
+
+Task Orvex_MainMenu::CloseNameChangeAction() {
+    co_await WaitForSeconds(0.5f);
+    SetActive(ChangeNamePanel, false);
+}
+
+void Orvex_MainMenu::CloseErrorPanel() {
+    ButtonPressed();
+    FireClose(ErrorPanelForNoCoins);
+    StartCoroutine(actionforcloseError());
+}
+
+Task Orvex_MainMenu::actionforcloseError() {
+    co_await WaitForSeconds(0.4f);
+    SetActive(ErrorPanelForNoCoins, false);
+}
+
+void Orvex_MainMenu::OpenCoinStoreScreen() {
+    ButtonPressed();
+    SetActive(CoinStoreScreen, true);
+}
+
+void Orvex_MainMenu::closeCoinStoreScreen() {
+    ButtonPressed();
+    FireClose(CoinStoreScreen);
+    StartCoroutine(closeCoinStoreScreenAction());
+}
+
+Task Orvex_MainMenu::closeCoinStoreScreenAction() {
+    co_await WaitForSeconds(0.5f);
+    SetActive(CoinStoreScreen, false);
+}
+
+void Orvex_MainMenu::OpenFreeSpiner() {
+    ButtonPressed();
+    SetActive(SpinnerFreeScreen, true);
+    ShowFadeScreen(true);
+}
+
+void Orvex_MainMenu::closeSSpinerScreen() {
+    ButtonPressed();
+    if (platform::Animator* animator = Spinner.get()) {
+        animator->SetTrigger("close");
+    }
+    StartCoroutine(closeSpinnerAction());
+    ShowFadeScreen(false);
+    CheckRewardedVideo();
+}
+
+Task Orvex_MainMenu::closeSpinnerAction() {
+    co_await WaitForSeconds(0.3f);
+    SetupProfileData();
+    SetActive(SpinnerFreeScreen, false);
+}
+
+void Orvex_MainMenu::RateGame() { SetActive(RateUsMenu, true); }
+
+void Orvex_MainMenu::RateUsLater() {
+    FireClose(RateUsMenu);
+    StartCoroutine(RateUsLaterAction());
+}
+
+Task Orvex_MainMenu::RateUsLaterAction() {
+    co_await WaitForSeconds(0.5f);
+    SetActive(RateUsMenu, false);
+}
+
+// ---------------------------------------------------------------- plain screens
+
+void Orvex_MainMenu::OpenSettingsScreen() {
+    ButtonPressed();
+    SetActive(SettingsScreen, true);
+}
+
+void Orvex_MainMenu::CloseSettingsScreen() {
+    ButtonPressed();
+    SetActive(SettingsScreen, false);
+}
+
+void Orvex_MainMenu::OpenExitScreen() {
+    ButtonPressed();
+    SetActive(ExitScreen, true);
+}
+
+void Orvex_MainMenu::CloseExitScreen() {
+    ButtonPressed();
+    SetActive(ExitScreen, false);
+}
+
+void Orvex_MainMenu::PrivacyDialogue() { SetActive(GDPRScreen, true); }
+
+void Orvex_MainMenu::ExitGame() { platform::Device::Quit(); }
+
+// ---------------------------------------------------------------- avatar, rating, switches, reset
+
+void Orvex_MainMenu::ChangeProfilePicture(int i) {
+    if (i < 0 || static_cast<std::size_t>(i) >= ProfilePics.size()) {
+        platform::Log::Warning("No avatar picture with index " + std::to_string(i));
+        return;
+    }
+    profileid = i;
+    ShowAvatar(ProfilePics[static_cast<std::size_t>(i)]);
+}
+
+void Orvex_MainMenu::RateItNow() {
+    SaveData::Instance()->DoneRating = true;
+    const std::string url = Orvex_Settings::GetRateUsURL();
+    if (!url.empty()) {
+        platform::Device::OpenURL(url);
+    }
+    SaveLoadManager::SaveGame();
+    SaveLoadManager::LoadGame();
+    RateUsLater();
+}
+
+void Orvex_MainMenu::SoundOnOff() {
+    GameManager* gm = GameManager::Instance();
+    if (gm->SoundOn) {
+        gm->SoundOn = false;
+        SoundOff();
+    } else {
+        SoundOn();
+        gm->SoundOn = true;
+    }
+}
+
+void Orvex_MainMenu::SoundOff() {
+    if (GameManager::Instance()->IsSFXControllerAvailable()) {
+        Orvex_SoundController::Instance()->TurnOffSound();
+    }
+}
+
+void Orvex_MainMenu::SoundOn() {
+    if (GameManager::Instance()->IsSFXControllerAvailable()) {
+        Orvex_SoundController::Instance()->TurnOnSound();
+    }
+}
+
+void Orvex_MainMenu::VibrationOnOff() {
+    GameManager* gm = GameManager::Instance();
+    gm->VibrationOn = !gm->VibrationOn;
+}
+
+void Orvex_MainMenu::ResetGame() {
+    SaveData::SetInstance(nullptr);
+    SaveLoadManager::ResetSavedGame();
+    SaveData::InstallDefault();
+    SaveLoadManager::LoadGame();
+}
+
+void Orvex_MainMenu::OpenMoreGames() {
+    ButtonPressed();
+    platform::Device::OpenURL(kMoreGamesURL);
+}
+
+// ---------------------------------------------------------------- level-mode kit
+
+void Orvex_MainMenu::PlayLevelsMode() {
+    if (StartLoadNextScene) {
+        return;
+    }
+    ButtonPressed();
+    StartLoadNextScene = true;
+    GameManager* gm = GameManager::Instance();
+    gm->SessionStartScene = CurrentScene;
+    gm->CurrentGameMode = GameMode::LevelMode;
+    LoadNextScene();
+}
+
+void Orvex_MainMenu::PlaySurvivalMode() {
+    if (StartLoadNextScene) {
+        return;
+    }
+    ButtonPressed();
+    StartLoadNextScene = true;
+    GameManager* gm = GameManager::Instance();
+    gm->SessionStartScene = CurrentScene;
+    gm->CurrentGameMode = GameMode::SurvivalMode;
+    LoadNextScene();
+}
+
+void Orvex_MainMenu::LoadNextScene() {
+    GameManager* gm = GameManager::Instance();
+    const Scenes target = gm->CurrentGameMode == GameMode::SurvivalMode ? SurvivalModeScene : NextScene;
+    std::string scene;
+    if (EnableLoadingScreen) {
+        gm->NextSceneToLoad = target;
+        scene = SceneName(Scenes::LoadingScreen);
+    } else {
+        scene = SceneName(target);
+    }
+    world().fade().Cover(FadeDuration).LoadScene(scene).Uncover(FadeDuration);
+}
+
+// ---------------------------------------------------------------- entry points without effect
+
+void Orvex_MainMenu::loadFriends() {}
+void Orvex_MainMenu::Login() {}
+void Orvex_MainMenu::reportScore(long score) { (void)score; }
+void Orvex_MainMenu::OpenLeaderBoard(std::string whichboard) { (void)whichboard; }
+void Orvex_MainMenu::ShareGame() {}
+void Orvex_MainMenu::OpenPrivacyUrl() {}
+void Orvex_MainMenu::SetUserConsent() {}
+void Orvex_MainMenu::onCompleteIni() { platform::Log::Info("Initialized cloud service"); }
+
+// ---------------------------------------------------------------- helpers
+
+void Orvex_MainMenu::Slide(const Ref<GameObject>& panel, Vec2 target, float seconds) {
+    if (GameObject* p = panel.get()) {
+        world().tweens().AnchorPos(*p, target, seconds, true);
+    }
+}
+
+void Orvex_MainMenu::ShowFadeScreen(bool shown) { SetActive(fadeScreen, shown); }
+
+void Orvex_MainMenu::FireClose(const Ref<GameObject>& dialog) {
+    if (GameObject* d = dialog.get()) {
+        if (auto* animator = d->GetComponentInChildren<platform::Animator>(true)) {
+            animator->SetTrigger("close");
+        }
+    }
+}
+
+std::string Orvex_MainMenu::AvatarSprite(int index) const {
+    if (index >= 0 && static_cast<std::size_t>(index) < ProfilePics.size()) {
+        return ProfilePics[static_cast<std::size_t>(index)];
+    }
+    return ProfilePics.empty() ? std::string() : ProfilePics.front();
+}
+
+void Orvex_MainMenu::ShowAvatar(const std::string& sprite) {
+    if (platform::Image* image = profilePic.get()) {
+        image->sprite = sprite;
+    }
+    if (platform::Image* image = ProfilePicMainMenu.get()) {
+        image->sprite = sprite;
+    }
+}

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "match/game_manager.hpp"
+#include "platform/object.hpp"
+#include "platform/task.hpp"
+#include "platform/ui.hpp"
+
+#include <span>
+#include <string>
+#include <vector>
+
+/// The main menu's controller: shows the profile, offers free coins for a rewarded video,
+/// takes the table kind, seat count and stake and starts a match through the loading screen,
+/// and opens and closes every panel, dialog and switch of the menu. One per menu scene.
+class Orvex_MainMenu final : public platform::Component {
+public:
+    /// The menu of the open scene, looked up again once the cached one is gone.
+    [[nodiscard]] static Orvex_MainMenu* Instance();
+
+    /// Loads the profile once per process, offers the consent dialog and marks the first launch.
+    void Awake() override;
+    /// Clears the seat choice, starts the menu music and shows the freshly loaded profile.
+    void Start() override;
+    /// Watches the back key: each frame it is held, an interstitial and the exit screen.
+    void Update() override;
+
+    // Start-up steps.
+    void IntializePrivacy();
+    void InitializeAds();
+    void InitializeScene();
+    void InitializeSound();
+
+    // Profile display and free coins.
+    void SetupProfileData();
+    void CheckRewardedVideo();
+    void ShowRewardedVideoForCoins();
+    void CompleteMethodmainmenu();
+    void GiveReward();
+
+    // Table kind, seats, stake and start.
+    void OpenPlayOfflinegameScreen(int i);
+    void closePlayOfflineScreen();
+    void setPlayers(int i);
+    void SetupPrize(int j);
+    void SetupEntryFee(int i);
+    void StartGame();
+    void QuickPlayGame();
+    void OpenErrorPanel();
+
+    // Cues.
+    void ButtonPressed();
+    void CurrencySound();
+    void ErrorOccurSound();
+
+    // Sliding panels.
+    void OpenProfileScreen();
+    void closeProfileScren();
+    void OpenGameSettings();
+    void closeGameSettings();
+    void OpenAchiementsScreen();
+    void CloseAchiementsScreen();
+    void OpeninfoScreen();
+    void closeInfoScreen();
+
+    // Animated dialogs.
+    void OpenMiniGameScreen();
+    void closeMinigameScreen();
+    platform::Task closeMinigameAction();
+    void OpenAvatarChangeScreen();
+    void SaveProfilePicID();
+    platform::Task closeAvatarScreen();
+    void OpenChangeNamePanel();
+    void SaveChangeNamePanelandClose();
+    platform::Task CloseNameChangeAction();
+    void CloseErrorPanel();
+    platform::Task actionforcloseError();
+    void OpenCoinStoreScreen();
+    void closeCoinStoreScreen();
+    platform::Task closeCoinStoreScreenAction();
+    void OpenFreeSpiner();
+    void closeSSpinerScreen();
+    platform::Task closeSpinnerAction();
+    void RateGame();
+    void RateUsLater();
+    platform::Task RateUsLaterAction();
+
+    // Plain screens.
+    void OpenSettingsScreen();
+    void CloseSettingsScreen();
+    void OpenExitScreen();
+    void CloseExitScreen();
+    void PrivacyDialogue();
+    void ExitGame();
+
+    // Avatar, rating, switches, reset, links.
+    void ChangeProfilePicture(int i);
+    void RateItNow();
+    void SoundOnOff();
+    void SoundOff();
+    void SoundOn();
+    void VibrationOnOff();
+    void ResetGame();
+    void OpenMoreGames();
+
+    // Level-mode kit.
+    void PlayLevelsMode();
+    void PlaySurvivalMode();
+    void LoadNextScene();
+
+    // Entry points without effect that controls may be bound to.
+    void loadFriends();
+    void Login();
+    static void reportScore(long score);
+    void OpenLeaderBoard(std::string whichboard);
+    void ShareGame();
+    void OpenPrivacyUrl();
+    void SetUserConsent();
+    void onCompleteIni();
+
+    /// The store page that lists the publisher's other games.
+    static constexpr const char* kMoreGamesURL = "https://play.google.com/store/apps/dev?id=TheQuillmoorStudios";
+    /// Longest player name, in characters.
+    static constexpr int kNameLimit = 20;
+
+    // Scene data.
+    static inline platform::Ref<Orvex_MainMenu> instance;
+    bool ShowInterstitial = false;
+    float FadeDuration = 0.5f;
+    bool StartLoadNextScene = false;
+    bool EnableLoadingScreen = false;
+    Scenes NextScene = Scenes::LevelSelection;
+    Scenes SurvivalModeScene = Scenes::LevelSelection;
+    bool EnableSurvivalMode = false;
+    std::string ShareMessage;
+    platform::Ref<platform::GameObject> GDPRScreen;
+    platform::Ref<platform::GameObject> SettingsScreen;
+    platform::Ref<platform::GameObject> ExitScreen;
+    Scenes CurrentScene = Scenes::MainMenu;
+    platform::Ref<platform::GameObject> ProfileDataScreen;
+    platform::Ref<platform::GameObject> PlayofflineScreen;
+    platform::Ref<platform::GameObject> SettingScreen;
+    platform::Ref<platform::GameObject> AchiementsScreen;
+    platform::Ref<platform::GameObject> SpinnerFreeScreen;
+    platform::Ref<platform::GameObject> InfoScreen;
+    platform::Ref<platform::GameObject> GameSettingScreen;
+    platform::Ref<platform::GameObject> CoinStoreScreen;
+    platform::Ref<platform::GameObject> ChangeNamePanel;
+    platform::Ref<platform::GameObject> ErrorPanelForNoCoins;
+    platform::Ref<platform::GameObject> fadeScreen;
+    platform::Ref<platform::Slider> BetAmountSlider;
+    platform::Ref<platform::Text> BetAmount;
+    platform::Ref<platform::Text> OnScreenUserName;
+    platform::Ref<platform::Text> OnScreenUserNameInMainMenu;
+    platform::Ref<platform::Slider> OnScreenUserRank;
+    platform::Ref<platform::Slider> OnScreenUserRankOnMainMenu;
+    platform::Ref<platform::Text> ProfileuserCoins;
+    platform::Ref<platform::Text> MainScreenUserCoins;
+    platform::Ref<platform::Text> ProfileuserLevel;
+    platform::Ref<platform::Text> ProfileuserTotalgamePlayed;
+    platform::Ref<platform::Text> ProfileuserTotalgameWon;
+    platform::Ref<platform::Text> ProfileuserTotalgameLose;
+    platform::Ref<platform::GameObject> AvatarChangeScreen;
+    /// Avatar pictures (sprite keys), indexed by `ProfileImageId`.
+    std::vector<std::string> ProfilePics;
+    platform::Ref<platform::Image> profilePic;
+    platform::Ref<platform::Image> ProfilePicMainMenu;
+    int profileid = 0;
+    platform::Ref<platform::GameObject> MiniGameScreen;
+    bool _isAvailable = false;
+    bool _isAuthenticated = false;
+    platform::Ref<platform::Button> LeaderBoardButton;
+    platform::Ref<platform::GameObject> FreeCoinButton;
+    platform::Ref<platform::Animator> Spinner;
+    platform::Ref<platform::GameObject> RateUsMenu;
+
+private:
+    /// Slides a panel's anchored position to `target`, in whole units.
+    void Slide(const platform::Ref<platform::GameObject>& panel, platform::Vec2 target, float seconds);
+    void ShowFadeScreen(bool shown);
+    /// Fires "close" on the first animator of the dialog or below it.
+    static void FireClose(const platform::Ref<platform::GameObject>& dialog);
+    /// The avatar picture for an index, the first one for an index outside the list.
+    [[nodiscard]] std::string AvatarSprite(int index) const;
+    void ShowAvatar(const std::string& sprite);
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// The name as the player typed it, made safe to keep and show: control characters (U+0000
+/// to U+001F, U+007F to U+009F) are dropped and the rest is cut to `maxCharacters` code
+/// points. Text that is not valid UTF-8 (stray or truncated sequences, overlong forms,
+/// surrogates, values above U+10FFFF) is refused with an empty result.
+[[nodiscard]] std::optional<std::string> CleanPlayerName(std::string_view typed, std::size_t maxCharacters);
