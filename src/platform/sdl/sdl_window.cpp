@@ -295,8 +295,9 @@ void SdlWindow::Draw(World& world, double now) {
 void SdlWindow::Present(World& world) {
     const double start = Now();
     Draw(world, start);
-    SDL_RenderPresent(m_renderer.get());
+    SDL_RenderFlush(m_renderer.get());
     m_drawSeconds = m_drawSeconds * 0.9 + (Now() - start) * 0.1;
+    SDL_RenderPresent(m_renderer.get());
     CapFrameRate();
 }
 

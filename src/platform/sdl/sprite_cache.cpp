@@ -139,7 +139,8 @@ SurfacePtr SpriteCache::Rasterise(const Source& source, int width, int height) c
     return StretchSurface(cover ? cover.get() : fit.get(), width, height);
 }
 
-TextureView SpriteCache::Make(const std::string& cacheKey, const Source& source, int width, int height) {
+TextureView SpriteCache::Make(const std::string& cacheKey, Source& source, int width, int height) {
+    source.rasterised = true;
     SurfacePtr surface = Rasterise(source, width, height);
     if (!surface) {
         Log::Warning("sprite '" + cacheKey + "': cannot rasterise: " + SDL_GetError());
@@ -177,7 +178,7 @@ TextureView SpriteCache::Get(const std::string& key, int width, int height) {
         it->second.lastUsed = m_now;
         return {it->second.texture.get(), it->second.uid, it->second.width, it->second.height};
     }
-    if (m_exactAlways || m_askedLastFrame.contains(exactKey)) {
+    if (m_exactAlways || !source->rasterised || m_askedLastFrame.contains(exactKey)) {
         return Make(exactKey, *source, width, height);
     }
     const int bw = Bucket(width);

@@ -12,7 +12,8 @@ namespace platform::sdl {
 /// Sprite textures rasterised from assets/<key>.svg (or .png) at the pixel size they are
 /// drawn at, so drawing is a plain copy. While a size keeps changing (an animation, a window
 /// being resized) a slightly larger size from a coarse grid is used and scaled instead;
-/// the exact size is rasterised once it has been asked for on two frames in a row.
+/// the exact size is rasterised once it has been asked for on two frames in a row (or at
+/// once, the first time a picture is drawn).
 /// Textures not used for a few seconds are freed.
 class SpriteCache final {
 public:
@@ -37,6 +38,7 @@ private:
         std::string svg;       // file bytes of a vector picture
         SurfacePtr bitmap;     // decoded raster picture (ARGB8888)
         float aspect = 0.0f;   // 0 until measured
+        bool rasterised = false;
         double lastUsed = 0.0;
     };
     struct Entry {
@@ -49,7 +51,7 @@ private:
 
     Source* LoadSource(const std::string& key);
     SurfacePtr Rasterise(const Source& source, int width, int height) const;
-    TextureView Make(const std::string& cacheKey, const Source& source, int width, int height);
+    TextureView Make(const std::string& cacheKey, Source& source, int width, int height);
 
     SDL_Renderer* m_renderer;
     bool m_exactAlways;
