@@ -15,7 +15,10 @@ public:
     bool AdmobPriorityRewarded = false;
     bool VantorPriorityRewarded = true;
 
+    /// Claims the single instance (the object then survives scene loads); a later copy removes itself.
     void Awake() override;
+    /// Preloads the primary network's interstitial and rewarded video, before the first frame.
+    void Start() override;
 
     void ShowGenericVideoAd();
     void ShowRewardedVideAdGeneric(int i);

@@ -1,0 +1,50 @@
+#include "ads/orvex_privacy_updater.hpp"
+
+#include "ads/admob_ads.hpp"
+#include "match/game_manager.hpp"
+#include "platform/device.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
+#include "shell/orvex_sound_controller.hpp"
+
+#include <string_view>
+
+namespace {
+
+bool IsWebAddress(std::string_view url) { return url.starts_with("https://") || url.starts_with("http://"); }
+
+}  // namespace
+
+void Orvex_PrivacyUpdater::OpenPrivacyUrl() {
+    ButtonPressed();
+    // The address comes from data files; only a web page may be handed to the system.
+    if (!IsWebAddress(privacyPolicyUrl)) {
+        platform::Log::Warning("Privacy policy address is not a web address: " + privacyPolicyUrl);
+        return;
+    }
+    platform::Device::OpenURL(privacyPolicyUrl);
+}
+
+void Orvex_PrivacyUpdater::UpdateConsent() {
+    ButtonPressed();
+    if (platform::Animator* animator = privacy.get()) {
+        animator->SetTrigger("close");
+    }
+    if (AdmobAds* ads = AdmobAds::Instance()) {
+        ads->SetUserConsent(true);
+        ads->SetCCPAConsent(true);
+    }
+    platform::Prefs::SetInt("Privacy", 1);
+    StartCoroutine(closeprivacy());
+}
+
+platform::Task Orvex_PrivacyUpdater::closeprivacy() {
+    co_await platform::WaitForSeconds(0.5f);
+    gameObject().SetActive(false);
+}
+
+void Orvex_PrivacyUpdater::ButtonPressed() {
+    if (GameManager::Instance()->IsSFXControllerAvailable()) {
+        Orvex_SoundController::Instance()->PlaySingleSFX(SoundType::ButtonPressed);
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/object.hpp"
+#include "platform/ui.hpp"
+
+#include <string>
+
+/// The consent dialog of the main menu: a link to the privacy policy and an accept button that
+/// stores the answers and closes the dialog.
+class Orvex_PrivacyUpdater final : public platform::Component {
+public:
+    /// The dialog's animator; its trigger "close" plays the closing animation.
+    platform::Ref<platform::Animator> privacy;
+    /// The publisher's privacy-policy address (scene data; only http and https addresses open).
+    std::string privacyPolicyUrl = "https://dorrik-krosh.example/privacy";
+
+    /// Click cue, then the privacy policy in the system's browser; the dialog stays open.
+    void OpenPrivacyUrl();
+    /// The accept button: stores the consent answers and closes the dialog.
+    void UpdateConsent();
+    /// Waits half a second, then hides the dialog.
+    platform::Task closeprivacy();
+    /// The click cue.
+    void ButtonPressed();
+};
