@@ -43,7 +43,7 @@ void BuildLoadingScreen(World& world) {
     // Ring of dots over the table while the cards are shuffled.
     GameObject* ring = ui::Rect(world, canvas, "Indicator", {0, -130}, {140, 140});
     for (int i = 0; i < 10; ++i) {
-        ui::Picture(world, ring, "Dot" + std::to_string(i), "ui/round_button", {0, 0}, {20, 20}, ui::palette::Gold);
+        ui::Picture(world, ring, "Dot" + std::to_string(i), "ui/glow", {0, 0}, {40, 40}, ui::palette::Gold);
     }
     ring->AddComponent<Loading>()->radius = 52.0f;
 

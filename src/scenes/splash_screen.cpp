@@ -39,7 +39,7 @@ void BuildSplashScreen(World& world) {
     // Ring of dots while the menu gets ready.
     GameObject* ring = ui::Rect(world, canvas, "Waiting", {0, -360}, {120, 120});
     for (int i = 0; i < 8; ++i) {
-        ui::Picture(world, ring, "Dot" + std::to_string(i), "ui/round_button", {0, 0}, {18, 18}, ui::palette::Cream);
+        ui::Picture(world, ring, "Dot" + std::to_string(i), "ui/glow", {0, 0}, {34, 34}, ui::palette::Cream);
     }
     ring->AddComponent<Loading>()->radius = 40.0f;
 
