@@ -5,5 +5,6 @@ namespace scenes {
 
 void RegisterSplashScreen();
 void RegisterLoadingScreen();
+void RegisterGamePlay();
 
 }  // namespace scenes

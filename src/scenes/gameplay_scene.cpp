@@ -1,0 +1,362 @@
+#include "match/game_handler.hpp"
+#include "match/game_manager.hpp"
+#include "platform/ui.hpp"
+#include "platform/world.hpp"
+#include "players/opponent_ai.hpp"
+#include "players/player_controller.hpp"
+#include "scenes/scene_list.hpp"
+#include "scenes/services.hpp"
+#include "scenes/ui_kit.hpp"
+#include "table/setup_table.hpp"
+#include "table/single_card_info.hpp"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace scenes {
+
+using namespace platform;
+namespace pal = ui::palette;
+
+namespace {
+
+constexpr int kSeats = 5;
+constexpr Vec2 kTableCentre{0.0f, 40.0f};
+constexpr Vec2 kUserSeat{60.0f, -405.0f};
+constexpr Vec2 kUserAvatar{-850.0f, -410.0f};
+constexpr Vec2 kDiscardSpot{640.0f, -190.0f};
+constexpr Vec2 kCardSize{120.0f, 160.0f};
+constexpr Vec2 kNullCardSize{100.0f, 136.0f};
+/// Where the pause panel rests off screen; it slides in to x = -341.
+constexpr Vec2 kPauseRest{-1275.0f, 0.0f};
+
+/// What tells the two card tables apart: their name, their table looks and who sits at them.
+struct TableLook {
+    const char* scene;
+    int firstSkin;                                   // felt_N / bg_N, three in a row
+    std::array<int, kSeats - 1> avatars;             // computer seats 1..4
+    std::array<std::vector<std::string>, kSeats - 1> names;
+};
+
+const TableLook& ClassicLook() {
+    static const TableLook look{
+        "GamePlay_",
+        0,
+        {1, 2, 3, 4},
+        {{{"Arlo", "Brisa", "Cato", "Dalia", "Emrys"},
+          {"Fenna", "Gideon", "Hazel", "Ivo", "Juno"},
+          {"Kestrel", "Lio", "Marta", "Nico", "Orla"},
+          {"Pavel", "Quinn", "Rosa", "Soren", "Tilda"}}},
+    };
+    return look;
+}
+
+const TableLook& ClubLook() {
+    static const TableLook look{
+        "GamePlay_ 2",
+        3,
+        {5, 6, 7, 1},
+        {{{"Ulla", "Vesna", "Wren", "Xavi", "Yara"},
+          {"Zeno", "Anouk", "Bram", "Cosima", "Dario"},
+          {"Elif", "Falk", "Greta", "Hugo", "Inez"},
+          {"Jonah", "Katya", "Lorcan", "Mirela", "Nils"}}},
+    };
+    return look;
+}
+
+/// Seats in play, from the shared game state; the scene's own size (4) when none is chosen.
+int SeatsInPlay() {
+    switch (GameManager::Instance()->Gameplayers) {
+        case GamePlayers::three: return 3;
+        case GamePlayers::Five: return 5;
+        case GamePlayers::Four:
+        case GamePlayers::none:
+        case GamePlayers::six: break;
+    }
+    return 4;
+}
+
+/// Places of the computer seats around the oval, in turn order (clockwise from the user),
+/// spread for the number of seats in play; seats beyond it are switched off by the table.
+std::array<Vec2, kSeats - 1> ComputerSeatPlaces(int seats) {
+    switch (seats) {
+        case 3: return {{{-560, 360}, {560, 360}, {0, 420}, {790, 60}}};
+        case 5: return {{{-790, 60}, {-430, 400}, {430, 400}, {790, 60}}};
+        default: return {{{-790, 60}, {0, 420}, {790, 60}, {430, 400}}};
+    }
+}
+
+/// The spot in front of a seat, between the seat and the table centre, where its card lands.
+Vec2 CardSpotFor(Vec2 seat) { return kTableCentre + (seat - kTableCentre) * 0.42f; }
+
+constexpr std::array<CardType, 4> kSuits{CardType::spade, CardType::heart, CardType::club, CardType::Diamond};
+constexpr std::array<CardName, 13> kRanks{CardName::two,  CardName::three, CardName::four, CardName::five, CardName::six,
+                                          CardName::seven, CardName::eight, CardName::nine, CardName::ten,  CardName::j,
+                                          CardName::q,    CardName::k,     CardName::A};
+
+GameObject* Hidden(GameObject* object) {
+    object->SetActive(false);
+    return object;
+}
+
+Text* CountBadge(World& world, GameObject* parent, Vec2 position) {
+    GameObject* badge = ui::Picture(world, parent, "CardCount", "ui/round_button", position, {64, 64}, pal::Gold);
+    badge->GetComponent<Image>()->raycastTarget = false;
+    return ui::Label(world, badge, "RemainingcardsText", "0", {0, 2}, {64, 64}, 30, pal::Ink, TextAlign::Center, true);
+}
+
+GameObject* Avatar(World& world, GameObject* parent, Vec2 position, std::string sprite, GameObject** shine) {
+    GameObject* frame = ui::Rect(world, parent, "Avatar", position, {170, 170});
+    *shine = Hidden(ui::Picture(world, frame, "MyShine", "ui/turn_ring", {0, 0}, {236, 236}, pal::Gold));
+    ui::Picture(world, frame, "Frame", "ui/seat_frame", {0, 0}, {170, 170});
+    ui::Picture(world, frame, "Picture", std::move(sprite), {0, 0}, {136, 136});
+    for (GameObject* child : frame->Children()) {
+        if (auto* image = child->GetComponent<Image>()) {
+            image->raycastTarget = false;
+        }
+    }
+    return frame;
+}
+
+Text* NamePlate(World& world, GameObject* parent, Vec2 position) {
+    GameObject* plate = ui::Picture(world, parent, "NamePlate", "ui/panel", position, {230, 50}, Color{0, 0, 0, 0.55f});
+    plate->GetComponent<Image>()->raycastTarget = false;
+    return ui::Label(world, plate, "myname", "", {0, 0}, {220, 50}, 28, Color::White(), TextAlign::Center, true);
+}
+
+void BuildComputerSeat(World& world, GameObject* canvas, GameObject* pile, setupTable& table, int seat, Vec2 place,
+                       const TableLook& look) {
+    GameObject* seatObject = ui::Rect(world, canvas, "Seat " + std::to_string(seat), place, {170, 170});
+    auto* ai = seatObject->AddComponent<OpponentAI>();
+    const auto index = static_cast<std::size_t>(seat - 1);
+    ai->ProfileImageId = look.avatars[index];
+    ai->RandomNames = look.names[index];
+    GameObject* shine = nullptr;
+    Avatar(world, seatObject, {0, 0}, "avatars/avatar_" + std::to_string(ai->ProfileImageId), &shine);
+    ai->MyShine = shine;
+    ai->myname = NamePlate(world, seatObject, {0, -112});
+    ai->RemainingcardsText = CountBadge(world, seatObject, {78, 66});
+    ai->MyKroshCollecterPlace = ui::Rect(world, seatObject, "KroshCollecter", {0, 0}, {120, 160});
+    ai->mycardPlace = ui::Rect(world, pile, "CardPlace " + std::to_string(seat), CardSpotFor(place) - kTableCentre, kCardSize);
+    table.AllPayers.emplace_back(seatObject);
+}
+
+void BuildUserSeat(World& world, GameObject* canvas, GameObject* pile, setupTable& table) {
+    GameObject* seatObject = ui::Rect(world, canvas, "Player", kUserSeat, {1500, 170});
+    seatObject->tag = "Player";
+    auto* pc = seatObject->AddComponent<playerController>();
+    pc->CanvasObj = canvas;
+    pc->CardholderParent = ui::Rect(world, seatObject, "Hand", {0, 0}, {1500, 170});
+    pc->MyCardPlace = ui::Rect(world, pile, "CardPlace 0", CardSpotFor({0, kUserSeat.y}) - kTableCentre, kCardSize);
+    pc->MyKroshCollecterPlace = ui::Rect(world, seatObject, "KroshCollecter", {0, 0}, {120, 160});
+    pc->colorhint = Color{0.42f, 0.42f, 0.46f, 1.0f};
+
+    // Avatar, name and count sit to the left of the hand, on the canvas (not under the seat, so
+    // the hand's layout owns every child of the row).
+    GameObject* info = ui::Rect(world, canvas, "PlayerInfo", kUserAvatar, {170, 170});
+    GameObject* shine = nullptr;
+    Avatar(world, info, {0, 30}, "avatars/avatar_0", &shine);
+    pc->MyShine = shine;
+    pc->MyNAme = NamePlate(world, info, {0, -78});
+    pc->remainingcardsText = CountBadge(world, info, {78, 96});
+    table.AllPayers.emplace_back(seatObject);
+}
+
+void BuildDeck(World& world, GameObject* canvas, setupTable& table) {
+    // The real deck waits out of sight until the deal hands it out.
+    GameObject* deck = Hidden(ui::Rect(world, canvas, "Deck", kTableCentre, kCardSize));
+    for (CardType suit : kSuits) {
+        int power = 2;
+        for (CardName rank : kRanks) {
+            const std::string key = std::string(CardRankKey(rank)) + CardSuitKey(suit);
+            GameObject* card = ui::Picture(world, deck, key, "cards/" + key, {0, 0}, kCardSize);
+            auto* info = card->AddComponent<SingleCardInfo>();
+            info->Type = suit;
+            info->Name = rank;
+            info->power = power++;
+            table.cards.emplace_back(card);
+        }
+    }
+    // The face-down cards of the dealing animation, stacked at the table centre.
+    GameObject* stack = ui::Rect(world, canvas, "DealingStack", kTableCentre, kNullCardSize);
+    for (int i = 0; i < 52; ++i) {
+        const float lift = static_cast<float>(i / 4) * 0.8f;
+        GameObject* back = ui::Picture(world, stack, "Back " + std::to_string(i), "cards/back", {lift * 0.5f, lift},
+                                       kNullCardSize);
+        back->GetComponent<Image>()->raycastTarget = false;
+        table.Nullcards.emplace_back(back);
+    }
+}
+
+void BuildHud(World& world, GameObject* canvas, GameHandler& handler) {
+    Button* pause = ui::IconButton(world, canvas, "PauseButton", "icons/pause", {-880, 480}, 96);
+    Ref<GameHandler> h = &handler;
+    pause->AddListener([h] {
+        if (h) {
+            h->OpenPauseMenu();
+        }
+    });
+
+    GameObject* pool = ui::Picture(world, canvas, "PrizePool", "ui/panel", {760, 488}, {360, 88}, Color{0, 0, 0, 0.55f});
+    ui::Picture(world, pool, "Coin", "icons/coin", {-130, 0}, {64, 64});
+    ui::Label(world, pool, "Caption", "PRIZE", {-40, 0}, {120, 60}, 26, pal::Muted, TextAlign::Center, true);
+    handler.TotalBetAmount = ui::Label(world, pool, "TotalBetAmount", "0", {90, 0}, {170, 70}, 44, pal::Gold,
+                                       TextAlign::Left, true);
+
+    GameObject* stake = ui::Rect(world, canvas, "Stake", {760, 420}, {360, 40});
+    ui::Label(world, stake, "BetCaption", "Bet", {-140, 0}, {80, 40}, 24, pal::Muted, TextAlign::Right);
+    handler.BetAmount = ui::Label(world, stake, "BetAmount", "0", {-60, 0}, {90, 40}, 24, Color::White(),
+                                  TextAlign::Left, true);
+    ui::Label(world, stake, "FirstCaption", "1st", {40, 0}, {80, 40}, 24, pal::Muted, TextAlign::Right);
+    handler.TotalPrizeFor1st = ui::Label(world, stake, "TotalPrizeFor1st", "0", {120, 0}, {90, 40}, 24,
+                                         Color::White(), TextAlign::Left, true);
+}
+
+void BuildOverlay(World& world, GameHandler& handler, const char* scene) {
+    GameObject* overlay = ui::Canvas(world, "Overlay", 10);
+    Ref<GameHandler> h = &handler;
+
+    handler.FadeBackground = Hidden(ui::Dim(world, overlay, 0.55f, "FadeBackground"));
+
+    GameObject* banner = Hidden(ui::Picture(world, overlay, "KroshImage", "ui/banner_krosh", {0, 60}, {900, 320}));
+    ui::Label(world, banner, "Text", "KROSH!", {0, 8}, {800, 200}, 130, Color::White(), TextAlign::Center, true);
+    handler.KroshImage = banner;
+
+    GameObject* pausePanel = ui::Panel(world, overlay, "GamePauseScreen", kPauseRest, {600, 760}, "Paused");
+    handler.GamePauseScreen = pausePanel;
+    Button* resume = ui::MakeButton(world, pausePanel, "Resume", "ui/button_green", {0, 150}, {420, 120}, "Resume");
+    resume->AddListener([h] {
+        if (h) {
+            h->ClosePauseMenu();
+        }
+    });
+    Button* home = ui::MakeButton(world, pausePanel, "Home", "ui/button_blue", {0, 0}, {420, 120}, "Home");
+    home->AddListener([h] {
+        if (h) {
+            h->GotoHomeScreen();
+        }
+    });
+    Button* restart = ui::MakeButton(world, pausePanel, "Restart", "ui/button_red", {0, -150}, {420, 120}, "Restart");
+    const std::string sceneName = scene;
+    restart->AddListener([h, sceneName] {
+        if (h) {
+            h->RestartGame(sceneName);
+        }
+    });
+}
+
+/// One column of the result panel: a badge, the avatar, the name and the amount.
+void ResultSlot(World& world, GameObject* panel, const char* name, const char* badge, float x, Ref<Text>* nameLabel,
+                Ref<Text>* amount, Ref<Image>* image, Color amountColor) {
+    GameObject* column = ui::Rect(world, panel, name, {x, 20}, {340, 460});
+    ui::Picture(world, column, "Badge", badge, {0, 170}, {120, 120});
+    ui::Picture(world, column, "Frame", "ui/seat_frame", {0, 30}, {190, 190});
+    *image = ui::Picture(world, column, "Avatar", "avatars/avatar_0", {0, 30}, {150, 150})->GetComponent<Image>();
+    *nameLabel = ui::Label(world, column, "Name", "", {0, -100}, {330, 56}, 36, Color::White(), TextAlign::Center, true);
+    GameObject* chip = ui::Picture(world, column, "Amount", "ui/panel_light", {0, -170}, {240, 70}, Color{0, 0, 0, 0.4f});
+    ui::Picture(world, chip, "Coin", "icons/coin", {-82, 0}, {48, 48});
+    *amount = ui::Label(world, chip, "Value", "", {22, 0}, {170, 64}, 40, amountColor, TextAlign::Center, true);
+}
+
+void BuildResult(World& world, GameHandler& handler, const char* scene) {
+    GameObject* root = ui::Canvas(world, "ResultCanvas", 20);
+    GameObject* panelRoot = Hidden(ui::Rect(world, root, "GameCompletePanel", {0, 0}, {kCanvasWidth, kCanvasHeight}));
+    handler.GameCompletePanel = panelRoot;
+    ui::Dim(world, panelRoot, 0.7f);
+    GameObject* panel = ui::Panel(world, panelRoot, "Panel", {0, 10}, {1320, 880}, "Match Over");
+
+    ResultSlot(world, panel, "Winner1", "ui/rank_1", -420, &handler.Winner1Name, &handler.Winner1Amount,
+               &handler.Winner1Image, pal::Green);
+    ResultSlot(world, panel, "Winner2", "ui/rank_2", 0, &handler.Winner2Name, &handler.Winner2Amount,
+               &handler.Winner2Image, pal::Green);
+    ResultSlot(world, panel, "Dorrik", "ui/dorrik_badge", 420, &handler.DorrikName, &handler.DorrikAmount,
+               &handler.DorrikImage, pal::Red);
+    ui::Label(world, panel, "DorrikCaption", "DORRIK", {420, -230}, {300, 50}, 30, pal::Red, TextAlign::Center, true);
+
+    Ref<GameHandler> h = &handler;
+    Button* home = ui::MakeButton(world, panel, "Home", "ui/button_blue", {-420, -340}, {330, 110}, "Home");
+    home->AddListener([h] {
+        if (h) {
+            h->GotoHomeScreen();
+        }
+    });
+    Button* again = ui::MakeButton(world, panel, "PlayAgain", "ui/button_green", {420, -340}, {330, 110}, "Play Again");
+    const std::string sceneName = scene;
+    again->AddListener([h, sceneName] {
+        if (h) {
+            h->RestartGame(sceneName);
+        }
+    });
+    Button* doubled = ui::MakeButton(world, panel, "DoubleRewardButton", "ui/button_gold", {0, -340}, {400, 110},
+                                     "   2X Reward", 40);
+    ui::Picture(world, &doubled->gameObject(), "Video", "icons/video", {-140, 4}, {64, 64})
+        ->GetComponent<Image>()
+        ->raycastTarget = false;
+    doubled->AddListener([h] {
+        if (h) {
+            h->ShowRewardedVideoForCoins();
+        }
+    });
+    handler.DoubleRewardButton = Hidden(&doubled->gameObject());
+}
+
+void BuildTable(World& world, const TableLook& look) {
+    AddServices(world);
+    const int seats = SeatsInPlay();
+
+    GameObject* canvas = ui::Canvas(world, "Canvas", 0);
+    auto* bg = canvas->AddComponent<Image>();
+    bg->sprite = "table/bg_" + std::to_string(look.firstSkin);
+    bg->raycastTarget = false;
+    GameObject* tableTop = ui::Picture(world, canvas, "Table", "table/felt_" + std::to_string(look.firstSkin),
+                                       kTableCentre, {1540, 800});
+    tableTop->GetComponent<Image>()->raycastTarget = false;
+
+    GameObject* controller = world.Create("TableController");
+    auto* table = controller->AddComponent<setupTable>();
+    table->playersAmount = seats;
+    table->Table = tableTop->GetComponent<Image>();
+    table->Bg = bg;
+    for (int i = 0; i < 3; ++i) {
+        table->TableSkins.push_back("table/felt_" + std::to_string(look.firstSkin + i));
+        table->bgSkins.push_back("table/bg_" + std::to_string(look.firstSkin + i));
+    }
+
+    GameObject* packed = ui::Rect(world, canvas, "PackedPile", kDiscardSpot, kCardSize);
+    table->PackedPile = packed;
+    GameObject* discard = Hidden(ui::Picture(world, packed, "PilesPackedCards", "cards/back", {0, 0}, kCardSize));
+    discard->GetComponent<Image>()->raycastTarget = false;
+    discard->localRotation = 12.0f;
+    table->PilesPackedCards = discard;
+
+    GameObject* handlerObject = world.Create("GameHandler");
+    auto* handler = handlerObject->AddComponent<GameHandler>();
+    for (int i = 0; i < 8; ++i) {
+        handler->ListOfProfileImages.push_back("avatars/avatar_" + std::to_string(i));
+    }
+    BuildHud(world, canvas, *handler);
+
+    // Card spots of the trick, drawn over the seats.
+    GameObject* pile = ui::Rect(world, canvas, "Pile", kTableCentre, {10, 10});
+    BuildUserSeat(world, canvas, pile, *table);
+    const auto places = ComputerSeatPlaces(seats);
+    for (int s = 1; s < kSeats; ++s) {
+        BuildComputerSeat(world, canvas, pile, *table, s, places[static_cast<std::size_t>(s - 1)], look);
+    }
+    pile->SetAsLastSibling();
+    table->CurrentCardPlace = table->AllPayers.front()->GetComponent<playerController>()->MyCardPlace;
+    BuildDeck(world, canvas, *table);
+
+    BuildOverlay(world, *handler, look.scene);
+    BuildResult(world, *handler, look.scene);
+}
+
+}  // namespace
+
+void RegisterGamePlay() {
+    World::RegisterScene(ClassicLook().scene, [](World& world) { BuildTable(world, ClassicLook()); });
+    World::RegisterScene(ClubLook().scene, [](World& world) { BuildTable(world, ClubLook()); });
+}
+
+}  // namespace scenes
