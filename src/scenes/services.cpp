@@ -1,6 +1,7 @@
 #include "scenes/services.hpp"
 
 #include "platform/audio.hpp"
+#include "scenes/ad_services.hpp"
 #include "shell/orvex_sound_controller.hpp"
 
 namespace scenes {
@@ -44,7 +45,7 @@ void AddSoundController(World& world) {
 void AddServices(World& world) {
     AddSoundController(world);
 
-    // Ad facade and ad-network objects: created here, after the sound controller.
+    AddAdServices(world);
 }
 
 }  // namespace scenes

@@ -1,0 +1,65 @@
+#include "scenes/privacy_dialog.hpp"
+
+#include "ads/orvex_privacy_updater.hpp"
+#include "platform/tween.hpp"
+#include "platform/ui.hpp"
+#include "scenes/ad_services.hpp"
+#include "scenes/ui_kit.hpp"
+
+namespace scenes {
+
+using namespace platform;
+
+namespace {
+
+constexpr float kCloseSeconds = 0.4f;
+constexpr const char* kConsentText =
+    "Dorrik Krosh is free to play because it shows advertisements. Our ad partners may use data "
+    "from this device, such as an advertising identifier, to show you ads that suit you better.\n\n"
+    "By tapping Accept you agree to personalised advertising. Read our privacy policy to learn "
+    "what we collect and why.";
+
+}  // namespace
+
+GameObject* BuildPrivacyDialog(World& world, GameObject* parent) {
+    GameObject* dialog = ui::Rect(world, parent, "GDPRScreen", {0, 0}, {kCanvasWidth, kCanvasHeight});
+    ui::Dim(world, dialog, 0.65f);
+
+    GameObject* panel = ui::Panel(world, dialog, "PrivacyPanel", {0, -10}, {1180, 760}, "Your privacy");
+    ui::Label(world, panel, "Message", kConsentText, {0, 60}, {1000, 380}, 36.0f, ui::palette::Ink)->shadow = false;
+
+    Button* policy = ui::MakeButton(world, panel, "PrivacyPolicyButton", "ui/button_blue", {-250, -250}, {420, 120},
+                                    "Privacy policy", 40.0f);
+    Button* accept =
+        ui::MakeButton(world, panel, "AcceptButton", "ui/button_green", {250, -250}, {420, 120}, "Accept", 44.0f);
+
+    auto* animator = panel->AddComponent<Animator>();
+    animator->AddTrigger("close", [target = Ref<GameObject>(panel)] {
+        if (GameObject* p = target.get()) {
+            World& w = p->world();
+            w.tweens().KillAll(*p);
+            w.tweens().Scale(*p, {0.0f, 0.0f}, kCloseSeconds).SetEase(Ease::InOutQuad);
+        }
+    });
+
+    auto* updater = dialog->AddComponent<Orvex_PrivacyUpdater>();
+    updater->privacy = animator;
+    updater->privacyPolicyUrl = LoadAdSettings().privacyPolicyUrl;
+
+    const Ref<Orvex_PrivacyUpdater> ref(updater);
+    policy->AddListener([ref] {
+        if (Orvex_PrivacyUpdater* u = ref.get()) {
+            u->OpenPrivacyUrl();
+        }
+    });
+    accept->AddListener([ref] {
+        if (Orvex_PrivacyUpdater* u = ref.get()) {
+            u->UpdateConsent();
+        }
+    });
+
+    dialog->SetActive(false);
+    return dialog;
+}
+
+}  // namespace scenes
