@@ -1,0 +1,320 @@
+#pragma once
+
+#include "match/game_handler.hpp"
+#include "match/game_manager.hpp"
+#include "platform/device.hpp"
+#include "platform/headless/harness.hpp"
+#include "platform/log.hpp"
+#include "platform/random.hpp"
+#include "platform/storage.hpp"
+#include "platform/ui.hpp"
+#include "platform/world.hpp"
+#include "players/opponent_ai.hpp"
+#include "players/player_controller.hpp"
+#include "profile/save_data.hpp"
+#include "scenes/services.hpp"
+#include "table/setup_table.hpp"
+#include "table/single_card_info.hpp"
+#include "table/table_events.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace table_test {
+
+using platform::GameObject;
+using platform::Harness;
+using platform::World;
+
+/// Strength of a rank in the test deck: two (2) < ... < king (13) < ace (14).
+inline int PowerOf(CardName name) { return name == CardName::A ? 14 : 14 - static_cast<int>(name); }
+
+inline constexpr CardType kSuits[] = {CardType::spade, CardType::club, CardType::Diamond, CardType::heart};
+inline constexpr CardName kRanks[] = {CardName::A,     CardName::k,    CardName::q,    CardName::j,    CardName::ten,
+                                      CardName::nine,  CardName::eight, CardName::seven, CardName::six, CardName::five,
+                                      CardName::four,  CardName::three, CardName::two};
+
+/// Table events as seen by an observer, one short line each.
+struct EventLog final : TableEvents {
+    std::vector<std::string> lines;
+    std::vector<double> times;  ///< game time of each line
+    std::vector<std::vector<const SingleCardInfo*>> dealt;
+    std::function<void(int)> onTurn;
+
+    void OnDeal(const std::vector<std::vector<const SingleCardInfo*>>& hands) override {
+        dealt = hands;
+        Add("deal");
+    }
+    void OnTurn(int seat) override {
+        Add("turn " + std::to_string(seat));
+        if (onTurn) {
+            onTurn(seat);
+        }
+    }
+    void OnPlay(int seat, const SingleCardInfo& card) override {
+        Add("play " + std::to_string(seat) + " " + CardRankKey(card.Name) + CardSuitKey(card.Type));
+    }
+    void OnKrosh(int receiverSeat) override { Add("krosh " + std::to_string(receiverSeat)); }
+    void OnPickup(int seat, const std::vector<const SingleCardInfo*>& cards) override {
+        Add("pickup " + std::to_string(seat) + " " + std::to_string(cards.size()));
+    }
+    void OnDiscard(const std::vector<const SingleCardInfo*>& cards) override {
+        Add("discard " + std::to_string(cards.size()));
+    }
+    void OnOut(int seat) override { Add("out " + std::to_string(seat)); }
+    void Add(std::string line) {
+        lines.push_back(std::move(line));
+        times.push_back(World::Current().time());
+    }
+    /// Game time of the first line that starts with `prefix`, or -1.
+    [[nodiscard]] double TimeOf(const std::string& prefix) const {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].rfind(prefix, 0) == 0) {
+                return times[i];
+            }
+        }
+        return -1.0;
+    }
+
+    [[nodiscard]] int Count(const std::string& prefix) const {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                              [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+    }
+};
+
+/// A card table built by hand: five seats (seat 0 the user), a standard deck, 52 face-down
+/// cards for the dealing animation, the card spots and a match handler.
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("dk_table_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+        platform::Storage::SetDataFolder(m_folder.string());
+        GameManager::ResetForTests();
+        SaveData::InstallDefault();
+        platform::Device::ResetRecord();
+        platform::Random::Seed(1234);
+        GameManager::Instance()->VibrationOn = true;
+    }
+    void TearDown() override {
+        setupTable::SetEventSink(nullptr);
+        harness.reset();
+        world.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    /// Builds the table for `seats` players. The table starts (and so deals) on the first frame.
+    void Build(int seats, GamePlayers size) {
+        GameManager::Instance()->Gameplayers = size;
+        harness.reset();
+        world.reset();
+        ais.clear();
+        seatObjects.clear();
+        deck.clear();
+        world = std::make_unique<World>();
+        World& w = *world;
+        scenes::AddServices(w);
+        canvas = w.Create("Canvas");
+        canvas->sizeDelta = {platform::kCanvasWidth, platform::kCanvasHeight};
+
+        GameObject* tableObject = w.Create("Table", canvas);
+        table = tableObject->AddComponent<setupTable>();
+        table->playersAmount = seats;
+        GameObject* pile = w.Create("PackedPile", canvas);
+        pile->anchoredPosition = {700, 0};
+        table->PackedPile = pile;
+        table->PilesPackedCards = w.Create("PilesPackedCards", canvas);
+        table->PilesPackedCards->SetActive(false);
+
+        const platform::Vec2 seatSpots[] = {{0, -380}, {-760, 0}, {-380, 360}, {380, 360}, {760, 0}};
+        for (int s = 0; s < 5; ++s) {
+            GameObject* seat = w.Create(s == 0 ? "Player" : "AI " + std::to_string(s), canvas);
+            seat->anchoredPosition = seatSpots[s];
+            seat->sizeDelta = {160, 160};
+            GameObject* place = w.Create("CardPlace", canvas);
+            place->anchoredPosition = seatSpots[s] * 0.4f;
+            GameObject* collect = w.Create("KroshPlace", seat);
+            GameObject* shine = w.Create("Shine", seat);
+            auto* count = w.Create("Count", seat)->AddComponent<platform::Text>();
+            if (s == 0) {
+                seat->tag = "Player";
+                user = seat->AddComponent<playerController>();
+                user->CardholderParent = w.Create("Hand", seat);
+                user->MyCardPlace = place;
+                user->MyKroshCollecterPlace = collect;
+                user->MyShine = shine;
+                user->remainingcardsText = count;
+                user->MyNAme = w.Create("Name", seat)->AddComponent<platform::Text>();
+                user->CanvasObj = canvas;
+                user->colorhint = platform::Color{0.5f, 0.5f, 0.5f, 1.0f};
+            } else {
+                auto* ai = seat->AddComponent<OpponentAI>();
+                ai->RandomNames = {"Ilsa", "Borin", "Tamsin"};
+                ai->myname = w.Create("Name", seat)->AddComponent<platform::Text>();
+                ai->mycardPlace = place;
+                ai->MyKroshCollecterPlace = collect;
+                ai->MyShine = shine;
+                ai->RemainingcardsText = count;
+                ai->ProfileImageId = s;
+                ais.push_back(ai);
+            }
+            seatObjects.push_back(seat);
+            table->AllPayers.emplace_back(seat);
+        }
+
+        GameObject* deckRoot = w.Create("Deck", canvas);
+        for (CardType suit : kSuits) {
+            for (CardName rank : kRanks) {
+                GameObject* card = w.Create(std::string(CardRankKey(rank)) + CardSuitKey(suit), deckRoot);
+                card->sizeDelta = {110, 150};
+                auto* image = card->AddComponent<platform::Image>();
+                image->sprite = std::string("cards/") + CardRankKey(rank) + CardSuitKey(suit);
+                auto* info = card->AddComponent<SingleCardInfo>();
+                info->Type = suit;
+                info->Name = rank;
+                info->power = PowerOf(rank);
+                deck[{suit, rank}] = card;
+                table->cards.emplace_back(card);
+            }
+        }
+        for (int j = 0; j < 60; ++j) {
+            GameObject* back = w.Create("Back", canvas);
+            back->AddComponent<platform::Image>()->sprite = "cards/back";
+            table->Nullcards.emplace_back(back);
+        }
+
+        GameObject* handlerObject = w.Create("GameHandler", canvas);
+        handler = handlerObject->AddComponent<GameHandler>();
+        handler->ListOfProfileImages = {"avatars/avatar_0", "avatars/avatar_1"};
+        handler->GameCompletePanel = w.Create("Result", handlerObject);
+        handler->GameCompletePanel->SetActive(false);
+        handler->KroshImage = w.Create("KroshBanner", handlerObject);
+        handler->KroshImage->SetActive(false);
+        handler->FadeBackground = w.Create("Fade", handlerObject);
+        handler->FadeBackground->SetActive(false);
+        handler->DoubleRewardButton = w.Create("Double", handlerObject);
+        handler->DoubleRewardButton->SetActive(false);
+
+        harness = std::make_unique<Harness>(w);
+    }
+
+    /// Builds a table of `seats` players whose deal is replaced by the given hands
+    /// (seat index -> cards, as (suit, rank)); the rest of the deck stays out of play.
+    void Stage(const std::vector<std::vector<std::pair<CardType, CardName>>>& hands) {
+        const int seats = static_cast<int>(hands.size());
+        Build(seats, seats == 3 ? GamePlayers::three : seats == 4 ? GamePlayers::Four : GamePlayers::Five);
+        harness->Step();  // table set-up; the dealing animation is then stopped
+        table->StopAllCoroutines();
+        table->cards.clear();
+        for (int s = 0; s < seats; ++s) {
+            GameObject* seat = seatObjects[static_cast<std::size_t>(s)];
+            table->CurrentPlayersInGame.emplace_back(seat);
+            for (const auto& [suit, rank] : hands[static_cast<std::size_t>(s)]) {
+                GameObject* card = Card(suit, rank);
+                card->GetComponent<SingleCardInfo>()->CardOfPlayer = s;
+                if (s == 0) {
+                    user->OwnCards.emplace_back(card);
+                    card->SetParent(user->CardholderParent.get(), true);
+                    card->tag = "card";
+                } else {
+                    Ai(s)->OwnCards.emplace_back(card);
+                    card->SetParent(seat, false);
+                    card->anchoredPosition = {0, 0};
+                    card->GetComponent<platform::Image>()->SetShown(false);
+                }
+            }
+        }
+        table->CardsDistributed = true;
+    }
+
+    GameObject* Card(CardType suit, CardName rank) const { return deck.at({suit, rank}); }
+    SingleCardInfo* Info(CardType suit, CardName rank) const { return Card(suit, rank)->GetComponent<SingleCardInfo>(); }
+    OpponentAI* Ai(int seat) const { return seatObjects[static_cast<std::size_t>(seat)]->GetComponent<OpponentAI>(); }
+    GameObject* Seat(int seat) const { return seatObjects[static_cast<std::size_t>(seat)]; }
+    bool OnPile(CardType suit, CardName rank) const {
+        const GameObject* card = Card(suit, rank);
+        return std::any_of(table->CurrentPileCards.begin(), table->CurrentPileCards.end(),
+                           [card](const platform::Ref<GameObject>& r) { return r.get() == card; });
+    }
+    static bool Holds(const std::vector<platform::Ref<GameObject>>& hand, const GameObject* card) {
+        return std::any_of(hand.begin(), hand.end(), [card](const platform::Ref<GameObject>& r) { return r.get() == card; });
+    }
+    int HandOf(int seat) const { return setupTable::HandSize(Seat(seat)); }
+
+    /// Switches the players' own behaviour off, so that the test puts every card down itself.
+    void Quiet() {
+        user->SetEnabled(false);
+        for (OpponentAI* ai : ais) {
+            ai->SetEnabled(false);
+        }
+    }
+
+    /// Puts a card of a seat's hand on the pile the way that seat's controller does.
+    void Put(int seat, CardType suit, CardName rank) {
+        GameObject* card = Card(suit, rank);
+        GameObject* player = Seat(seat);
+        auto drop = [card](std::vector<platform::Ref<GameObject>>& list) {
+            std::erase_if(list, [card](const platform::Ref<GameObject>& r) { return r.get() == card; });
+        };
+        if (seat == 0) {
+            for (auto* list : {&user->OwnCards, &user->SpadeCards, &user->ClubCards, &user->HeartCards, &user->DiamondCards}) {
+                drop(*list);
+            }
+            card->GetComponent<SingleCardInfo>()->active = true;
+            table->CurrentCardPlace = user->MyCardPlace;
+        } else {
+            OpponentAI* ai = Ai(seat);
+            for (auto* list : {&ai->OwnCards, &ai->SpadeCards, &ai->ClubCards, &ai->HeartCards, &ai->DiamondCards}) {
+                drop(*list);
+            }
+            ai->cardShouldThrow = card;
+            table->CurrentCardPlace = ai->mycardPlace;
+        }
+        card->GetComponent<SingleCardInfo>()->CardOfPlayer = table->PositionOf(player);
+        table->AddCardToCurrentPile(card);
+        if (HandOf(seat) == 0) {
+            table->TempPositionHolders.emplace_back(player);
+        }
+    }
+
+    /// `Put`, then lets the turn pass and takes it back, as if the next player had been waiting.
+    void Play(int seat, CardType suit, CardName rank) {
+        Put(seat, suit, rank);
+        harness->RunFor(0.25);
+        table->OffAllTheTurns();
+    }
+
+    /// Presses the pointer on a card of the user's hand once the hand takes a touch.
+    void Tap(CardType suit, CardName rank) {
+        ASSERT_TRUE(harness->RunUntil([&] { return user->AcceptsTouch(); }, 30.0)) << "the user never got the turn";
+        harness->Press(user->TouchPoint(*Card(suit, rank)));
+    }
+
+    std::filesystem::path m_folder;
+    std::unique_ptr<World> world;
+    std::unique_ptr<Harness> harness;
+    GameObject* canvas = nullptr;
+    setupTable* table = nullptr;
+    GameHandler* handler = nullptr;
+    playerController* user = nullptr;
+    std::vector<OpponentAI*> ais;
+    std::vector<GameObject*> seatObjects;
+    std::map<std::pair<CardType, CardName>, GameObject*> deck;
+};
+
+inline constexpr CardType S = CardType::spade;
+inline constexpr CardType C = CardType::club;
+inline constexpr CardType D = CardType::Diamond;
+inline constexpr CardType H = CardType::heart;
+
+}  // namespace table_test
