@@ -1,0 +1,148 @@
+#include "platform/sdl/sdl_backend.hpp"
+#include "platform/ui.hpp"
+#include "platform/world.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using namespace platform;
+
+/// A 1280x720 window on the dummy video driver: 2/3 pixel per canvas unit, no bars.
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        window = sdl::Window::Open(sdl::WindowConfig{}, &error);
+        ASSERT_NE(window, nullptr) << error;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    static void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.which = which;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+    static void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    }
+    static void Key(Uint32 type, SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = code;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+
+    World world;
+    std::unique_ptr<sdl::Window> window;
+};
+
+void ExpectPointer(const InputState& in, Vec2 expected) {
+    EXPECT_NEAR(in.pointer.x, expected.x, 2.0f);
+    EXPECT_NEAR(in.pointer.y, expected.y, 2.0f);
+}
+
+TEST_F(SdlWindowTest, MouseButtonIsThePointerInCanvasUnits) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 320, 180);
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_TRUE(world.input().pointerDown);
+    EXPECT_TRUE(world.input().pointerHeld);
+    ExpectPointer(world.input(), {-480, 270});
+    world.Frame(1.0f / 60.0f);  // the frame clears the edges
+    Mouse(SDL_MOUSEBUTTONUP, 640, 360);
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_FALSE(world.input().pointerDown);
+    EXPECT_TRUE(world.input().pointerUp);
+    EXPECT_FALSE(world.input().pointerHeld);
+    ExpectPointer(world.input(), {0, 0});
+}
+
+TEST_F(SdlWindowTest, FirstFingerIsThePointerAndTouchMouseEventsAreIgnored) {
+    Mouse(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_TOUCH_MOUSEID);
+    Finger(SDL_FINGERDOWN, 7, 0.75f, 0.5f);
+    Finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f);  // a second finger does not move the pointer
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_TRUE(world.input().pointerDown);
+    ExpectPointer(world.input(), {480, 0});
+    Finger(SDL_FINGERUP, 8, 0.1f, 0.1f);
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_TRUE(world.input().pointerHeld);
+    Finger(SDL_FINGERUP, 7, 0.5f, 0.25f);
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_TRUE(world.input().pointerUp);
+    EXPECT_FALSE(world.input().pointerHeld);
+    ExpectPointer(world.input(), {0, 270});
+}
+
+TEST_F(SdlWindowTest, KeysAndTypingReachTheInput) {
+    struct Case {
+        SDL_Scancode code;
+        bool InputState::*flag;
+    };
+    const Case cases[] = {{SDL_SCANCODE_ESCAPE, &InputState::backDown},
+                          {SDL_SCANCODE_AC_BACK, &InputState::backDown},
+                          {SDL_SCANCODE_BACKSPACE, &InputState::backspace},
+                          {SDL_SCANCODE_RETURN, &InputState::enter},
+                          {SDL_SCANCODE_KP_ENTER, &InputState::enter}};
+    for (const Case& c : cases) {
+        world.input().ClearEdges();
+        Key(SDL_KEYDOWN, c.code);
+        ASSERT_TRUE(window->PumpEvents(world));
+        EXPECT_TRUE(world.input().*c.flag) << SDL_GetScancodeName(c.code);
+        Key(SDL_KEYUP, c.code);
+        ASSERT_TRUE(window->PumpEvents(world));
+        EXPECT_FALSE(world.input().backHeld);
+    }
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "\xC3\xA9t\xC3\xA9", sizeof text.text.text);
+    SDL_PushEvent(&text);
+    ASSERT_TRUE(window->PumpEvents(world));
+    EXPECT_EQ(world.input().typedText, "\xC3\xA9t\xC3\xA9");
+}
+
+TEST_F(SdlWindowTest, QuitEndsThePump) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(window->PumpEvents(world));
+}
+
+TEST_F(SdlWindowTest, ScreenshotHoldsThePresentedFrame) {
+    GameObject* box = world.Create("Box");
+    box->sizeDelta = {kCanvasWidth, kCanvasHeight};
+    box->AddComponent<Image>()->color = Color::Hex(0x00FF00);
+    window->Present(world);
+    const auto path = (std::filesystem::temp_directory_path() / "dorrik_sdl_window_shot.png").string();
+    std::string error;
+    ASSERT_TRUE(window->SaveScreenshot(path, &error)) << error;
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 1280);
+    EXPECT_EQ(shot->h, 720);
+    const Uint32 centre = static_cast<const Uint32*>(shot->pixels)[360 * (shot->pitch / 4) + 640];
+    EXPECT_EQ(centre & 0xFFFFFFu, 0x00FF00u);
+    SDL_FreeSurface(shot);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
