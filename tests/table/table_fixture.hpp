@@ -12,7 +12,8 @@
 #include "players/opponent_ai.hpp"
 #include "players/player_controller.hpp"
 #include "profile/save_data.hpp"
-#include "scenes/services.hpp"
+#include "platform/audio.hpp"
+#include "shell/orvex_sound_controller.hpp"
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
 #include "table/table_events.hpp"
@@ -123,7 +124,12 @@ protected:
         deck.clear();
         world = std::make_unique<World>();
         World& w = *world;
-        scenes::AddServices(w);
+        // A sound controller, so that the table's cues (and the turn's vibration) happen.
+        GameObject* soundObject = w.Create("SoundController");
+        auto* sound = soundObject->AddComponent<Orvex_SoundController>();
+        sound->bgAudioSource = soundObject->AddComponent<platform::AudioSource>();
+        sound->sfxAudioSource = soundObject->AddComponent<platform::AudioSource>();
+        sound->ExtraAudioSource = soundObject->AddComponent<platform::AudioSource>();
         canvas = w.Create("Canvas");
         canvas->sizeDelta = {platform::kCanvasWidth, platform::kCanvasHeight};
 
