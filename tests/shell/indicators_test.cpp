@@ -10,6 +10,8 @@
 #include "shell/simple_loading.hpp"
 #include "shell/simplerotate.hpp"
 
+#include "shell/process_state.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,6 +24,8 @@ namespace {
 
 class IndicatorFixture : public ::testing::Test {
 protected:
+    void SetUp() override { shell_test::FreshProcessState(); }
+
     World world;
     Harness harness{world, 0.05f};
 };

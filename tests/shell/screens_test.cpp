@@ -13,6 +13,8 @@
 #include "shell/orvex_sound_controller.hpp"
 #include "shell/orvex_splash_screen.hpp"
 
+#include "shell/process_state.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,8 +29,7 @@ namespace {
 class ScreensFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameManager::ResetForTests();
-        Orvex_Settings::ResetForTests();
+        shell_test::FreshProcessState();
         scenes::RegisterSplashScreen();
         scenes::RegisterLoadingScreen();
         for (const char* name : {"MainMenu", "GamePlay_", "GamePlay_ 2", "LevelSelection"}) {

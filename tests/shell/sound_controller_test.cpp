@@ -5,6 +5,8 @@
 #include "scenes/services.hpp"
 #include "shell/orvex_sound_controller.hpp"
 
+#include "shell/process_state.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +19,7 @@ namespace {
 class SoundFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameManager::ResetForTests();
+        shell_test::FreshProcessState();
         World::RegisterScene("SoundTest_A", [](World& w) { scenes::AddServices(w); });
         World::RegisterScene("SoundTest_B", [](World& w) {
             scenes::AddServices(w);
@@ -260,6 +262,7 @@ TEST_F(SoundFixture, ControllerSurvivesSceneLoads) {
 }
 
 TEST(SoundAvailability, NoControllerMeansNotAvailable) {
+    shell_test::FreshProcessState();
     World world;
     EXPECT_FALSE(GameManager::Instance()->IsSFXControllerAvailable());
     GameObject* holder = world.Create("Holder");
