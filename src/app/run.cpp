@@ -1,5 +1,11 @@
 #include "app/run.hpp"
 
+#include "app/autoplay.hpp"
+#include "app/bench_report.hpp"
+#include "app/match_runner.hpp"
+#include "app/transcript.hpp"
+#include "match/game_handler.hpp"
+#include "match/game_manager.hpp"
 #include "platform/audio.hpp"
 #include "platform/device.hpp"
 #include "platform/headless/harness.hpp"
@@ -12,11 +18,33 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace app {
 namespace {
 
 using platform::World;
+
+/// What runs beside the frame loop: the built-in player and the table recorder.
+struct Drivers {
+    std::unique_ptr<AutoPlayer> autoplay;
+    std::unique_ptr<MatchRecorder> recorder;
+    std::uint64_t seed = 0;
+
+    void BeforeFrame(World& world) const {
+        if (recorder) {
+            recorder->Watch(world, seed);
+        }
+        if (autoplay) {
+            autoplay->BeforeFrame(world);
+        }
+    }
+};
+
+bool MatchOnScreen() {
+    const GameHandler* handler = GameHandler::Instance();
+    return handler != nullptr && handler->MatchEnded();
+}
 
 /// Game seconds of the frame just run; real seconds while the game is paused, so that
 /// `--seconds` always ends.
@@ -36,18 +64,22 @@ int Screenshot(World& world, const Options& options) {
     return 0;
 }
 
-int RunHeadless(World& world, const Options& options) {
+int RunHeadless(World& world, const Options& options, const Drivers& drivers) {
     platform::Harness harness(world);
     double gameSeconds = 0.0;
     const double limit = options.seconds.value_or(10.0);
     while (gameSeconds < limit - 1e-9 && !platform::Device::QuitRequested()) {
+        drivers.BeforeFrame(world);
         harness.Step();
         gameSeconds += FrameGameSeconds(world);
     }
     return Screenshot(world, options);
 }
 
-int RunWindow(World& world, const Options& options) {
+int RunWindow(World& world, const Options& options, const Drivers& drivers) {
+    BenchReport bench;
+    const bool fixedStep = BenchReport::FixedStep();
+    const bool exitAfterMatch = BenchReport::ExitAfterMatch();
     std::string error;
     platform::sdl::WindowConfig config;
     config.verbose = options.verbose;
@@ -68,13 +100,22 @@ int RunWindow(World& world, const Options& options) {
         if (!window->PumpEvents(world)) {
             break;
         }
-        world.Frame(window->TakeFrameSeconds());
+        drivers.BeforeFrame(world);
+        bench.FrameStart();
+        const float frameSeconds = window->TakeFrameSeconds();
+        world.Frame(fixedStep ? 1.0f / 60.0f : frameSeconds);
         window->Present(world);
+        bench.FrameDone();
         gameSeconds += FrameGameSeconds(world);
         if (options.seconds && gameSeconds >= *options.seconds) {
             break;
         }
+        if (exitAfterMatch && MatchOnScreen()) {
+            break;
+        }
     }
+    bench.SetMatchEnded(MatchOnScreen());
+    bench.Write();
     int status = 0;
     if (!options.screenshot.empty() && !window->SaveScreenshot(options.screenshot, &error)) {
         std::fprintf(stderr, "dorrik: could not write the screenshot: %s\n", error.c_str());
@@ -93,15 +134,37 @@ int Run(const Options& options) {
         std::chrono::steady_clock::now().time_since_epoch().count()));
     platform::Random::Seed(seed);
     scenes::RegisterAll();
+    if (options.matches) {
+        return RunMatches(options, seed, stdout);
+    }
 
     const std::string first = options.scene.empty() ? std::string(scenes::kFirstScene) : options.scene;
     if (!World::HasScene(first)) {
         std::fprintf(stderr, "dorrik: unknown scene '%s'\n%s", first.c_str(), Usage());
         return 2;
     }
+    Drivers drivers;
+    drivers.seed = seed;
+    if (!options.transcript.empty()) {
+        drivers.recorder = std::make_unique<MatchRecorder>();
+        std::string error;
+        if (!drivers.recorder->OpenTranscript(options.transcript, &error)) {
+            std::fprintf(stderr, "dorrik: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (options.autoplay) {
+        drivers.autoplay = std::make_unique<AutoPlayer>(seed ^ 0x9E3779B97F4A7C15ull);
+    }
+    if (IsCardTableScene(first)) {
+        // A table opened on its own: the profile it charges is the saved one, as after the menu.
+        GameManager::Instance()->InitializeGame();
+        PrepareTable(options.players.value_or(4));
+    }
+
     World world;
     world.LoadSceneNow(first);
-    return options.headless ? RunHeadless(world, options) : RunWindow(world, options);
+    return options.headless ? RunHeadless(world, options, drivers) : RunWindow(world, options, drivers);
 }
 
 }  // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace platform {
+class World;
+}
+
+namespace app {
+
+/// A built-in player for the user's seat: whenever it is the user's turn and the hand takes a
+/// touch, it presses the pointer on a random playable card through the hit test, as a finger
+/// would, and lifts it on the next frame. It draws from its own generator so the table's
+/// random draws stay those of the seed.
+class AutoPlayer final {
+public:
+    explicit AutoPlayer(std::uint64_t seed) : m_rng(seed) {}
+
+    /// Call before every frame: sets the frame's pointer input.
+    void BeforeFrame(platform::World& world);
+    /// Number of presses made so far.
+    [[nodiscard]] int Presses() const noexcept { return m_presses; }
+
+private:
+    std::mt19937_64 m_rng;
+    bool m_holding = false;
+    int m_presses = 0;
+};
+
+}  // namespace app

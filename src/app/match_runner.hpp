@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/options.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace app {
+
+class MatchRecorder;
+
+/// The card-table scene that whole-match runs play at.
+inline constexpr const char* kMatchScene = "GamePlay_";
+/// The quick-play stake: what a seat costs and what each winner is paid.
+inline constexpr int kQuickPlayEntryFee = 50;
+inline constexpr int kQuickPlayPrize = 300;
+/// Game seconds after which a match that has not ended counts as stuck.
+inline constexpr double kStuckAfterSeconds = 3600.0;
+
+/// Whether a scene name is one of the card-table scenes.
+[[nodiscard]] bool IsCardTableScene(const std::string& scene);
+/// Prepares the shared game state for a table of `players` seats: the seat count, and the
+/// quick-play stake when no stake has been chosen.
+void PrepareTable(int players);
+
+/// One whole match as it went.
+struct MatchReport {
+    int match = 0;
+    int players = 0;
+    std::uint64_t seed = 0;
+    bool ended = false;
+    double gameSeconds = 0.0;
+    int tricks = 0;
+    int kroshes = 0;
+    std::vector<int> winners;
+    int dorrik = -1;
+    std::vector<int> cardsInHands;  ///< every seat in play, in seat order
+    int cardsDiscarded = 0;
+    int coinsBefore = 0;
+    int coinsAfter = 0;
+};
+
+/// Plays one whole match headless at the card table with `players` seats and the quick-play
+/// stake, the user's seat driven by the built-in player, on the idle-skipping clock, until the
+/// match handler has ended it or `limitSeconds` of game time have passed. Uses the live profile.
+MatchReport PlayMatch(int players, std::uint64_t seed, MatchRecorder& recorder,
+                      double limitSeconds = kStuckAfterSeconds);
+
+/// The JSON line of one match.
+[[nodiscard]] std::string ReportLine(const MatchReport& report);
+
+/// `--matches N`: loads the profile, plays N matches one after the other (seeds `seed`,
+/// `seed` + 1, ...), prints one line per match and a summary to `out`. Returns the exit status:
+/// 0 when every match ended, 1 when one got stuck or the transcript cannot be written.
+int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out);
+
+}  // namespace app

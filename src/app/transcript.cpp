@@ -1,0 +1,155 @@
+#include "app/transcript.hpp"
+
+#include "match/game_handler.hpp"
+#include "platform/world.hpp"
+#include "table/setup_table.hpp"
+#include "table/single_card_info.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace app {
+namespace {
+
+std::string CardList(const std::vector<const SingleCardInfo*>& cards) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        out += '"' + (cards[i] != nullptr ? CardText(*cards[i]) : std::string("?")) + '"';
+    }
+    return out + ']';
+}
+
+int SeatOf(const platform::GameObject* player) {
+    const setupTable* table = setupTable::Instance();
+    return table != nullptr ? table->SeatOf(player) : -1;
+}
+
+}  // namespace
+
+std::string CardText(const SingleCardInfo& card) {
+    return std::string(CardRankKey(card.Name)) + CardSuitKey(card.Type);
+}
+
+std::string SecondsText(double seconds) {
+    if (!std::isfinite(seconds)) {
+        return "0";
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.3f", seconds);
+    std::string text = buffer;
+    while (!text.empty() && text.back() == '0') {
+        text.pop_back();
+    }
+    if (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
+}
+
+MatchRecorder::MatchRecorder() {
+    setupTable::SetEventSink(this);
+    GameHandler::SetMatchEndObserver([this](const GameHandler& handler) { OnResult(handler); });
+}
+
+MatchRecorder::~MatchRecorder() {
+    if (setupTable::EventSink() == this) {
+        setupTable::SetEventSink(nullptr);
+    }
+    GameHandler::SetMatchEndObserver({});
+}
+
+bool MatchRecorder::OpenTranscript(const std::string& path, std::string* error) {
+    m_out.open(path, std::ios::out | std::ios::trunc);
+    if (!m_out) {
+        *error = "could not write the transcript '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+double MatchRecorder::Now() const { return m_world != nullptr ? m_world->time() - m_start : 0.0; }
+
+void MatchRecorder::BeginMatch(const platform::World& world, int players, std::uint64_t seed) {
+    m_world = &world;
+    m_start = world.time();
+    const setupTable* table = setupTable::Instance();
+    m_table = table != nullptr ? table->InstanceId() : 0;
+    m_tally = MatchTally{};
+    m_tally.players = players;
+    m_tally.seed = seed;
+    Line("match", ",\"players\":" + std::to_string(players) + ",\"seed\":" + std::to_string(seed));
+}
+
+void MatchRecorder::Watch(const platform::World& world, std::uint64_t seed) {
+    const setupTable* table = setupTable::Instance();
+    if (table == nullptr || table->InstanceId() == m_table) {
+        return;
+    }
+    BeginMatch(world, table->playersAmount, seed);
+}
+
+void MatchRecorder::Line(const std::string& event, const std::string& rest) {
+    if (!m_out.is_open()) {
+        return;
+    }
+    m_out << "{\"t\":" << SecondsText(Now()) << ",\"ev\":\"" << event << '"' << rest << "}\n";
+    m_out.flush();
+}
+
+void MatchRecorder::OnDeal(const std::vector<std::vector<const SingleCardInfo*>>& hands) {
+    std::string list = ",\"hands\":[";
+    const std::size_t seats = m_tally.players > 0 ? std::min(hands.size(), static_cast<std::size_t>(m_tally.players))
+                                                  : hands.size();
+    for (std::size_t s = 0; s < seats; ++s) {
+        list += (s > 0 ? "," : "") + CardList(hands[s]);
+    }
+    Line("deal", list + ']');
+}
+
+void MatchRecorder::OnTurn(int seat) { Line("turn", ",\"seat\":" + std::to_string(seat)); }
+
+void MatchRecorder::OnPlay(int seat, const SingleCardInfo& card) {
+    Line("play", ",\"seat\":" + std::to_string(seat) + ",\"card\":\"" + CardText(card) + '"');
+}
+
+void MatchRecorder::OnKrosh(int receiverSeat) {
+    ++m_tally.kroshes;
+    Line("krosh", ",\"receiver\":" + std::to_string(receiverSeat));
+}
+
+void MatchRecorder::OnPickup(int seat, const std::vector<const SingleCardInfo*>& cards) {
+    ++m_tally.tricks;
+    Line("pickup", ",\"seat\":" + std::to_string(seat) + ",\"cards\":" + CardList(cards));
+}
+
+void MatchRecorder::OnDiscard(const std::vector<const SingleCardInfo*>& cards) {
+    ++m_tally.tricks;
+    m_tally.cardsDiscarded += static_cast<int>(cards.size());
+    Line("discard", ",\"cards\":" + CardList(cards));
+}
+
+void MatchRecorder::OnOut(int seat) { Line("out", ",\"seat\":" + std::to_string(seat)); }
+
+void MatchRecorder::OnResult(const GameHandler& handler) {
+    m_tally.ended = true;
+    m_tally.endSeconds = Now();
+    m_tally.winners.clear();
+    for (const platform::GameObject* w : {handler.Winner1.get(), handler.Winner2.get()}) {
+        if (w != nullptr) {
+            m_tally.winners.push_back(SeatOf(w));
+        }
+    }
+    m_tally.dorrik = handler.Dorrik ? SeatOf(handler.Dorrik.get()) : -1;
+    std::string winners = "[";
+    for (std::size_t i = 0; i < m_tally.winners.size(); ++i) {
+        winners += (i > 0 ? "," : "") + std::to_string(m_tally.winners[i]);
+    }
+    Line("result", ",\"winners\":" + winners + "],\"dorrik\":" + std::to_string(m_tally.dorrik));
+}
+
+}  // namespace app

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "table/table_events.hpp"
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+class GameHandler;
+
+namespace platform {
+class World;
+}
+
+namespace app {
+
+/// The text of a card: rank (A K Q J 10 9 8 7 6 5 4 3 2) followed by suit (S C D H), e.g. "10H".
+[[nodiscard]] std::string CardText(const SingleCardInfo& card);
+/// Game seconds as a short decimal (at most three decimals, no trailing zeros).
+[[nodiscard]] std::string SecondsText(double seconds);
+
+/// What one match came to, as the recorder saw it.
+struct MatchTally {
+    int players = 0;
+    std::uint64_t seed = 0;
+    int tricks = 0;     ///< tricks that ended, discarded or picked up after a cut
+    int kroshes = 0;
+    int cardsDiscarded = 0;
+    bool ended = false;
+    double endSeconds = 0.0;  ///< game seconds from the table opening to the match end
+    std::vector<int> winners;
+    int dorrik = -1;
+};
+
+/// Observes the card table (and the match end) of the open scene: counts tricks, cuts and
+/// discarded cards, and, when given a file, writes every table event as one JSON object per
+/// line, with `t` the game seconds since the table opened and seats as indices of the table's
+/// seats (0 is the user). Registers itself with the table and the match handler while it lives.
+class MatchRecorder final : public TableEvents {
+public:
+    MatchRecorder();
+    ~MatchRecorder() override;
+    MatchRecorder(const MatchRecorder&) = delete;
+    MatchRecorder& operator=(const MatchRecorder&) = delete;
+
+    /// Writes the events to `path` (opened as a plain file, replaced). False with `error` set
+    /// when it cannot be opened.
+    bool OpenTranscript(const std::string& path, std::string* error);
+
+    /// A table has just opened in `world` with `players` seats: starts a new tally and clock.
+    void BeginMatch(const platform::World& world, int players, std::uint64_t seed);
+    /// For runs that open tables on their own (a restart from the table): begins a match when
+    /// the open scene's table is not the one being recorded. Call before each frame.
+    void Watch(const platform::World& world, std::uint64_t seed);
+
+    [[nodiscard]] const MatchTally& Tally() const noexcept { return m_tally; }
+    /// Game seconds since the current table opened.
+    [[nodiscard]] double Now() const;
+
+    void OnDeal(const std::vector<std::vector<const SingleCardInfo*>>& hands) override;
+    void OnTurn(int seat) override;
+    void OnPlay(int seat, const SingleCardInfo& card) override;
+    void OnKrosh(int receiverSeat) override;
+    void OnPickup(int seat, const std::vector<const SingleCardInfo*>& cards) override;
+    void OnDiscard(const std::vector<const SingleCardInfo*>& cards) override;
+    void OnOut(int seat) override;
+    /// The match handler has ended the match.
+    void OnResult(const GameHandler& handler);
+
+private:
+    void Line(const std::string& event, const std::string& rest);
+
+    std::ofstream m_out;
+    const platform::World* m_world = nullptr;
+    double m_start = 0.0;
+    std::uint64_t m_table = 0;  // instance id of the table being recorded
+    MatchTally m_tally;
+};
+
+}  // namespace app
