@@ -34,7 +34,14 @@ World::World()
 }
 
 World::~World() {
-    // Sequences go first, while everything they might touch still exists.
+    // Like quitting: every object is disabled and destroyed with its hooks, so components
+    // that registered somewhere (a listener, a receiver) take themselves off again. Hooks
+    // may create objects while this runs; a few rounds catch them.
+    for (int round = 0; round < 4 && !m_objects.empty(); ++round) {
+        for (GameObject* root : Roots()) {
+            DestroyTree(*root);
+        }
+    }
     for (auto& o : m_objects) {
         for (auto& c : o->m_components) {
             c->m_tasks.StopAll();

@@ -73,9 +73,9 @@ TEST(Sequences, ZeroWaitResumesOnTheNextFrameNeverTheSame) {
 }
 
 TEST(Sequences, NestedSequenceResumesItsCaller) {
+    std::vector<std::string> journal;  // outlives the world, whose teardown still reports
     World world;
     Harness h(world);
-    std::vector<std::string> journal;
     auto* probe = world.Create("p")->AddComponent<Probe>();
     h.Step();  // past Start
     probe->journal = &journal;
@@ -87,9 +87,9 @@ TEST(Sequences, NestedSequenceResumesItsCaller) {
 }
 
 TEST(Sequences, DeactivatingOrDestroyingTheOwnerStopsThem) {
+    std::vector<std::string> journal;  // outlives the world, whose teardown still reports
     World world;
     Harness h(world);
-    std::vector<std::string> journal;
     auto* a = world.Create("a")->AddComponent<Probe>();
     auto* b = world.Create("b")->AddComponent<Probe>();
     a->journal = b->journal = &journal;
@@ -103,9 +103,9 @@ TEST(Sequences, DeactivatingOrDestroyingTheOwnerStopsThem) {
 }
 
 TEST(TimeScale, ZeroFreezesWaitsDelayedCallsAndTweensButNotTheFrameTick) {
+    std::vector<std::string> journal;  // outlives the world, whose teardown still reports
     World world;
     Harness h(world);
-    std::vector<std::string> journal;
     GameObject* o = world.Create("p");
     auto* probe = o->AddComponent<Probe>();
     probe->journal = &journal;
@@ -161,9 +161,9 @@ TEST(Destruction, HappensAtTheEndOfTheFrameOrAfterTheDelay) {
 }
 
 TEST(Lifecycle, HooksRunInOrderAndStartOnlyBeforeTheFirstTick) {
+    std::vector<std::string> journal;  // outlives the world, whose teardown still reports
     World world;
     Harness h(world);
-    std::vector<std::string> journal;
     GameObject* o = world.Create("p");
     o->SetActive(false);
     auto* probe = o->AddComponent<Probe>();
@@ -337,10 +337,10 @@ TEST(Buttons, ClickNeedsPressAndReleaseOnTheSameFrontMostButton) {
 }
 
 TEST(Harness, SkippingIdleTimeStillRunsWaitsAtTheirMoment) {
+    std::vector<std::string> journal;
     World world;
     Harness h(world);
     h.SetSkipIdle(true);
-    std::vector<std::string> journal;
     auto* probe = world.Create("p")->AddComponent<Probe>();
     probe->journal = &journal;
     probe->StartCoroutine(probe->WaitThenNote(3.0f, "three"));
@@ -348,6 +348,22 @@ TEST(Harness, SkippingIdleTimeStillRunsWaitsAtTheirMoment) {
     h.RunUntil([&] { return !journal.empty() && journal.back() == "p:three"; }, 10.0);
     EXPECT_NEAR(world.time(), 3.0, 0.02);
     EXPECT_LT(world.frameCount() - frames, 20u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Lifecycle, TearingDownTheWorldDestroysEveryObjectWithItsHooks) {
+    std::vector<std::string> journal;
+    {
+        World world;
+        Harness h(world);
+        auto* probe = world.Create("p")->AddComponent<Probe>();
+        probe->journal = &journal;
+        h.Step();
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"p:start", "p:disable", "p:destroy"}));
 }
 
 }  // namespace

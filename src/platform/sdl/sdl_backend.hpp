@@ -13,6 +13,7 @@ struct WindowConfig {
     int width = 1280;
     int height = 720;
     bool verbose = false;  ///< draws the frame-time overlay
+    bool capFrameRate = true;  ///< without vsync, wait so frames come at most 60 times a second
 };
 
 /// The game window: the 1920x1080 canvas scaled and letterboxed into a resizable window,

@@ -309,7 +309,7 @@ void SdlWindow::CapFrameRate() {
         m_shortPresents = since < 0.004 ? m_shortPresents + 1 : 0;
         m_vsyncIneffective = m_shortPresents >= 10;
     }
-    if ((!m_vsync || m_vsyncIneffective) && since < kFrameSeconds) {
+    if (m_config.capFrameRate && (!m_vsync || m_vsyncIneffective) && since < kFrameSeconds) {
         SDL_Delay(static_cast<Uint32>((kFrameSeconds - since) * 1000.0));
         now = SDL_GetPerformanceCounter();
     }
