@@ -288,6 +288,8 @@ bool SecondAdNetwork::BannerShown() {
     return view != nullptr && view->Shown();
 }
 
+bool SecondAdNetwork::BannerRequested() noexcept { return Instance()->bannerWanted; }
+
 AdBanner* SecondAdNetwork::BannerView() { return Instance()->bannerView.get(); }
 
 void SecondAdNetwork::AddListener(Listener* listener) {

@@ -72,6 +72,8 @@ public:
     static void SetBannerPosition(AdScreenPosition position);
     [[nodiscard]] static AdScreenPosition BannerPosition() noexcept;
     [[nodiscard]] static bool BannerShown();
+    /// Whether a banner was asked for and not hidden since (it may still be loading).
+    [[nodiscard]] static bool BannerRequested() noexcept;
     /// The banner on the canvas, or null.
     [[nodiscard]] static AdBanner* BannerView();
 

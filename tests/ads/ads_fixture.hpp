@@ -1,0 +1,142 @@
+#pragma once
+
+#include "ads/admanager.hpp"
+#include "ads/admob_ads.hpp"
+#include "ads/reward_receivers.hpp"
+#include "platform/ad_network_driver.hpp"
+#include "platform/ad_network_primary.hpp"
+#include "platform/ad_network_second.hpp"
+#include "platform/ad_panels.hpp"
+#include "platform/device.hpp"
+#include "platform/headless/harness.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
+#include "platform/storage.hpp"
+#include "platform/world.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ads_test {
+
+/// Stands in for a screen that offers a rewarded video: registers for its key on waking,
+/// unregisters when destroyed, and counts what it receives.
+class FakeReceiver final : public platform::Component {
+public:
+    int rewardKey = 0;
+    int received = 0;
+    void Awake() override {
+        RewardReceivers::Register(rewardKey, *this, [this] { ++received; });
+    }
+    void OnDestroy() override { RewardReceivers::Unregister(rewardKey, *this); }
+};
+
+/// A fresh data folder, fresh networks and a world with the ad services built as a scene
+/// ("AdsTest"), with short load times so each path is reached in a few seconds.
+class AdsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("dorrik-ads-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        platform::Storage::SetDataFolder(m_dir.string());
+        platform::Prefs::Reload();
+        platform::PrimaryAdNetwork::Reset();
+        platform::SecondAdNetwork::Reset();
+        platform::AdNetworkDriver::Reset();
+        platform::Device::ResetRecord();
+        RewardReceivers::Clear();
+
+        primary.loadSeconds = 0.5f;
+        second.startSeconds = 0.5f;
+        second.loadSeconds = 0.5f;
+        world = std::make_unique<platform::World>();
+        harness = std::make_unique<platform::Harness>(*world);
+        platform::World::RegisterScene("AdsTest", [](platform::World& w) { Builder()(w); });
+    }
+
+    void TearDown() override {
+        harness.reset();
+        world.reset();
+        Builder() = nullptr;
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+        platform::Prefs::Reload();
+    }
+
+    static std::function<void(platform::World&)>& Builder() {
+        static std::function<void(platform::World&)> builder;
+        return builder;
+    }
+
+    /// Builds a scene with the facade (when `withFacade`), the adapter and the given receivers.
+    void OpenScene(bool withFacade = true, std::initializer_list<int> receiverKeys = {}) {
+        const auto primaryConfig = primary;
+        const auto secondConfig = second;
+        const std::vector<int> keys(receiverKeys);
+        Builder() = [withFacade, primaryConfig, secondConfig, keys](platform::World& w) {
+            if (withFacade) {
+                w.Create("admanager")->AddComponent<admanager>();
+            }
+            auto* ads = w.Create("AdmobAds")->AddComponent<AdmobAds>();
+            ads->primaryNetwork = primaryConfig;
+            ads->secondNetwork = secondConfig;
+            for (int key : keys) {
+                auto* receiver = w.Create("Receiver" + std::to_string(key))->AddComponent<FakeReceiver>();
+                receiver->rewardKey = key;
+            }
+        };
+        world->LoadSceneNow("AdsTest");
+        harness->Step();
+    }
+
+    [[nodiscard]] FakeReceiver* Receiver(int key) const {
+        for (auto* r : world->FindObjectsOfType<FakeReceiver>()) {
+            if (r->rewardKey == key) {
+                return r;
+            }
+        }
+        return nullptr;
+    }
+
+    [[nodiscard]] static AdmobAds& Ads() { return *AdmobAds::Instance(); }
+
+    /// Runs until the second network has both placements loaded.
+    void WaitForSecondNetwork() {
+        ASSERT_TRUE(harness->RunUntil(
+            [] {
+                return platform::SecondAdNetwork::IsReady("rewardedVideo") && platform::SecondAdNetwork::IsReady("video");
+            },
+            10.0));
+    }
+
+    /// Closes the panel on screen through its close button.
+    void CloseAdPanel() {
+        platform::AdPanel* panel = platform::AdPanel::Current();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->closeButton->gameObject().ActiveInHierarchy());
+        harness->Click(panel->closeButton->gameObject());
+        harness->Step(2);
+    }
+
+    /// Watches the rewarded video on screen to its end and closes it.
+    void WatchVideoToTheEnd() {
+        harness->RunFor(5.1);
+        CloseAdPanel();
+    }
+
+    platform::PrimaryAdNetworkConfig primary;
+    platform::SecondAdNetworkConfig second;
+    std::unique_ptr<platform::World> world;
+    std::unique_ptr<platform::Harness> harness;
+
+private:
+    std::filesystem::path m_dir;
+};
+
+}  // namespace ads_test

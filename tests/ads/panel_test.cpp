@@ -1,0 +1,94 @@
+#include "ads_fixture.hpp"
+
+#include "platform/ui.hpp"
+
+using namespace platform;
+
+namespace ads_test {
+namespace {
+
+using AdPanels = AdsFixture;
+
+TEST_F(AdPanels, TouchesDoNotReachTheSceneBelow) {
+    OpenScene(true);
+    GameObject* buttonObject = world->Create("SceneButton");
+    buttonObject->sizeDelta = {400, 200};
+    buttonObject->AddComponent<Image>();
+    int clicks = 0;
+    buttonObject->AddComponent<Button>()->AddListener([&clicks] { ++clicks; });
+    WaitForSecondNetwork();
+    harness->Click(*buttonObject);
+    ASSERT_EQ(clicks, 1);
+
+    admanager::Instance()->ShowGenericVideoAd();
+    ASSERT_TRUE(AdPanel::AnyOpen());
+    harness->Click(*buttonObject);
+    EXPECT_EQ(clicks, 1);
+    harness->RunFor(2.1);
+    CloseAdPanel();
+    harness->Step();
+    harness->Click(*buttonObject);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(AdPanels, RunOnRealTimeWhileTheGameIsPaused) {
+    OpenScene(true, {RewardReceivers::kMatchDoubleReward});
+    WaitForSecondNetwork();
+    world->SetTimeScale(0.0f);
+    admanager::Instance()->ShowGenericVideoAd();
+    harness->RunFor(2.1);
+    CloseAdPanel();
+    EXPECT_FALSE(AdPanel::AnyOpen());
+    // The placement reloads on real time too.
+    ASSERT_TRUE(harness->RunUntil([] { return SecondAdNetwork::IsReady("video"); }, 2.0));
+
+    admanager::Instance()->ShowRewardedVideAdGeneric(1);
+    WatchVideoToTheEnd();
+    EXPECT_EQ(Receiver(RewardReceivers::kMatchDoubleReward)->received, 1);
+}
+
+TEST_F(AdPanels, ShownPanelSurvivesASceneLoad) {
+    OpenScene(true, {RewardReceivers::kLobbyFreeCoins});
+    WaitForSecondNetwork();
+    admanager::Instance()->ShowRewardedVideAdGeneric(0);
+    harness->RunFor(1.0);
+    world->LoadSceneNow("AdsTest");
+    harness->Step();
+    ASSERT_TRUE(AdPanel::AnyOpen());
+    WatchVideoToTheEnd();
+    // The receiver of the new scene gets the reward.
+    EXPECT_EQ(Receiver(RewardReceivers::kLobbyFreeCoins)->received, 1);
+}
+
+TEST_F(AdPanels, RewardedCountdownFillsTheBarAndTellsTheSecondsLeft) {
+    OpenScene(true);
+    WaitForSecondNetwork();
+    admanager::Instance()->ShowRewardedVideAdGeneric(0);
+    AdPanel* panel = AdPanel::Current();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->kind(), AdPanelKind::RewardedVideo);
+    EXPECT_TRUE(panel->closeButton->gameObject().ActiveSelf());  // may be skipped at any time
+    harness->RunFor(2.5);
+    EXPECT_NEAR(panel->progressFill->fillAmount, 0.5f, 0.02f);
+    EXPECT_EQ(panel->countdownLabel->text, "Reward in 3 s");
+    harness->RunFor(2.6);
+    EXPECT_TRUE(panel->Completed());
+    EXPECT_FLOAT_EQ(panel->progressFill->fillAmount, 1.0f);
+}
+
+TEST_F(AdPanels, PanelCoversTheWholeCanvasAboveEverything) {
+    OpenScene(true);
+    WaitForSecondNetwork();
+    admanager::Instance()->ShowGenericVideoAd();
+    const GameObject& root = AdPanel::Current()->gameObject();
+    EXPECT_EQ(root.sizeDelta, (Vec2{kCanvasWidth, kCanvasHeight}));
+    EXPECT_EQ(root.Parent(), nullptr);
+    for (const Vec2 corner : {Vec2{-950, -530}, Vec2{950, 530}, Vec2{0, 0}}) {
+        const auto hits = world->events().RaycastAll(corner);
+        ASSERT_FALSE(hits.empty());
+        EXPECT_TRUE(hits.front()->IsChildOf(&root) || hits.front() == &root);
+    }
+}
+
+}  // namespace
+}  // namespace ads_test
