@@ -94,7 +94,7 @@ struct EventLog final : TableEvents {
 /// A card table built by hand: five seats (seat 0 the user), a standard deck, 52 face-down
 /// cards for the dealing animation, the card spots and a match handler.
 class TableTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         m_folder = std::filesystem::temp_directory_path() /
                    ("dk_table_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" +
