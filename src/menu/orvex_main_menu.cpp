@@ -1,6 +1,8 @@
 #include "menu/orvex_main_menu.hpp"
 
 #include "ads/admanager.hpp"
+#include "ads/admob_ads.hpp"
+#include "ads/reward_receivers.hpp"
 #include "match/coins.hpp"
 #include "menu/player_name.hpp"
 #include "platform/device.hpp"
@@ -88,6 +90,7 @@ Orvex_MainMenu* Orvex_MainMenu::Instance() {
 }
 
 void Orvex_MainMenu::Awake() {
+    RewardReceivers::Register(RewardReceivers::kLobbyFreeCoins, *this, [this] { CompleteMethodmainmenu(); });
     GameManager::Instance()->InitializeGame();
     IntializePrivacy();
     InitializeAds();
@@ -102,6 +105,8 @@ void Orvex_MainMenu::Start() {
     SetupProfileData();
 }
 
+void Orvex_MainMenu::OnDestroy() { RewardReceivers::Unregister(RewardReceivers::kLobbyFreeCoins, *this); }
+
 void Orvex_MainMenu::Update() {
     if (platform::Input::BackKey()) {
         ShowInterstitialAd();
@@ -110,8 +115,10 @@ void Orvex_MainMenu::Update() {
 }
 
 void Orvex_MainMenu::IntializePrivacy() {
-    // The adapter keeps the consent answer under this key; no key means no answer yet.
-    if (!platform::Prefs::HasKey("UserConsent")) {
+    // Without an adapter (a scene opened on its own) the stored answer is read directly.
+    const AdmobAds* adapter = AdmobAds::Instance();
+    const bool answered = adapter != nullptr ? adapter->UserConsentWasSet() : platform::Prefs::HasKey("UserConsent");
+    if (!answered) {
         PrivacyDialogue();
     }
 }

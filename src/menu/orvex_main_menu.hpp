@@ -21,6 +21,8 @@ public:
     void Awake() override;
     /// Clears the seat choice, starts the menu music and shows the freshly loaded profile.
     void Start() override;
+    /// Withdraws the free-coins reward receiver.
+    void OnDestroy() override;
     /// Watches the back key: each frame it is held, an interstitial and the exit screen.
     void Update() override;
 

@@ -12,6 +12,7 @@ void RegisterAll() {
     done = true;
     RegisterSplashScreen();
     RegisterLoadingScreen();
+    RegisterMainMenu();
     RegisterGamePlay();
 }
 

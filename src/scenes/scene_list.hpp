@@ -5,6 +5,7 @@ namespace scenes {
 
 void RegisterSplashScreen();
 void RegisterLoadingScreen();
+void RegisterMainMenu();
 void RegisterGamePlay();
 
 }  // namespace scenes

@@ -1,0 +1,234 @@
+#include "match/game_manager.hpp"
+#include "menu/orvex_main_menu.hpp"
+#include "profile/save_data.hpp"
+#include "scenes/main_menu_parts.hpp"
+#include "scenes/main_menu_views.hpp"
+#include "scenes/ui_kit.hpp"
+
+#include <array>
+#include <string>
+
+namespace scenes::main_menu {
+
+using namespace platform;
+namespace pal = ui::palette;
+
+namespace {
+
+std::string Thousands(int value) {
+    std::string digits = std::to_string(value);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) {
+        digits.insert(static_cast<std::size_t>(i), ",");
+    }
+    return digits;
+}
+
+GameObject* SlidingPanel(World& world, GameObject* canvas, std::string name, Vec2 restsAt, Vec2 size,
+                         std::string title) {
+    GameObject* panel = ui::Panel(world, canvas, std::move(name), restsAt, size, std::move(title));
+    return panel;
+}
+
+void BuildTableSetup(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
+    GameObject* panel = SlidingPanel(world, canvas, "PlayOfflineScreen", {0, -1445}, {1500, 900}, "TABLE SETUP");
+    menu.PlayofflineScreen = panel;
+    CloseButton(world, panel, "ClosePlayOffline", [&menu] { menu.closePlayOfflineScreen(); });
+
+    Caption(world, panel, "SeatsCaption", "PLAYERS AT THE TABLE", {0, 290}, {900, 50}, 36, pal::Gold);
+    GameObject* seats = ui::Rect(world, panel, "Seats", {0, 180}, {1000, 130});
+    GameObject* mark = Decoration(world, seats, "SeatHighlight", "ui/button_gold", {0, 0}, {290, 130});
+    auto* seatView = seats->AddComponent<SelectionView>();
+    seatView->highlight = mark;
+    seatView->selected = [] { return static_cast<int>(GameManager::Instance()->Gameplayers) - 1; };
+    for (int i = 0; i < 3; ++i) {
+        Button* seat = ActionButton(world, seats, "Seats" + std::to_string(i + 3), "ui/button_blue",
+                                    {static_cast<float>(i - 1) * 320.0f, 0}, {270, 110},
+                                    std::to_string(i + 3) + " PLAYERS", 38, [&menu, i] { menu.setPlayers(i); });
+        seatView->items.emplace_back(&seat->gameObject());
+    }
+
+    Caption(world, panel, "StakeCaption", "CHOOSE YOUR STAKE", {0, 50}, {900, 50}, 36, pal::Gold);
+    const float spacing = 350.0f;
+    const float first = -spacing * 1.5f;
+    int index = 0;
+    for (const Stake& stake : kStakes) {
+        const float x = first + spacing * static_cast<float>(index);
+        const int fee = stake.fee;
+        const int prize = stake.prize;
+        Button* button = ActionButton(world, panel, "Stake" + std::to_string(fee), "ui/panel_light", {x, -150},
+                                      {320, 250}, {}, 40, [&menu, fee, prize] {
+                                          menu.SetupPrize(prize);
+                                          menu.SetupEntryFee(fee);
+                                      });
+        GameObject* b = &button->gameObject();
+        Caption(world, b, "EntryCaption", "ENTRY", {0, 82}, {260, 34}, 26, pal::Navy, TextAlign::Center, true);
+        Decoration(world, b, "EntryCoin", "icons/coin", {-70, 40}, {40, 40});
+        Caption(world, b, "Entry", Thousands(fee), {20, 40}, {170, 46}, 38, pal::Ink);
+        Caption(world, b, "PrizeCaption", "WIN", {0, -22}, {260, 34}, 26, pal::Navy, TextAlign::Center, true);
+        Decoration(world, b, "PrizeCoin", "icons/coin", {-84, -72}, {52, 52});
+        Caption(world, b, "Prize", Thousands(prize), {22, -72}, {200, 60}, 48, Color::Hex(0xB86E00));
+        ++index;
+    }
+    Caption(world, panel, "StakeHint", "Pick the players, then a stake. The entry is paid when you sit down.",
+            {0, -345}, {1300, 44}, 30, pal::Muted, TextAlign::Center, false);
+}
+
+Text* StatBox(World& world, GameObject* parent, std::string name, std::string caption, Vec2 position) {
+    GameObject* box = ui::Picture(world, parent, name, "", position, {230, 160}, kBoxColour);
+    Caption(world, box, "Caption", std::move(caption), {0, 46}, {210, 36}, 26, pal::Muted);
+    return Caption(world, box, "Value", "0", {0, -18}, {210, 70}, 54, pal::Gold);
+}
+
+void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
+    GameObject* panel = SlidingPanel(world, canvas, "ProfileDataScreen", {-1997, 0}, {1240, 820}, "PROFILE");
+    menu.ProfileDataScreen = panel;
+    CloseButton(world, panel, "CloseProfile", [&menu] { menu.closeProfileScren(); });
+
+    Decoration(world, panel, "AvatarFrame", "ui/seat_frame", {-370, 90}, {300, 340});
+    menu.profilePic = Decoration(world, panel, "Avatar", "avatars/avatar_0", {-370, 110}, {230, 230})->GetComponent<Image>();
+    ActionButton(world, panel, "ChangeAvatarButton", "ui/button_blue", {-370, -170}, {320, 96}, "AVATAR", 38,
+                 [&menu] {
+                     menu.OpenAvatarChangeScreen();
+                     menu.ChangeProfilePicture(SaveData::Instance()->ProfileImageId);
+                 });
+
+    menu.OnScreenUserName = Caption(world, panel, "Name", "Guest", {90, 250}, {520, 64}, 50, pal::Cream, TextAlign::Left);
+    ActionButton(world, panel, "ChangeNameButton", "ui/button_blue", {470, 250}, {170, 80}, "EDIT", 34,
+                 [&menu] { menu.OpenChangeNamePanel(); });
+
+    Caption(world, panel, "LevelCaption", "LEVEL", {-90, 150}, {140, 40}, 30, pal::Muted, TextAlign::Left);
+    menu.ProfileuserLevel = Caption(world, panel, "Level", "1", {0, 150}, {80, 50}, 44, pal::Gold, TextAlign::Left);
+    menu.OnScreenUserRank = ui::MakeSlider(world, panel, "Progress", {300, 150}, {380, 28});
+
+    Decoration(world, panel, "CoinIcon", "icons/coin", {-120, 60}, {60, 60});
+    menu.ProfileuserCoins = Caption(world, panel, "Coins", "0", {60, 60}, {300, 60}, 48, pal::Gold, TextAlign::Left);
+
+    menu.ProfileuserTotalgamePlayed = StatBox(world, panel, "PlayedBox", "PLAYED", {-30, -150});
+    menu.ProfileuserTotalgameWon = StatBox(world, panel, "WonBox", "WON", {220, -150});
+    menu.ProfileuserTotalgameLose = StatBox(world, panel, "WinRateBox", "WIN RATE", {470, -150});
+    Caption(world, panel, "ProgressHint", "Every match you play fills your progress bar.", {220, -300}, {740, 40}, 28,
+            pal::Muted, TextAlign::Center, false);
+}
+
+void Switch(World& world, GameObject* panel, std::string name, std::string caption, float y, std::string iconOn,
+            std::string iconOff, std::function<bool()> read, std::function<void()> toggle) {
+    GameObject* icon = Decoration(world, panel, name + "Icon", iconOn, {-330, y}, {90, 90});
+    auto* iconView = icon->AddComponent<SwitchView>();
+    iconView->image = icon->GetComponent<Image>();
+    iconView->read = read;
+    iconView->onSprite = iconOn;
+    iconView->offSprite = std::move(iconOff);
+    Caption(world, panel, name + "Caption", std::move(caption), {-90, y}, {320, 60}, 44, pal::Cream, TextAlign::Left);
+    Button* button = ActionButton(world, panel, name + "Switch", "ui/toggle_on", {300, y}, {190, 95}, {}, 40,
+                                  std::move(toggle));
+    auto* view = button->gameObject().AddComponent<SwitchView>();
+    view->image = button->gameObject().GetComponent<Image>();
+    view->read = std::move(read);
+    view->onSprite = "ui/toggle_on";
+    view->offSprite = "ui/toggle_off";
+}
+
+void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
+    GameObject* panel = SlidingPanel(world, canvas, "GameSettingScreen", {1645, 0}, {1000, 760}, "SETTINGS");
+    menu.GameSettingScreen = panel;
+    CloseButton(world, panel, "CloseGameSettings", [&menu] { menu.closeGameSettings(); });
+
+    Switch(world, panel, "Sound", "Sound", 170, "icons/sound_on", "icons/sound_off",
+           [] { return GameManager::Instance()->SoundOn; }, [&menu] { menu.SoundOnOff(); });
+    Switch(world, panel, "Vibration", "Vibration", 30, "icons/vibration_on", "icons/vibration_off",
+           [] { return GameManager::Instance()->VibrationOn; }, [&menu] { menu.VibrationOnOff(); });
+
+    // Resetting loses the profile for good, so it takes a second tap.
+    Button* reset = ui::MakeButton(world, panel, "ResetButton", "ui/button_red", {0, -150}, {520, 104},
+                                   "RESET PROGRESS", 38);
+    Text* resetLabel = reset->gameObject().FindChild("Label")->GetComponent<Text>();
+    const Ref<Text> label(resetLabel);
+    reset->AddListener([&menu, label] {
+        Text* t = label.get();
+        if (t == nullptr) {
+            return;
+        }
+        if (t->text != "TAP AGAIN TO RESET") {
+            menu.ButtonPressed();
+            t->text = "TAP AGAIN TO RESET";
+            return;
+        }
+        t->text = "RESET PROGRESS";
+        menu.ResetGame();
+        menu.SetupProfileData();
+        menu.CheckRewardedVideo();
+    });
+    Caption(world, panel, "ResetHint", "Coins, name, avatar and statistics start over.", {0, -250}, {800, 40}, 28,
+            pal::Muted, TextAlign::Center, false);
+}
+
+void BuildAchievements(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
+    GameObject* panel = SlidingPanel(world, canvas, "AchiementsScreen", {0, -1445}, {1160, 820}, "ACHIEVEMENTS");
+    menu.AchiementsScreen = panel;
+    CloseButton(world, panel, "CloseAchievements", [&menu] { menu.CloseAchiementsScreen(); });
+
+    auto* view = panel->AddComponent<AchievementsView>();
+    struct Row {
+        const char* title;
+        const char* medal;
+        int goal;
+        int (*progress)();
+    };
+    const std::array<Row, 5> rows{{
+        {"Sit at your first table", "ui/rank_2", 1, [] { return SaveData::Instance()->GamePlayed; }},
+        {"Win your first match", "ui/rank_1", 1, [] { return SaveData::Instance()->gameWon; }},
+        {"Play 25 matches", "ui/rank_2", 25, [] { return SaveData::Instance()->GamePlayed; }},
+        {"Win 10 matches", "ui/rank_1", 10, [] { return SaveData::Instance()->gameWon; }},
+        {"Hold 10,000 coins", "icons/coin", 10000, [] { return SaveData::Instance()->UserCoins; }},
+    }};
+    float y = 220;
+    int n = 0;
+    for (const Row& row : rows) {
+        GameObject* line = ui::Picture(world, panel, "Achievement" + std::to_string(n++), "", {0, y}, {1000, 112},
+                                       kBoxColour);
+        Achievement a;
+        a.title = row.title;
+        a.goal = row.goal;
+        a.progress = row.progress;
+        a.medal = Decoration(world, line, "Medal", row.medal, {-440, 0}, {84, 84})->GetComponent<Image>();
+        Caption(world, line, "Title", row.title, {-90, 0}, {600, 56}, 38, pal::Cream, TextAlign::Left);
+        a.progressLabel = Caption(world, line, "Progress", "0", {360, 0}, {220, 56}, 38, pal::Gold, TextAlign::Right);
+        view->rows.push_back(std::move(a));
+        y -= 128;
+    }
+}
+
+void BuildInfo(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
+    GameObject* panel = SlidingPanel(world, canvas, "InfoScreen", {-2118, 0}, {1400, 860}, "HOW TO PLAY");
+    menu.InfoScreen = panel;
+    CloseButton(world, panel, "CloseInfo", [&menu] { menu.closeInfoScreen(); });
+    const std::array<const char*, 6> lines = {
+        "The whole deck is dealt. The ace of spades opens the first trick.",
+        "Follow the led suit while you can; without it, put down any card.",
+        "When everyone has played, the highest card of the led suit leads next.",
+        "From the second trick on, another suit is a Krosh: the holder of the highest "
+        "card of the led suit takes the whole pile.",
+        "Empty your hand to leave the table. The first two out win the prize.",
+        "The last player holding cards is the Dorrik.",
+    };
+    float y = 250;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Decoration(world, panel, "Bullet" + std::to_string(i), "icons/star", {-590, y}, {44, 44});
+        const bool longLine = std::string(lines[i]).size() > 80;
+        Caption(world, panel, "Rule" + std::to_string(i), lines[i], {40, longLine ? y - 18 : y}, {1160, longLine ? 90 : 50},
+                32, pal::Cream, TextAlign::Left, false);
+        y -= longLine ? 110 : 80;
+    }
+}
+
+}  // namespace
+
+void BuildSlidingPanels(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
+    BuildTableSetup(world, canvas, menu);
+    BuildProfile(world, canvas, menu);
+    BuildGameSettings(world, canvas, menu);
+    BuildAchievements(world, canvas, menu);
+    BuildInfo(world, canvas, menu);
+}
+
+}  // namespace scenes::main_menu

@@ -1,0 +1,200 @@
+#include "match/game_manager.hpp"
+#include "menu/orvex_main_menu.hpp"
+#include "platform/world.hpp"
+#include "profile/save_data.hpp"
+#include "scenes/main_menu_parts.hpp"
+#include "scenes/main_menu_views.hpp"
+#include "scenes/scene_list.hpp"
+#include "scenes/services.hpp"
+#include "scenes/ui_kit.hpp"
+
+#include <string>
+
+namespace scenes {
+
+using namespace platform;
+namespace pal = ui::palette;
+
+namespace main_menu {
+
+namespace {
+
+constexpr Color kBarColour = Color::Hex(0x0B1428, 0.88f);
+constexpr Color kChipColour = Color::Hex(0x0B1428, 0.72f);
+
+/// A round icon button with a caption under it.
+Button* BottomButton(World& world, GameObject* parent, std::string name, std::string icon, float x,
+                     std::string caption, std::function<void()> action) {
+    Button* button = ui::IconButton(world, parent, name, std::move(icon), {x, -408}, 124);
+    button->AddListener(std::move(action));
+    Caption(world, parent, name + "Caption", std::move(caption), {x, -497}, {220, 40}, 28);
+    return button;
+}
+
+/// One of the two big table-kind tiles of the main screen.
+void TableTile(World& world, GameObject* parent, std::string name, float x, std::string felt, std::string title,
+               std::string subtitle, Orvex_MainMenu& menu, int kind) {
+    Button* tile = ActionButton(world, parent, name, "ui/panel", {x, -20}, {540, 320}, {}, 40,
+                                [&menu, kind] { menu.OpenPlayOfflinegameScreen(kind); });
+    GameObject* o = &tile->gameObject();
+    Decoration(world, o, "Felt", std::move(felt), {0, 38}, {470, 180});
+    Decoration(world, o, "CardA", "cards/AS", {-60, 38}, {96, 134});
+    Decoration(world, o, "CardB", "cards/KH", {0, 46}, {96, 134});
+    Decoration(world, o, "CardC", "cards/QD", {60, 38}, {96, 134});
+    Caption(world, o, "Title", std::move(title), {0, -90}, {480, 56}, 44, pal::Gold);
+    Caption(world, o, "Subtitle", std::move(subtitle), {0, -132}, {480, 36}, 26, pal::Muted, TextAlign::Center, false);
+}
+
+void BuildTopBar(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
+    GameObject* bar = ui::Picture(world, canvas, "TopBar", "", {0, 478}, {kCanvasWidth, 124}, kBarColour);
+
+    Button* avatar = ActionButton(world, bar, "ProfileButton", "ui/round_button", {-874, 0}, {112, 112}, {}, 40,
+                                  [&menu] { menu.OpenProfileScreen(); });
+    menu.ProfilePicMainMenu = Decoration(world, &avatar->gameObject(), "Avatar", "avatars/avatar_0", {0, 2}, {92, 92})
+                                  ->GetComponent<Image>();
+    menu.OnScreenUserNameInMainMenu =
+        Caption(world, bar, "PlayerName", "Guest", {-612, 24}, {380, 48}, 38, pal::Cream, TextAlign::Left);
+    Caption(world, bar, "LevelBadge", "LV 1", {-762, -26}, {80, 34}, 26, pal::Gold, TextAlign::Left);
+    Slider* progress = ui::MakeSlider(world, bar, "ProgressMain", {-560, -26}, {260, 22});
+    menu.OnScreenUserRankOnMainMenu = progress;
+
+    GameObject* chip = ui::Picture(world, bar, "CoinChip", "", {-40, 0}, {380, 84}, kChipColour);
+    Decoration(world, chip, "CoinIcon", "icons/coin", {-150, 0}, {64, 64});
+    menu.MainScreenUserCoins = Caption(world, chip, "Coins", "0", {0, 2}, {220, 60}, 44, pal::Gold);
+    ActionButton(world, chip, "CoinStoreButton", "ui/round_button", {152, 0}, {68, 68}, "+", 44,
+                 [&menu] { menu.OpenCoinStoreScreen(); });
+
+    ui::IconButton(world, bar, "InfoButton", "icons/info", {520, 0}, 100)->AddListener([&menu] { menu.OpeninfoScreen(); });
+    ui::IconButton(world, bar, "AchievementsButton", "icons/trophy", {640, 0}, 100)
+        ->AddListener([&menu] { menu.OpenAchiementsScreen(); });
+    ui::IconButton(world, bar, "GameSettingsButton", "icons/settings", {760, 0}, 100)
+        ->AddListener([&menu] { menu.OpenGameSettings(); });
+    ui::IconButton(world, bar, "MoreButton", "icons/more", {880, 0}, 100)
+        ->AddListener([&menu] { menu.OpenSettingsScreen(); });
+}
+
+void BuildBottomBar(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
+    // Free coins: the amount label is the button's first text, which the menu rewrites.
+    Button* free = ActionButton(world, canvas, "FreeCoinButton", "ui/button_gold", {-730, -408}, {330, 116}, {}, 40,
+                                [&menu] { menu.ShowRewardedVideoForCoins(); });
+    GameObject* f = &free->gameObject();
+    Caption(world, f, "Amount", "2500", {22, 4}, {170, 60}, 48, Color::White());
+    Decoration(world, f, "VideoIcon", "icons/video", {-112, 2}, {70, 70});
+    Decoration(world, f, "CoinIcon", "icons/coin", {116, 2}, {54, 54});
+    Caption(world, canvas, "FreeCoinCaption", "FREE COINS", {-730, -497}, {330, 40}, 28);
+    menu.FreeCoinButton = f;
+
+    BottomButton(world, canvas, "HiLoButton", "icons/play", -420, "HI-LO", [&menu] { menu.OpenMiniGameScreen(); });
+    BottomButton(world, canvas, "SpinButton", "icons/gift", -230, "FREE SPIN", [&menu] { menu.OpenFreeSpiner(); });
+    BottomButton(world, canvas, "LevelsButton", "icons/star", 230, "LEVELS", [&menu] { menu.PlayLevelsMode(); });
+    BottomButton(world, canvas, "SurvivalButton", "icons/restart", 420, "SURVIVAL",
+                 [&menu] { menu.PlaySurvivalMode(); });
+
+    Button* store = ActionButton(world, canvas, "StoreButton", "ui/button_blue", {730, -408}, {330, 116}, {}, 40,
+                                 [&menu] { menu.OpenCoinStoreScreen(); });
+    Decoration(world, &store->gameObject(), "StoreIcon", "icons/store", {-100, 2}, {70, 70});
+    Caption(world, &store->gameObject(), "Label", "STORE", {36, 4}, {180, 56}, 44, Color::White());
+    Caption(world, canvas, "StoreCaption", "COIN STORE", {730, -497}, {330, 40}, 28);
+}
+
+}  // namespace
+
+Text* Caption(World& world, GameObject* parent, std::string name, std::string text, Vec2 position, Vec2 size,
+              float fontSize, Color colour, TextAlign align, bool bold) {
+    return ui::Label(world, parent, std::move(name), std::move(text), position, size, fontSize, colour, align, bold);
+}
+
+GameObject* Decoration(World& world, GameObject* parent, std::string name, std::string sprite, Vec2 position,
+                       Vec2 size, Color colour) {
+    GameObject* o = ui::Picture(world, parent, std::move(name), std::move(sprite), position, size, colour);
+    o->GetComponent<Image>()->raycastTarget = false;
+    return o;
+}
+
+Button* ActionButton(World& world, GameObject* parent, std::string name, std::string sprite, Vec2 position, Vec2 size,
+                     std::string label, float fontSize, std::function<void()> action) {
+    Button* button = ui::MakeButton(world, parent, std::move(name), std::move(sprite), position, size, std::move(label),
+                                    fontSize);
+    button->AddListener(std::move(action));
+    return button;
+}
+
+Button* CloseButton(World& world, GameObject* panel, std::string name, std::function<void()> action) {
+    const Vec2 corner{panel->sizeDelta.x * 0.5f - 50.0f, panel->sizeDelta.y * 0.5f - 50.0f};
+    Button* button = ui::IconButton(world, panel, std::move(name), "icons/close", corner, 96);
+    button->AddListener(std::move(action));
+    return button;
+}
+
+GameObject* Dialog(World& world, GameObject* canvas, std::string name, Vec2 size, std::string title,
+                   float closeSeconds) {
+    GameObject* root = ui::Rect(world, canvas, name, {0, 0}, {kCanvasWidth, kCanvasHeight});
+    ui::Dim(world, root, 0.65f);
+    GameObject* panel = ui::Panel(world, root, name + "Panel", {0, -20}, size, std::move(title));
+    if (closeSeconds > 0.0f) {
+        auto* group = root->AddComponent<CanvasGroup>();
+        auto* animator = root->AddComponent<Animator>();
+        auto* pop = root->AddComponent<DialogPop>();
+        pop->body = panel;
+        pop->group = group;
+        pop->Bind(*animator, closeSeconds);
+    }
+    root->SetActive(false);
+    return panel;
+}
+
+void BuildMainScreen(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
+    ui::Picture(world, canvas, "Background", "table/bg_0", {0, 0}, {kCanvasWidth, kCanvasHeight});
+    ui::Picture(world, canvas, "Shade", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, Color::Hex(0x0B1020, 0.35f));
+    BuildTopBar(world, canvas, menu);
+
+    Decoration(world, canvas, "Glow", "ui/glow", {0, 250}, {1200, 420}, Color::Hex(0xFCC15A, 0.35f));
+    GameObject* banner = Decoration(world, canvas, "Banner", "ui/banner_krosh", {0, 250}, {860, 250});
+    Caption(world, banner, "Title", "DORRIK KROSH", {0, 22}, {700, 90}, 72, Color::White());
+
+    TableTile(world, canvas, "ClassicTableButton", -300, "table/felt_0", "CLASSIC TABLE", "3 to 5 players", menu, 0);
+    TableTile(world, canvas, "RoyalTableButton", 300, "table/felt_3", "ROYAL TABLE", "3 to 5 players", menu, 1);
+
+    ActionButton(world, canvas, "QuickPlayButton", "ui/button_green", {0, -262}, {520, 120}, "QUICK PLAY", 54,
+                 [&menu] { menu.QuickPlayGame(); });
+
+    BuildBottomBar(world, canvas, menu);
+}
+
+}  // namespace main_menu
+
+namespace {
+
+void BuildMainMenu(World& world) {
+    AddServices(world);
+
+    GameObject* controller = world.Create("MainMenuController");
+    auto* menu = controller->AddComponent<Orvex_MainMenu>();
+    for (int i = 0; i < main_menu::kAvatarCount; ++i) {
+        menu->ProfilePics.push_back("avatars/avatar_" + std::to_string(i));
+    }
+
+    GameObject* canvas = ui::Canvas(world, "MenuCanvas");
+    main_menu::BuildMainScreen(world, canvas, *menu);
+
+    GameObject* fade = ui::Dim(world, canvas, 0.65f, "FadeScreen");
+    fade->SetActive(false);
+    menu->fadeScreen = fade;
+
+    main_menu::BuildSlidingPanels(world, canvas, *menu);
+    main_menu::BuildSpinWheel(world, canvas, *menu);
+    main_menu::BuildHiLo(world, canvas, *menu);
+    main_menu::BuildDialogs(world, canvas, *menu);
+
+    // The level on the main screen follows the profile panel's label.
+    auto* level = canvas->AddComponent<main_menu::MirrorText>();
+    level->source = menu->ProfileuserLevel;
+    level->target = canvas->FindChild("TopBar/LevelBadge")->GetComponent<Text>();
+    level->prefix = "LV ";
+}
+
+}  // namespace
+
+void RegisterMainMenu() { World::RegisterScene("MainMenu", BuildMainMenu); }
+
+}  // namespace scenes
