@@ -26,7 +26,7 @@ GameObject* BuildPrivacyDialog(World& world, GameObject* parent) {
     ui::Dim(world, dialog, 0.65f);
 
     GameObject* panel = ui::Panel(world, dialog, "PrivacyPanel", {0, -10}, {1180, 760}, "Your privacy");
-    ui::Label(world, panel, "Message", kConsentText, {0, 60}, {1000, 380}, 36.0f, ui::palette::Ink)->shadow = false;
+    ui::Label(world, panel, "Message", kConsentText, {0, 60}, {1000, 380}, 36.0f, ui::palette::Cream);
 
     Button* policy = ui::MakeButton(world, panel, "PrivacyPolicyButton", "ui/button_blue", {-250, -250}, {420, 120},
                                     "Privacy policy", 40.0f);
