@@ -4,6 +4,7 @@
 #include "profile/save_data.hpp"
 #include "scenes/main_menu_parts.hpp"
 #include "scenes/main_menu_views.hpp"
+#include "scenes/privacy_dialog.hpp"
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "scenes/ui_kit.hpp"
@@ -185,6 +186,7 @@ void BuildMainMenu(World& world) {
     main_menu::BuildSpinWheel(world, canvas, *menu);
     main_menu::BuildHiLo(world, canvas, *menu);
     main_menu::BuildDialogs(world, canvas, *menu);
+    menu->GDPRScreen = BuildPrivacyDialog(world, canvas);
 
     // The level on the main screen follows the profile panel's label.
     auto* level = canvas->AddComponent<main_menu::MirrorText>();
