@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -30,7 +31,7 @@ struct Rgb {
 };
 
 std::filesystem::path TempDir() {
-    auto dir = std::filesystem::temp_directory_path() / ("dorrik_sdl_render_" + std::to_string(SDL_GetTicks64()));
+    auto dir = std::filesystem::temp_directory_path() / ("dorrik_sdl_render_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir;
 }
