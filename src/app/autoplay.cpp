@@ -34,6 +34,13 @@ void AutoPlayer::BeforeFrame(platform::World& world) {
     }
     const playerController* hand = world.FindObjectOfType<playerController>();
     if (hand == nullptr || !hand->AcceptsTouch()) {
+        m_turnSeenAt = -1.0;
+        return;
+    }
+    if (m_turnSeenAt < 0.0) {
+        m_turnSeenAt = world.time();
+    }
+    if (world.time() - m_turnSeenAt < m_think) {
         return;
     }
     const auto playable = hand->PlayableCards();
@@ -46,6 +53,7 @@ void AutoPlayer::BeforeFrame(platform::World& world) {
     input.pointerHeld = true;
     input.pointerDown = true;
     m_holding = true;
+    m_turnSeenAt = -1.0;
     ++m_presses;
 }
 

@@ -15,7 +15,9 @@ namespace app {
 /// random draws stay those of the seed.
 class AutoPlayer final {
 public:
-    explicit AutoPlayer(std::uint64_t seed) : m_rng(seed) {}
+    /// `thinkSeconds`: game time the player looks at the marked hand before it touches a card
+    /// (0 touches in the first frame of the turn).
+    explicit AutoPlayer(std::uint64_t seed, double thinkSeconds = 0.0) : m_rng(seed), m_think(thinkSeconds) {}
 
     /// Call before every frame: sets the frame's pointer input.
     void BeforeFrame(platform::World& world);
@@ -24,6 +26,8 @@ public:
 
 private:
     std::mt19937_64 m_rng;
+    double m_think = 0.0;
+    double m_turnSeenAt = -1.0;
     bool m_holding = false;
     int m_presses = 0;
 };

@@ -25,6 +25,8 @@ namespace {
 
 using platform::World;
 
+constexpr double kWatchedThinkSeconds = 0.8;
+
 /// What runs beside the frame loop: the built-in player and the table recorder.
 struct Drivers {
     std::unique_ptr<AutoPlayer> autoplay;
@@ -154,7 +156,8 @@ int Run(const Options& options) {
         }
     }
     if (options.autoplay) {
-        drivers.autoplay = std::make_unique<AutoPlayer>(seed ^ 0x9E3779B97F4A7C15ull);
+        // On a table being watched the built-in player takes a moment over its hand, as a person would.
+        drivers.autoplay = std::make_unique<AutoPlayer>(seed ^ 0x9E3779B97F4A7C15ull, kWatchedThinkSeconds);
     }
     if (IsCardTableScene(first)) {
         // A table opened on its own: the profile it charges is the saved one, as after the menu.

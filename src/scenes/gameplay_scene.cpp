@@ -101,9 +101,10 @@ GameObject* Hidden(GameObject* object) {
 }
 
 Text* CountBadge(World& world, GameObject* parent, Vec2 position) {
-    GameObject* badge = ui::Picture(world, parent, "CardCount", "ui/round_button", position, {64, 64}, pal::Gold);
+    GameObject* badge = ui::Picture(world, parent, "CardCount", "ui/round_button", position, {68, 68});
     badge->GetComponent<Image>()->raycastTarget = false;
-    return ui::Label(world, badge, "RemainingcardsText", "0", {0, 2}, {64, 64}, 30, pal::Ink, TextAlign::Center, true);
+    return ui::Label(world, badge, "RemainingcardsText", "0", {0, 1}, {68, 68}, 32, Color::White(), TextAlign::Center,
+                     true);
 }
 
 GameObject* Avatar(World& world, GameObject* parent, Vec2 position, std::string sprite, GameObject** shine) {
@@ -150,7 +151,7 @@ void BuildUserSeat(World& world, GameObject* canvas, GameObject* pile, setupTabl
     pc->CardholderParent = ui::Rect(world, seatObject, "Hand", {0, 0}, {1500, 170});
     pc->MyCardPlace = ui::Rect(world, pile, "CardPlace 0", CardSpotFor({0, kUserSeat.y}) - kTableCentre, kCardSize);
     pc->MyKroshCollecterPlace = ui::Rect(world, seatObject, "KroshCollecter", {0, 0}, {120, 160});
-    pc->colorhint = Color{0.42f, 0.42f, 0.46f, 1.0f};
+    pc->colorhint = Color{0.36f, 0.36f, 0.40f, 1.0f};
 
     // Avatar, name and count sit to the left of the hand, on the canvas (not under the seat, so
     // the hand's layout owns every child of the row).
@@ -205,11 +206,11 @@ void BuildHud(World& world, GameObject* canvas, GameHandler& handler) {
                                        TextAlign::Left, true);
 
     GameObject* stake = ui::Rect(world, canvas, "Stake", {760, 420}, {360, 40});
-    ui::Label(world, stake, "BetCaption", "Bet", {-140, 0}, {80, 40}, 24, pal::Muted, TextAlign::Right);
-    handler.BetAmount = ui::Label(world, stake, "BetAmount", "0", {-60, 0}, {90, 40}, 24, Color::White(),
+    ui::Label(world, stake, "BetCaption", "BET", {-125, 0}, {90, 40}, 24, pal::Muted, TextAlign::Right);
+    handler.BetAmount = ui::Label(world, stake, "BetAmount", "0", {-20, 0}, {100, 40}, 26, Color::White(),
                                   TextAlign::Left, true);
-    ui::Label(world, stake, "FirstCaption", "1st", {40, 0}, {80, 40}, 24, pal::Muted, TextAlign::Right);
-    handler.TotalPrizeFor1st = ui::Label(world, stake, "TotalPrizeFor1st", "0", {120, 0}, {90, 40}, 24,
+    ui::Label(world, stake, "FirstCaption", "1ST", {65, 0}, {90, 40}, 24, pal::Muted, TextAlign::Right);
+    handler.TotalPrizeFor1st = ui::Label(world, stake, "TotalPrizeFor1st", "0", {170, 0}, {100, 40}, 26,
                                          Color::White(), TextAlign::Left, true);
 }
 
