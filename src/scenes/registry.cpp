@@ -14,6 +14,8 @@ void RegisterAll() {
     RegisterLoadingScreen();
     RegisterMainMenu();
     RegisterGamePlay();
+    RegisterLevelSelection();
+    RegisterLevelGamePlay();
 }
 
 }  // namespace scenes

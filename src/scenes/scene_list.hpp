@@ -7,5 +7,7 @@ void RegisterSplashScreen();
 void RegisterLoadingScreen();
 void RegisterMainMenu();
 void RegisterGamePlay();
+void RegisterLevelSelection();
+void RegisterLevelGamePlay();
 
 }  // namespace scenes
