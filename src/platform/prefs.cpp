@@ -37,14 +37,15 @@ std::map<std::string, int, std::less<>> Prefs::Parse(std::string_view text) {
         return result;
     }
     for (const auto& [key, value] : doc.items()) {
-        if (value.is_number_integer()) {
-            const auto v = value.get<std::int64_t>();
-            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-                result[key] = static_cast<int>(v);
-            }
-        } else if (value.is_number_unsigned()) {
+        // Unsigned first: the JSON library also calls unsigned numbers integers.
+        if (value.is_number_unsigned()) {
             const auto v = value.get<std::uint64_t>();
             if (v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+                result[key] = static_cast<int>(v);
+            }
+        } else if (value.is_number_integer()) {
+            const auto v = value.get<std::int64_t>();
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
                 result[key] = static_cast<int>(v);
             }
         }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,22 @@ bool WriteAll(int fd, std::string_view data) {
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+/// Temporary files of writes that a crash cut short; removed once per file name and folder.
+void RemoveStaleTemporaries(std::string_view name) {
+    static std::set<std::string> swept;
+    const std::string prefix = std::string(name) + ".tmp-";
+    if (!swept.insert(Folder() + "/" + prefix).second) {
+        return;
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec)) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() == prefix.size() + 6 && file.compare(0, prefix.size(), prefix) == 0) {
+            std::filesystem::remove(entry.path(), ec);
+        }
+    }
 }
 
 }  // namespace
@@ -112,6 +129,7 @@ bool Storage::WriteAtomic(std::string_view name, std::string_view contents) {
     if (ec) {
         return fail(ec.message());
     }
+    RemoveStaleTemporaries(name);
     std::string temp = path + ".tmp-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {

@@ -42,8 +42,8 @@ float Slider::NormalizedValue() const noexcept {
 
 std::size_t Utf8Length(std::string_view text) noexcept {
     std::size_t count = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) {
+    for (const char ch : text) {
+        if ((static_cast<unsigned char>(ch) & 0xC0u) != 0x80u) {
             ++count;
         }
     }

@@ -50,7 +50,7 @@ TEST_F(PrefsStore, RoundTripsAcrossARestart) {
 }
 
 TEST_F(PrefsStore, DamagedFileStartsEmptyAndSkipsForeignValues) {
-    const auto parsed = Prefs::Parse(R"({"a": 1, "b": "text", "c": 1.5, "d": 99999999999, "e": [1], "f": -3})");
+    const auto parsed = Prefs::Parse(R"({"a": 1, "b": "text", "c": 1.5, "d": 99999999999, "e": [1], "f": -3, "g": 18446744073709551615})");
     EXPECT_EQ(parsed.size(), 2u);
     EXPECT_EQ(parsed.at("a"), 1);
     EXPECT_EQ(parsed.at("f"), -3);
@@ -123,6 +123,20 @@ TEST(RandomSource, SeededRunsRepeatAndRangesStayInBounds) {
     EXPECT_EQ(Random::Range(5, 1), 5);
     const int wide = Random::Range(-2147483647 - 1, 2147483647);
     EXPECT_LT(wide, 2147483647);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AtomicWrites, LeftoversOfAnInterruptedWriteAreRemoved) {
+    // What an earlier run, killed between creating its temporary file and the rename, left.
+    ASSERT_TRUE(Storage::WriteAtomic("file.txt.tmp-AbC123", "partial"));
+    ASSERT_TRUE(Storage::WriteAtomic("other.txt", "x"));  // another name's write sweeps only its own
+    EXPECT_TRUE(Storage::Exists("file.txt.tmp-AbC123"));
+    ASSERT_TRUE(Storage::WriteAtomic("file.txt", "new"));
+    EXPECT_FALSE(Storage::Exists("file.txt.tmp-AbC123"));
+    EXPECT_EQ(Storage::Read("file.txt").value(), "new");
 }
 
 }  // namespace
