@@ -1,0 +1,229 @@
+#include "menu/menu_fixture.hpp"
+
+#include "ads/admanager.hpp"
+#include "platform/screen_fade.hpp"
+
+#include <climits>
+
+namespace menu_test {
+namespace {
+
+using Lobby = MenuScene;
+
+struct FreeCoinsCase {
+    int coins;
+    const char* shown;
+    int credited;
+};
+
+TEST_F(Lobby, FreeCoinsOfferAndRewardSwitchAtTwoThousand) {
+    for (const FreeCoinsCase c : {FreeCoinsCase{1999, "2500", 2500}, FreeCoinsCase{2000, "500", 500},
+                                  FreeCoinsCase{0, "2500", 2500}, FreeCoinsCase{INT_MAX, "500", 0}}) {
+        SCOPED_TRACE(c.coins);
+        TearDown();
+        SetUp();
+        WriteProfile(c.coins);
+        Open();
+        EXPECT_EQ(Get<platform::Text>("Amount")->text, c.shown);
+
+        // The watched video comes back through the ad facade with reward key 0.
+        platform::Prefs::SetInt("RewardKey", 0);
+        ASSERT_NE(admanager::Instance(), nullptr);
+        admanager::Instance()->rewardOfRewardedVideo();
+        const int expected = c.coins == INT_MAX ? INT_MAX : c.coins + c.credited;
+        EXPECT_EQ(SaveData::Instance()->UserCoins, expected);
+        EXPECT_EQ(StoredProfile().UserCoins, expected);
+        EXPECT_EQ(Get<platform::Text>("Coins")->text, std::to_string(expected));
+        EXPECT_EQ(Get<platform::Text>("Amount")->text, expected >= 2000 ? "500" : "2500");
+    }
+}
+
+TEST_F(Lobby, FreeCoinsButtonAsksForARewardedVideoWithKeyZero) {
+    Open();
+    platform::Prefs::SetInt("RewardKey", 1);
+    platform::LogCapture log;
+    Click("FreeCoinButton");
+    EXPECT_EQ(platform::Prefs::GetInt("RewardKey"), 0);
+    EXPECT_EQ(log.Count("Rewarded video is not ready at the moment! Please try again later!"), 1);
+    EXPECT_EQ(SaveData::Instance()->UserCoins, 2000);
+}
+
+TEST_F(Lobby, FeeEqualToTheBalanceStartsTheMatch) {
+    WriteProfile(250);
+    Open();
+    Click("ClassicTableButton");
+    harness->RunFor(0.6);
+    EXPECT_EQ(Obj("PlayOfflineScreen")->anchoredPosition, (platform::Vec2{0, 0}));
+    Click("Seats4");
+    Click("Stake250");
+    GameManager* gm = GameManager::Instance();
+    EXPECT_EQ(gm->online, 0);
+    EXPECT_EQ(gm->Gameplayers, GamePlayers::Four);
+    EXPECT_EQ(gm->EntryFee, 250);
+    EXPECT_EQ(gm->PrizeAmount, 1500);
+    EXPECT_EQ(LastCue(), "coin");
+    EXPECT_FALSE(Active("ErrorPanelForNoCoins"));
+    EXPECT_EQ(SaveData::Instance()->UserCoins, 250) << "the table takes the fee, not the lobby";
+    EXPECT_TRUE(harness->RunUntil([&] { return world->ActiveScene() == "LoadingScreen"; }, 5.0));
+}
+
+TEST_F(Lobby, FeeAboveTheBalanceOpensTheNoCoinsPanel) {
+    WriteProfile(249);
+    Open();
+    Click("RoyalTableButton");
+    harness->RunFor(0.6);
+    Click("Seats3");
+    const int vibrations = platform::Device::VibrationCount();
+    platform::LogCapture log;
+    Click("Stake250");
+    GameManager* gm = GameManager::Instance();
+    EXPECT_EQ(gm->online, 1);
+    EXPECT_EQ(gm->EntryFee, 0);
+    EXPECT_EQ(log.Count("Error for no money"), 1);
+    EXPECT_TRUE(Active("ErrorPanelForNoCoins"));
+    EXPECT_EQ(LastCue(), "error_buzz");
+    EXPECT_EQ(platform::Device::VibrationCount(), vibrations + 1);
+    EXPECT_FALSE(world->fade().Busy());
+
+    harness->RunFor(0.5);
+    Click("NoCoinsOkButton");
+    harness->RunFor(0.5);
+    EXPECT_FALSE(Active("ErrorPanelForNoCoins"));
+    EXPECT_EQ(world->ActiveScene(), "MainMenu");
+}
+
+TEST_F(Lobby, QuickPlayWithoutCoinsLeavesItsChoicesButDoesNotStart) {
+    WriteProfile(49);
+    Open();
+    Click("QuickPlayButton");
+    GameManager* gm = GameManager::Instance();
+    EXPECT_TRUE(Active("ErrorPanelForNoCoins"));
+    EXPECT_EQ(gm->Gameplayers, GamePlayers::Four);
+    EXPECT_EQ(gm->online, 1);
+    EXPECT_EQ(gm->PrizeAmount, 300);
+    EXPECT_EQ(gm->EntryFee, 0);
+    harness->RunFor(3.0);
+    EXPECT_EQ(world->ActiveScene(), "MainMenu");
+    menu->SetupProfileData();
+    EXPECT_EQ(gm->PrizeAmount, 0);
+}
+
+TEST_F(Lobby, QuickPlayWithCoinsGoesToTheLoadingScreen) {
+    Open();
+    Click("QuickPlayButton");
+    GameManager* gm = GameManager::Instance();
+    EXPECT_EQ(gm->EntryFee, 50);
+    EXPECT_EQ(gm->PrizeAmount, 300);
+    EXPECT_EQ(gm->Gameplayers, GamePlayers::Four);
+    EXPECT_TRUE(harness->RunUntil([&] { return world->ActiveScene() == "LoadingScreen"; }, 5.0));
+    EXPECT_EQ(GameManager::Instance()->PrizeAmount, 300);
+}
+
+TEST_F(Lobby, SeatValuesOutsideZeroToThreeChangeNothing) {
+    Open();
+    const GamePlayers expected[] = {GamePlayers::three, GamePlayers::Four, GamePlayers::Five, GamePlayers::six};
+    for (int i = 0; i < 4; ++i) {
+        menu->setPlayers(i);
+        EXPECT_EQ(GameManager::Instance()->Gameplayers, expected[i]);
+    }
+    menu->setPlayers(1);
+    for (int bad : {-1, 4, 5, 100, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(bad);
+        const int cues = CuesPlayed();
+        menu->setPlayers(bad);
+        EXPECT_EQ(GameManager::Instance()->Gameplayers, GamePlayers::Four);
+        EXPECT_EQ(CuesPlayed(), cues + 1);
+        EXPECT_EQ(LastCue(), "button_click");
+    }
+}
+
+TEST_F(Lobby, StakeBeforeAnySeatRecordsTheFeeButDoesNotStart) {
+    Open();
+    EXPECT_EQ(GameManager::Instance()->Gameplayers, GamePlayers::none);
+    Click("ClassicTableButton");
+    harness->RunFor(0.6);
+    const int cues = CuesPlayed();
+    const int vibrations = platform::Device::VibrationCount();
+    Click("Stake50");
+    EXPECT_EQ(GameManager::Instance()->EntryFee, 50);
+    EXPECT_EQ(CuesPlayed(), cues + 2) << "currency cue, then error cue";
+    EXPECT_EQ(LastCue(), "error_buzz");
+    EXPECT_EQ(platform::Device::VibrationCount(), vibrations + 1);
+    EXPECT_FALSE(Active("ErrorPanelForNoCoins"));
+    EXPECT_FALSE(world->fade().Busy());
+    EXPECT_EQ(Obj("PlayOfflineScreen")->anchoredPosition, (platform::Vec2{0, 0}));
+}
+
+TEST_F(Lobby, VibrationSwitchSilencesTheErrorPulse) {
+    Open();
+    menu->VibrationOnOff();
+    const int vibrations = platform::Device::VibrationCount();
+    menu->ErrorOccurSound();
+    EXPECT_EQ(platform::Device::VibrationCount(), vibrations);
+    EXPECT_EQ(LastCue(), "error_buzz");
+}
+
+struct WinRateCase {
+    int played;
+    int won;
+    const char* text;
+};
+
+TEST_F(Lobby, WinRateTextHasSevenSignificantDigits) {
+    for (const WinRateCase c : {WinRateCase{0, 0, "0 %"}, WinRateCase{2, 1, "50%"}, WinRateCase{3, 1, "33.33334%"},
+                                WinRateCase{3, 2, "66.66667%"}, WinRateCase{7, 7, "100%"}, WinRateCase{8, 0, "0%"}}) {
+        SCOPED_TRACE(c.text);
+        if (menu == nullptr) {
+            Open();
+        }
+        SaveData::Instance()->GamePlayed = c.played;
+        SaveData::Instance()->gameWon = c.won;
+        menu->SetupProfileData();
+        EXPECT_EQ(Obj("WinRateBox")->FindChild("Value")->GetComponent<platform::Text>()->text, c.text);
+        EXPECT_EQ(Obj("PlayedBox")->FindChild("Value")->GetComponent<platform::Text>()->text, std::to_string(c.played));
+        EXPECT_EQ(Obj("WonBox")->FindChild("Value")->GetComponent<platform::Text>()->text, std::to_string(c.won));
+    }
+}
+
+TEST_F(Lobby, ProgressSlidersTakeMatchesOverOneHundred) {
+    WriteProfile(2000, 37, 5, "Mira");
+    Open();
+    EXPECT_FLOAT_EQ(menu->OnScreenUserRankOnMainMenu->value(), 0.37f);
+    EXPECT_FLOAT_EQ(menu->OnScreenUserRank->value(), 0.37f);
+    EXPECT_EQ(menu->OnScreenUserNameInMainMenu->text, "Mira");
+    EXPECT_EQ(menu->ProfileuserLevel->text, "1");
+
+    SaveData::Instance()->GamePlayed = 250;
+    menu->OnScreenUserRank->maxValue = 10.0f;
+    menu->SetupProfileData();
+    EXPECT_FLOAT_EQ(menu->OnScreenUserRank->value(), 2.5f);
+    EXPECT_FLOAT_EQ(menu->OnScreenUserRankOnMainMenu->value(), 1.0f) << "the bar's own range applies";
+}
+
+TEST_F(Lobby, ProfileRefreshClearsTheStake) {
+    Open();
+    GameManager::Instance()->EntryFee = 1000;
+    GameManager::Instance()->PrizeAmount = 6000;
+    menu->SetupProfileData();
+    EXPECT_EQ(GameManager::Instance()->EntryFee, 0);
+    EXPECT_EQ(GameManager::Instance()->PrizeAmount, 0);
+}
+
+TEST_F(Lobby, OpeningTheMenuClearsTheSeatChoice) {
+    GameManager::Instance()->Gameplayers = GamePlayers::Five;
+    Open();
+    EXPECT_EQ(GameManager::Instance()->Gameplayers, GamePlayers::none);
+    EXPECT_FALSE(GameManager::Instance()->FirstLaunch);
+    EXPECT_EQ(menu->CurrentScene, Scenes::MainMenu);
+}
+
+TEST_F(Lobby, UnknownAvatarIndexShowsTheFirstPicture) {
+    SaveData* p = SaveData::InstallDefault();
+    p->ProfileImageId = 42;
+    SaveLoadManager::SaveGame();
+    Open();
+    EXPECT_EQ(menu->ProfilePicMainMenu->sprite, "avatars/avatar_0");
+}
+
+}  // namespace
+}  // namespace menu_test

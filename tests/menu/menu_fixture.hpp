@@ -1,0 +1,187 @@
+#pragma once
+
+#include "ads/reward_receivers.hpp"
+#include "match/game_manager.hpp"
+#include "menu/orvex_main_menu.hpp"
+#include "platform/ad_network_driver.hpp"
+#include "platform/ad_network_primary.hpp"
+#include "platform/ad_network_second.hpp"
+#include "platform/device.hpp"
+#include "platform/headless/harness.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
+#include "platform/resources.hpp"
+#include "platform/storage.hpp"
+#include "platform/world.hpp"
+#include "profile/save_data.hpp"
+#include "profile/save_load_manager.hpp"
+#include "scenes/registry.hpp"
+#include "shell/orvex_settings.hpp"
+#include "shell/orvex_sound_controller.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace menu_test {
+
+inline constexpr const char* kInterstitialNotReady = "Interstitial ad not ready at the moment! Please try again later!";
+
+/// The main menu scene in a fresh data folder, on the headless clock. The second ad network
+/// never starts, so every interstitial request leaves its "not ready" line and no ad covers
+/// the screen.
+class MenuScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = std::filesystem::temp_directory_path() /
+                ("dorrik-menu-" + std::string(info->test_suite_name()) + "-" + info->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir / "data");
+        platform::Storage::SetDataFolder((m_dir / "data").string());
+        platform::Prefs::Reload();
+        platform::Prefs::SetInt("UserConsent", 1);
+        PrepareResources();
+        Orvex_Settings::ResetForTests();
+        GameManager::ResetForTests();
+        SaveData::InstallDefault();
+        platform::Device::ResetRecord();
+        RewardReceivers::Clear();
+        platform::PrimaryAdNetwork::Reset();
+        platform::SecondAdNetwork::Reset();
+        platform::AdNetworkDriver::Reset();
+        scenes::RegisterAll();
+        world = std::make_unique<platform::World>();
+        harness = std::make_unique<platform::Harness>(*world);
+    }
+
+    void TearDown() override {
+        harness.reset();
+        world.reset();
+        platform::Resources::SetResourceDir({});
+        Orvex_Settings::ResetForTests();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+        platform::Prefs::Reload();
+    }
+
+    /// Writes a profile file that the menu reads when it opens.
+    static void WriteProfile(int coins, int played = 0, int won = 0, const std::string& name = "Guest") {
+        SaveData* p = SaveData::InstallDefault();
+        p->UserCoins = coins;
+        p->GamePlayed = played;
+        p->gameWon = won;
+        p->userName = name;
+        SaveLoadManager::SaveGame();
+    }
+
+    void Open() {
+        world->LoadSceneNow("MainMenu");
+        harness->Step(2);
+        menu = Orvex_MainMenu::Instance();
+        ASSERT_NE(menu, nullptr);
+    }
+
+    /// Any object of the scene by name, shown or hidden.
+    [[nodiscard]] platform::GameObject* Obj(std::string_view name) const {
+        for (platform::GameObject* root : world->Roots()) {
+            if (platform::GameObject* found = Search(root, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    [[nodiscard]] T* Get(std::string_view name) const {
+        platform::GameObject* o = Obj(name);
+        return o != nullptr ? o->GetComponent<T>() : nullptr;
+    }
+
+    /// Presses the centre of a button on screen, then lets a frame pass.
+    void Click(std::string_view name) {
+        platform::GameObject* o = Obj(name);
+        ASSERT_NE(o, nullptr) << name;
+        ASSERT_TRUE(o->ActiveInHierarchy()) << name << " is not on screen";
+        harness->Click(*o);
+    }
+
+    /// Focuses an input on screen and types into it.
+    void TypeInto(std::string_view input, const std::string& text) {
+        Click(input);
+        harness->Type(text);
+    }
+
+    [[nodiscard]] bool Active(std::string_view name) const {
+        platform::GameObject* o = Obj(name);
+        return o != nullptr && o->ActiveInHierarchy();
+    }
+
+    [[nodiscard]] static platform::AudioSource* Effects() {
+        Orvex_SoundController* sound = Orvex_SoundController::Instance();
+        return sound != nullptr ? sound->sfxAudioSource.get() : nullptr;
+    }
+    [[nodiscard]] static std::string LastCue() {
+        platform::AudioSource* sfx = Effects();
+        return sfx != nullptr && sfx->clip ? sfx->clip->key : std::string();
+    }
+    [[nodiscard]] static int CuesPlayed() {
+        platform::AudioSource* sfx = Effects();
+        return sfx != nullptr ? sfx->PlayCount() : 0;
+    }
+
+    /// The profile as stored in the file.
+    [[nodiscard]] static SaveData StoredProfile() {
+        SaveData stored;
+        const auto text = platform::Storage::Read(SaveLoadManager::kFileName);
+        EXPECT_TRUE(text.has_value());
+        if (text) {
+            EXPECT_TRUE(stored.OverwriteFromJson(*text));
+        }
+        return stored;
+    }
+
+    std::unique_ptr<platform::World> world;
+    std::unique_ptr<platform::Harness> harness;
+    Orvex_MainMenu* menu = nullptr;
+
+private:
+    static platform::GameObject* Search(platform::GameObject* o, std::string_view name) {
+        if (o->name == name) {
+            return o;
+        }
+        for (platform::GameObject* child : o->Children()) {
+            if (platform::GameObject* found = Search(child, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    /// The game's resources, with a second ad network that never finishes starting.
+    void PrepareResources() {
+        platform::Resources::SetResourceDir({});
+        const std::filesystem::path original = std::filesystem::path(platform::Resources::ResourcePath("ads.json")).parent_path();
+        const std::filesystem::path copy = m_dir / "resources";
+        std::filesystem::copy(original, copy, std::filesystem::copy_options::recursive);
+        std::ifstream in(copy / "ads.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        in.close();
+        std::string ads = text.str();
+        const std::string off = "\"failStart\": false";
+        if (const auto at = ads.find(off); at != std::string::npos) {
+            ads.replace(at, off.size(), "\"failStart\": true");
+        }
+        std::ofstream(copy / "ads.json", std::ios::trunc) << ads;
+        platform::Resources::SetResourceDir(copy.string());
+    }
+
+    std::filesystem::path m_dir;
+};
+
+}  // namespace menu_test
