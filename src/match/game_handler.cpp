@@ -1,6 +1,7 @@
 #include "match/game_handler.hpp"
 
 #include "ads/admanager.hpp"
+#include "ads/reward_receivers.hpp"
 #include "match/coins.hpp"
 #include "match/game_manager.hpp"
 #include "platform/device.hpp"
@@ -84,6 +85,17 @@ std::span<const platform::NamedMethod> GameHandler::NamedMethods() const {
     };
     return methods;
 }
+
+void GameHandler::Awake() {
+    Ref<GameHandler> self = this;
+    RewardReceivers::Register(RewardReceivers::kMatchDoubleReward, *this, [self] {
+        if (GameHandler* handler = self.get()) {
+            handler->GiveReward();
+        }
+    });
+}
+
+void GameHandler::OnDestroy() { RewardReceivers::Unregister(RewardReceivers::kMatchDoubleReward, *this); }
 
 void GameHandler::Start() {
     GameManager* gm = GameManager::Instance();

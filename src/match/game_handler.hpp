@@ -56,6 +56,9 @@ public:
     /// Offers the rewarded video; shown only when the user has won a prize.
     platform::Ref<platform::GameObject> DoubleRewardButton;
 
+    /// Registers `GiveReward` as the receiver of the match result's rewarded video.
+    void Awake() override;
+    void OnDestroy() override;
     /// Table opening: shows the stake, charges the entry fee, counts the match and saves.
     void Start() override;
 

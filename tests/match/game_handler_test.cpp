@@ -1,5 +1,6 @@
 #include "match/game_handler.hpp"
 
+#include "ads/reward_receivers.hpp"
 #include "match/game_manager.hpp"
 #include "platform/device.hpp"
 #include "platform/headless/harness.hpp"
@@ -306,6 +307,23 @@ TEST_F(MatchEnd, RewardedVideoPaysTwiceThePrizeOnceAndTriplesOnlyTheUsersAmount)
     SaveData::InstallDefault();
     SaveLoadManager::LoadGame();
     EXPECT_EQ(SaveData::Instance()->UserCoins, 2850);
+}
+
+TEST_F(MatchEnd, WatchedVideoForTheMatchResultReachesTheHandlerOfTheOpenTable) {
+    Build(3);
+    Deal(1, 2);
+    Deal(2, 4);
+    GoOut(0);
+    m_handler->ShowGameCompletePAnel();
+    ASSERT_TRUE(RewardReceivers::Has(RewardReceivers::kMatchDoubleReward));
+    EXPECT_TRUE(RewardReceivers::Deliver(RewardReceivers::kMatchDoubleReward));
+    EXPECT_EQ(Profile().UserCoins, 2250 + 600);
+    EXPECT_EQ(m_handler->Winner1Amount->text, "+900");
+
+    m_harness.reset();
+    m_world.reset();
+    EXPECT_FALSE(RewardReceivers::Deliver(RewardReceivers::kMatchDoubleReward)) << "the table is gone";
+    EXPECT_EQ(Profile().UserCoins, 2850);
 }
 
 TEST_F(MatchEnd, PrizesSaturateInsteadOfOverflowing) {
