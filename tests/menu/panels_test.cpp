@@ -1,0 +1,279 @@
+#include "menu/menu_fixture.hpp"
+
+#include "menu/player_name.hpp"
+#include "platform/screen_fade.hpp"
+
+namespace menu_test {
+namespace {
+
+using Panels = MenuScene;
+using NamePanel = MenuScene;
+
+struct SlideCase {
+    const char* panel;
+    const char* openButton;
+    const char* closeButton;
+    platform::Vec2 closedAt;
+    double openSeconds;
+};
+
+TEST_F(Panels, SlidingPanelsOpenToTheCentreAndCloseOffScreen) {
+    Open();
+    for (const SlideCase c : {SlideCase{"ProfileDataScreen", "ProfileButton", "CloseProfile", {-1997, 0}, 0.5},
+                              SlideCase{"GameSettingScreen", "GameSettingsButton", "CloseGameSettings", {1645, 0}, 0.6},
+                              SlideCase{"AchiementsScreen", "AchievementsButton", "CloseAchievements", {0, -1445}, 0.2},
+                              SlideCase{"InfoScreen", "InfoButton", "CloseInfo", {-2118, 0}, 0.4},
+                              SlideCase{"PlayOfflineScreen", "ClassicTableButton", "ClosePlayOffline", {0, -1445}, 0.5}}) {
+        SCOPED_TRACE(c.panel);
+        EXPECT_EQ(Obj(c.panel)->anchoredPosition, c.closedAt);
+        const int cues = CuesPlayed();
+        Click(c.openButton);
+        EXPECT_GT(CuesPlayed(), cues);
+        EXPECT_TRUE(Active("FadeScreen"));
+        harness->RunFor(c.openSeconds + 0.05);
+        EXPECT_EQ(Obj(c.panel)->anchoredPosition, (platform::Vec2{0, 0}));
+        Click(c.closeButton);
+        EXPECT_FALSE(Active("FadeScreen"));
+        harness->RunFor(0.6);
+        EXPECT_EQ(Obj(c.panel)->anchoredPosition, c.closedAt);
+    }
+    EXPECT_EQ(GameManager::Instance()->showadOnSetting, 2);
+}
+
+TEST_F(Panels, HiLoClosingsAskForAnInterstitialEverySecondTime) {
+    Open();
+    platform::LogCapture log;
+    const int expected[] = {0, 1, 1, 2};
+    for (int closing = 0; closing < 4; ++closing) {
+        SCOPED_TRACE(closing);
+        Click("HiLoButton");
+        harness->RunFor(0.3);
+        EXPECT_TRUE(Active("MiniGameScreen"));
+        Click("CloseHiLo");
+        harness->RunFor(0.3);
+        EXPECT_TRUE(Active("MiniGameScreen")) << "the dialog stays while it closes";
+        harness->RunFor(0.2);
+        EXPECT_FALSE(Active("MiniGameScreen"));
+        EXPECT_EQ(log.Count(kInterstitialNotReady), expected[closing]);
+    }
+    EXPECT_EQ(GameManager::Instance()->ShowAdOnHILO, 5);
+}
+
+TEST_F(Panels, BackKeyOpensTheExitScreenAndAsksForAnAdEveryFrameItIsHeld) {
+    Open();
+    EXPECT_FALSE(Active("ExitScreen"));
+    platform::LogCapture log;
+    harness->PressBack();
+    EXPECT_TRUE(Active("ExitScreen"));
+    EXPECT_EQ(log.Count(kInterstitialNotReady), 1);
+
+    world->input().backHeld = true;
+    harness->Step(3);
+    world->input().backHeld = false;
+    harness->Step();
+    EXPECT_EQ(log.Count(kInterstitialNotReady), 4);
+
+    Click("ExitNoButton");
+    EXPECT_FALSE(Active("ExitScreen"));
+    EXPECT_FALSE(platform::Device::QuitRequested());
+    harness->PressBack();
+    Click("ExitYesButton");
+    EXPECT_TRUE(platform::Device::QuitRequested());
+    platform::Device::ClearQuit();
+}
+
+TEST_F(Panels, SoundSwitchTurnsAllChannelsOffAndOnAgain) {
+    Open();
+    Click("GameSettingsButton");
+    harness->RunFor(0.7);
+    Click("SoundSwitch");
+    EXPECT_FALSE(GameManager::Instance()->SoundOn);
+    EXPECT_FLOAT_EQ(Effects()->volume(), 0.0f);
+    harness->Step();
+    EXPECT_EQ(Get<platform::Image>("SoundSwitch")->sprite, "ui/toggle_off");
+    Click("SoundSwitch");
+    EXPECT_TRUE(GameManager::Instance()->SoundOn);
+    EXPECT_FLOAT_EQ(Effects()->volume(), 1.0f);
+    Click("VibrationSwitch");
+    EXPECT_FALSE(GameManager::Instance()->VibrationOn);
+}
+
+TEST_F(Panels, ResetNeedsTwoTapsAndLeavesTheDefaultProfile) {
+    WriteProfile(5000, 12, 4, "Mira");
+    Open();
+    Click("GameSettingsButton");
+    harness->RunFor(0.7);
+    Click("ResetButton");
+    EXPECT_EQ(SaveData::Instance()->UserCoins, 5000);
+    Click("ResetButton");
+    const SaveData stored = StoredProfile();
+    EXPECT_EQ(stored.UserCoins, 2000);
+    EXPECT_EQ(stored.userName, "Guest");
+    EXPECT_EQ(stored.GamePlayed, 0);
+    EXPECT_EQ(menu->MainScreenUserCoins->text, "2000");
+}
+
+TEST_F(Panels, ResetWithoutAFileWritesTheDefaultProfile) {
+    Open();
+    platform::Storage::Delete(SaveLoadManager::kFileName);
+    SaveData::Instance()->UserCoins = 7;
+    menu->ResetGame();
+    EXPECT_EQ(StoredProfile().UserCoins, 2000);
+    EXPECT_EQ(SaveData::Instance()->UserCoins, 2000);
+}
+
+TEST_F(Panels, ConfirmedAvatarReachesTheFileOnlyWithTheNextSave) {
+    Open();
+    Click("ProfileButton");
+    harness->RunFor(0.6);
+    Click("ChangeAvatarButton");
+    harness->RunFor(0.3);
+    Click("Avatar3");
+    EXPECT_EQ(menu->ProfilePicMainMenu->sprite, "avatars/avatar_3");
+    EXPECT_EQ(SaveData::Instance()->ProfileImageId, 0);
+    Click("SaveAvatarButton");
+    EXPECT_EQ(SaveData::Instance()->ProfileImageId, 3);
+    harness->RunFor(0.5);
+    EXPECT_FALSE(Active("AvatarChangeScreen"));
+    EXPECT_EQ(StoredProfile().ProfileImageId, 0);
+
+    menu->ChangeProfilePicture(8);
+    menu->ChangeProfilePicture(-1);
+    EXPECT_EQ(menu->profileid, 3) << "indexes outside the list are no choice";
+
+    Click("ChangeNameButton");
+    harness->RunFor(0.3);
+    TypeInto("NameInput", "X");
+    Click("SaveNameButton");
+    EXPECT_EQ(StoredProfile().ProfileImageId, 3);
+}
+
+TEST_F(Panels, DialogsCloseAfterTheirWait) {
+    Open();
+    menu->RateGame();
+    harness->Step();
+    Click("RateLaterButton");
+    harness->RunFor(0.45);
+    EXPECT_TRUE(Active("RateUsMenu"));
+    harness->RunFor(0.1);
+    EXPECT_FALSE(Active("RateUsMenu"));
+
+    Click("CoinStoreButton");
+    harness->RunFor(0.3);
+    Click("CloseCoinStore");
+    harness->RunFor(0.55);
+    EXPECT_FALSE(Active("CoinStoreScreen"));
+}
+
+TEST_F(Panels, RateNowRecordsTheRatingAndOpensTheStorePage) {
+    Open();
+    menu->RateGame();
+    harness->Step();
+    Click("RateNowButton");
+    EXPECT_TRUE(StoredProfile().DoneRating);
+    ASSERT_EQ(platform::Device::OpenedURLs().size(), 1U);
+    EXPECT_EQ(platform::Device::OpenedURLs().front(), Orvex_Settings::GetRateUsURL());
+}
+
+TEST_F(Panels, ModeButtonLoadsOnlyOnce) {
+    Open();
+    Click("LevelsButton");
+    EXPECT_TRUE(menu->StartLoadNextScene);
+    EXPECT_EQ(GameManager::Instance()->CurrentGameMode, GameMode::LevelMode);
+    EXPECT_EQ(GameManager::Instance()->SessionStartScene, Scenes::MainMenu);
+    const std::size_t queued = world->fade().QueuedSteps();
+    EXPECT_EQ(queued, 3U);
+    menu->PlaySurvivalMode();
+    EXPECT_EQ(world->fade().QueuedSteps(), queued);
+    EXPECT_EQ(GameManager::Instance()->CurrentGameMode, GameMode::LevelMode);
+}
+
+TEST_F(Panels, ConsentDialogShowsUntilAnAnswerIsStored) {
+    platform::Prefs::DeleteKey("UserConsent");
+    Open();
+    EXPECT_TRUE(menu->GDPRScreen->ActiveSelf());
+    TearDown();
+    SetUp();
+    Open();
+    EXPECT_FALSE(menu->GDPRScreen->ActiveSelf());
+}
+
+// ---------------------------------------------------------------- name panel
+
+TEST_F(NamePanel, NameIsKeptAsTypedAndSaved) {
+    Open();
+    for (const char* name : {"Zoë ♠ Krosh", "", "  spaced  "}) {
+        SCOPED_TRACE(name);
+        menu->OpenChangeNamePanel();
+        harness->Step();
+        Get<platform::InputField>("NameInput")->SetText(name);
+        Click("SaveNameButton");
+        EXPECT_EQ(SaveData::Instance()->userName, name);
+        EXPECT_EQ(StoredProfile().userName, name);
+        EXPECT_EQ(menu->OnScreenUserNameInMainMenu->text, name);
+        harness->RunFor(0.45);
+        EXPECT_TRUE(Active("ChangeNamePanel"));
+        harness->RunFor(0.1);
+        EXPECT_FALSE(Active("ChangeNamePanel"));
+    }
+}
+
+TEST_F(NamePanel, OpeningPutsTheCurrentNameIntoTheInput) {
+    WriteProfile(2000, 0, 0, "Mira");
+    Open();
+    Click("ProfileButton");
+    harness->RunFor(0.6);
+    Click("ChangeNameButton");
+    EXPECT_EQ(Get<platform::InputField>("NameInput")->text(), "Mira");
+}
+
+TEST_F(NamePanel, ControlCharactersAreRemoved) {
+    Open();
+    menu->OpenChangeNamePanel();
+    harness->Step();
+    Get<platform::InputField>("NameInput")->SetText(std::string("An\tn\x01" "a\x7F\r\n") + "\xC2\x85!");
+    Click("SaveNameButton");
+    EXPECT_EQ(SaveData::Instance()->userName, "Anna!");
+    EXPECT_EQ(StoredProfile().userName, "Anna!");
+}
+
+TEST_F(NamePanel, InvalidUtf8IsRefusedAndThePanelStays) {
+    WriteProfile(2000, 0, 0, "Mira");
+    Open();
+    menu->OpenChangeNamePanel();
+    harness->Step();
+    for (const std::string& bad : {std::string("Bad\xC3\x28"), std::string("\xFF"), std::string("\xE2\x82"),
+                                  std::string("\xC0\xAF"), std::string("\xED\xA0\x80")}) {
+        const int cues = CuesPlayed();
+        Get<platform::InputField>("NameInput")->SetText(bad);
+        Click("SaveNameButton");
+        EXPECT_EQ(SaveData::Instance()->userName, "Mira");
+        EXPECT_EQ(StoredProfile().userName, "Mira");
+        EXPECT_EQ(LastCue(), "error_buzz");
+        EXPECT_EQ(CuesPlayed(), cues + 2);
+        harness->RunFor(0.6);
+        EXPECT_TRUE(Active("ChangeNamePanel"));
+    }
+}
+
+TEST_F(NamePanel, InputHoldsAtMostTwentyCharacters) {
+    Open();
+    menu->OpenChangeNamePanel();
+    harness->Step();
+    Get<platform::InputField>("NameInput")->SetText({});
+    TypeInto("NameInput", "abcdefghijklmnopqrstuvwxy");
+    EXPECT_EQ(Get<platform::InputField>("NameInput")->text(), "abcdefghijklmnopqrst");
+    harness->Type("ö");
+    Click("SaveNameButton");
+    EXPECT_EQ(SaveData::Instance()->userName, "abcdefghijklmnopqrst");
+}
+
+TEST(PlayerName, CutsToTheLimitInCharactersNotBytes) {
+    EXPECT_EQ(CleanPlayerName("♠♣♦♥♠♣", 4), std::optional<std::string>("♠♣♦♥"));
+    EXPECT_EQ(CleanPlayerName("a\tb", 20), std::optional<std::string>("ab"));
+    EXPECT_EQ(CleanPlayerName("\xF4\x90\x80\x80", 20), std::nullopt) << "above U+10FFFF";
+    EXPECT_EQ(CleanPlayerName("😀", 20), std::optional<std::string>("😀"));
+}
+
+}  // namespace
+}  // namespace menu_test
