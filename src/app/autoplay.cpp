@@ -32,7 +32,10 @@ void AutoPlayer::BeforeFrame(platform::World& world) {
         m_holding = false;
         return;
     }
-    const playerController* hand = world.FindObjectOfType<playerController>();
+    if (!m_hand) {
+        m_hand = world.FindObjectOfType<playerController>();
+    }
+    const playerController* hand = m_hand.get();
     if (hand == nullptr || !hand->AcceptsTouch()) {
         m_turnSeenAt = -1.0;
         return;

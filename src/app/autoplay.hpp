@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/object.hpp"
+
 #include <cstdint>
 #include <random>
+
+class playerController;
 
 namespace platform {
 class World;
@@ -26,6 +30,7 @@ public:
 
 private:
     std::mt19937_64 m_rng;
+    platform::Ref<playerController> m_hand;  // looked up again when its scene is gone
     double m_think = 0.0;
     double m_turnSeenAt = -1.0;
     bool m_holding = false;
