@@ -48,8 +48,8 @@ void AdmobAds::Awake() {
     }
     instance = this;
     world().DontDestroyOnLoad(&gameObject());
-    rewardedAd = platform::RewardBasedVideoAd::Instance();
     platform::PrimaryAdNetwork::Initialize(GameID, primaryNetwork);
+    rewardedAd = platform::RewardBasedVideoAd::Instance();
     // The second network serves the placements this adapter asks for.
     secondNetwork.rewardedPlacement = mySurfacingId;
     secondNetwork.bannerPlacement = mySurfacingIdbanner;

@@ -13,6 +13,7 @@ struct DriverState {
     Ref<AdNetworkDriver> driver;
     std::vector<std::weak_ptr<AdNetworkDriver::Timed>> timed;
     std::vector<std::function<void()>> queue;
+    std::uint64_t epoch = 0;
 };
 
 DriverState& State() {
@@ -29,6 +30,7 @@ void AdNetworkDriver::Track(const std::shared_ptr<Timed>& timed) {
     if (!timed) {
         return;
     }
+    Ensure();
     auto& list = State().timed;
     for (const auto& w : list) {
         if (w.lock() == timed) {
@@ -36,15 +38,14 @@ void AdNetworkDriver::Track(const std::shared_ptr<Timed>& timed) {
         }
     }
     list.push_back(timed);
-    Ensure();
 }
 
 void AdNetworkDriver::Post(std::function<void()> notification) {
     if (!notification) {
         return;
     }
-    State().queue.push_back(std::move(notification));
     Ensure();
+    State().queue.push_back(std::move(notification));
 }
 
 void AdNetworkDriver::Ensure() {
@@ -52,6 +53,10 @@ void AdNetworkDriver::Ensure() {
     if (state.driver || !World::Exists()) {
         return;
     }
+    // What was tracked or queued belongs to a world that is gone.
+    state.timed.clear();
+    state.queue.clear();
+    ++state.epoch;
     World& world = World::Current();
     GameObject* object = world.Create("AdNetworkDriver");
     object->sizeDelta = {0.0f, 0.0f};
@@ -64,6 +69,8 @@ void AdNetworkDriver::Reset() {
     state.timed.clear();
     state.queue.clear();
 }
+
+std::uint64_t AdNetworkDriver::Epoch() noexcept { return State().epoch; }
 
 std::size_t AdNetworkDriver::QueuedCount() noexcept { return State().queue.size(); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/object.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -27,8 +28,12 @@ public:
     static void Track(const std::shared_ptr<Timed>& timed);
     /// Queues a notification; it is delivered from the frame loop, never inside the call that caused it.
     static void Post(std::function<void()> notification);
-    /// Makes sure a driver exists in the live world (no-op without one).
+    /// Makes sure a driver exists in the live world (no-op without one). A new world gets a
+    /// new driver and starts with nothing tracked or queued.
     static void Ensure();
+    /// Changes whenever a new world's driver is made: the networks start afresh in each world,
+    /// as they would in each run of the game.
+    [[nodiscard]] static std::uint64_t Epoch() noexcept;
     /// Drops every tracked item and queued notification (a fresh process, for tests).
     static void Reset();
     /// Number of notifications waiting for the next frame.

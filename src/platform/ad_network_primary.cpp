@@ -13,6 +13,7 @@ struct PrimaryState {
     std::string applicationId;
     bool initialized = false;
     std::shared_ptr<RewardBasedVideoAd> rewarded;
+    std::uint64_t epoch = 0;
 };
 
 PrimaryState& State() {
@@ -26,13 +27,17 @@ constexpr const char* kBoxText = "Dorrik Krosh - Hi-Lo and the free spin wheel";
 }  // namespace
 
 void PrimaryAdNetwork::Initialize(std::string applicationId, PrimaryAdNetworkConfig config) {
+    AdNetworkDriver::Ensure();
     PrimaryState& state = State();
+    if (state.epoch != AdNetworkDriver::Epoch()) {
+        state = PrimaryState{};
+        state.epoch = AdNetworkDriver::Epoch();
+    }
     state.config = std::move(config);
     if (!state.initialized) {
         state.applicationId = std::move(applicationId);
         state.initialized = true;
     }
-    AdNetworkDriver::Ensure();
 }
 
 bool PrimaryAdNetwork::Initialized() noexcept { return State().initialized; }

@@ -44,6 +44,7 @@ public:
     float bannerRemaining = 0.0f;
     AdScreenPosition bannerPosition = AdScreenPosition::Bottom;
     Ref<AdBanner> bannerView;
+    std::uint64_t epoch = 0;
 
     void Advance(float realSeconds) override {
         if (started && !initialized && !config.failStart) {
@@ -183,6 +184,11 @@ void Engine::Notify(Fn&& fn) {
 }  // namespace
 
 void SecondAdNetwork::Initialize(std::string gameId, bool testMode, SecondAdNetworkConfig config) {
+    AdNetworkDriver::Ensure();
+    if (Instance()->epoch != AdNetworkDriver::Epoch()) {
+        Reset();
+        Instance()->epoch = AdNetworkDriver::Epoch();
+    }
     Engine& engine = *Instance();
     engine.config = std::move(config);
     if (!engine.started) {
