@@ -176,6 +176,21 @@ TEST_F(HouseAdNetworks, LoadsGoOnAfterTheWorldIsReplaced) {
     EXPECT_TRUE(interstitial->IsLoaded());
 }
 
+TEST_F(HouseAdNetworks, NewWorldStartsTheNetworksAfresh) {
+    Start();
+    harness->RunFor(2.0);
+    ASSERT_TRUE(SecondAdNetwork::IsReady("rewardedVideo"));
+    SecondAdNetwork::RemoveListener(&recorder);
+    harness.reset();
+    world = std::make_unique<World>();
+    harness = std::make_unique<Harness>(*world);
+    Start();
+    EXPECT_FALSE(SecondAdNetwork::IsInitialized());
+    EXPECT_FALSE(SecondAdNetwork::IsReady("rewardedVideo"));
+    harness->RunFor(1.6);
+    EXPECT_TRUE(SecondAdNetwork::IsReady("rewardedVideo"));
+}
+
 TEST(AdEvents, SubscribersRemovedDuringARaiseAreNotCalled) {
     AdEvent<int> event;
     std::vector<int> calls;
