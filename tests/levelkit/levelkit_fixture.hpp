@@ -1,0 +1,92 @@
+#pragma once
+
+#include "match/game_manager.hpp"
+#include "platform/ad_network_driver.hpp"
+#include "platform/ad_network_primary.hpp"
+#include "platform/ad_network_second.hpp"
+#include "platform/headless/harness.hpp"
+#include "platform/prefs.hpp"
+#include "platform/resources.hpp"
+#include "platform/storage.hpp"
+#include "platform/world.hpp"
+#include "profile/save_data.hpp"
+#include "scenes/services.hpp"
+#include "shell/orvex_settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace levelkit_test {
+
+/// The kit settings a test runs with.
+struct KitSettings {
+    int playableLevels = 10;
+    bool lockLevels = true;
+    float fadeDuration = 0.5f;
+};
+
+/// A fresh launch for every test: scratch data folder and preferences, shared game state,
+/// ad networks and kit settings back to their start; the stand-in scenes that the level
+/// screens lead to; and the profile loaded once, as the first scene of a launch would.
+class LevelKitFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::temp_directory_path() /
+               ("dorrik_levelkit_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "data");
+        platform::Storage::SetDataFolder((root / "data").string());
+        platform::Prefs::Reload();
+        platform::AdNetworkDriver::Reset();
+        platform::PrimaryAdNetwork::Reset();
+        platform::SecondAdNetwork::Reset();
+        GameManager::ResetForTests();
+        UseSettings(KitSettings{});
+        for (const char* name : {"MainMenu", "LoadingScreen", "LevelSelection", "GamePlay"}) {
+            RegisterStandIn(name);
+        }
+        GameManager::Instance()->InitializeGame();
+    }
+
+    void TearDown() override {
+        world.SetTimeScale(1.0f);
+        platform::Resources::SetResourceDir("");
+        Orvex_Settings::ResetForTests();
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    /// Writes a settings asset with these values and makes the kit read it on next use.
+    void UseSettings(const KitSettings& kit) {
+        const auto resources = root / "resources";
+        std::filesystem::create_directories(resources / "QuillmoorKit");
+        std::ofstream(resources / "QuillmoorKit" / "QuillmoorMaster.json")
+            << "{\"type\": \"Orvex_Settings\", \"fadeDuration\": " << kit.fadeDuration
+            << ", \"PlayableLevels\": " << kit.playableLevels
+            << ", \"enableLevelLocking\": " << (kit.lockLevels ? "true" : "false") << "}";
+        platform::Resources::SetResourceDir(resources.string());
+        Orvex_Settings::ResetForTests();
+    }
+
+    /// A scene of that name holding only the services and a marker object "StandIn:<name>".
+    static void RegisterStandIn(const std::string& name) {
+        platform::World::RegisterScene(name, [name](platform::World& w) {
+            scenes::AddServices(w);
+            w.Create("StandIn:" + name);
+        });
+    }
+
+    /// Runs until the stand-in of `scene` is open (the fade covers, loads and uncovers).
+    bool ReachesStandIn(const std::string& scene, double seconds = 3.0) {
+        return harness.RunUntil([&] { return world.Find("StandIn:" + scene) != nullptr; }, seconds);
+    }
+
+    std::filesystem::path root;
+    platform::World world;
+    platform::Harness harness{world};
+};
+
+}  // namespace levelkit_test
