@@ -81,7 +81,7 @@ int SeatsInPlay() {
 /// spread for the number of seats in play; seats beyond it are switched off by the table.
 std::array<Vec2, kSeats - 1> ComputerSeatPlaces(int seats) {
     switch (seats) {
-        case 3: return {{{-560, 360}, {560, 360}, {0, 420}, {790, 60}}};
+        case 3: return {{{-470, 380}, {470, 380}, {0, 420}, {790, 60}}};
         case 5: return {{{-790, 60}, {-430, 400}, {430, 400}, {790, 60}}};
         default: return {{{-790, 60}, {0, 420}, {790, 60}, {430, 400}}};
     }
@@ -205,7 +205,7 @@ void BuildHud(World& world, GameObject* canvas, GameHandler& handler) {
     handler.TotalBetAmount = ui::Label(world, pool, "TotalBetAmount", "0", {90, 0}, {170, 70}, 44, pal::Gold,
                                        TextAlign::Left, true);
 
-    GameObject* stake = ui::Rect(world, canvas, "Stake", {760, 420}, {360, 40});
+    GameObject* stake = ui::Rect(world, canvas, "Stake", {760, 424}, {300, 40});
     ui::Label(world, stake, "BetCaption", "BET", {-125, 0}, {90, 40}, 24, pal::Muted, TextAlign::Right);
     handler.BetAmount = ui::Label(world, stake, "BetAmount", "0", {-20, 0}, {100, 40}, 26, Color::White(),
                                   TextAlign::Left, true);
