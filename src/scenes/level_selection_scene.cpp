@@ -35,7 +35,7 @@ constexpr std::array<const char*, kLevels> kLevelInfo = {
     "Level 10 - Grand Krosh: every trick counts on the final table.",
 };
 
-/// Shows a lock over a level tile and dims the tile while its button is not interactable;
+/// Shows a lock over a level tile and greys the tile while its button is not interactable;
 /// the selection screen decides the lock state, this only draws it.
 class LevelTileLook final : public Component {
 public:
@@ -53,7 +53,7 @@ public:
             icon->SetShown(locked);
         }
         if (Image* picture = tile.get()) {
-            picture->color = locked ? Color::Hex(0x8A93A6) : Color::White();
+            picture->sprite = locked ? "ui/button_grey" : "ui/button_blue";
         }
     }
 };
@@ -63,7 +63,7 @@ void LevelTile(World& world, GameObject* parent, Vec2 position) {
     Button* button = ui::MakeButton(world, parent, "Level", "ui/button_blue", position, kTileSize);
     GameObject* o = &button->gameObject();
     ui::Label(world, o, "Label", "", {0, 6}, {180, 140}, 96, Color::White(), TextAlign::Center, true);
-    GameObject* lock = ui::Picture(world, o, "Lock", "icons/lock", {0, 0}, {96, 96}, pal::Cream);
+    GameObject* lock = ui::Picture(world, o, "Lock", "icons/lock", {0, 0}, {96, 96}, pal::Navy);
     lock->GetComponent<Image>()->raycastTarget = false;
     lock->GetComponent<Image>()->SetShown(false);
     auto* look = o->AddComponent<LevelTileLook>();

@@ -144,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Panels, PausingPanelTest,
                          ::testing::Values(PanelCase{"PauseScreen", &Orvex_GameController::PauseGame,
                                                      &Orvex_GameController::ResumeGame},
                                            PanelCase{"SettingsScreen", &Orvex_GameController::OpenSettings,
-                                                     &Orvex_GameController::CloseSettings}));
+                                                     &Orvex_GameController::CloseSettings}),
+                         [](const ::testing::TestParamInfo<PanelCase>& param) { return std::string(param.param.panel); });
 
 TEST_F(GameControllerTest, HidingTheBriefResumesAtNormalSpeed) {
     Orvex_GameController& c = Open();
@@ -206,7 +207,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, LastLevelTest,
                          ::testing::Values(LastLevelCase{10, 9, "GamePlay", 10}, LastLevelCase{10, 10, "LevelSelection", 10},
                                            LastLevelCase{3, 3, "LevelSelection", 3}, LastLevelCase{3, 2, "GamePlay", 3},
                                            LastLevelCase{3, 7, "LevelSelection", 7},
-                                           LastLevelCase{1, 1, "LevelSelection", 1}));
+                                           LastLevelCase{1, 1, "LevelSelection", 1}),
+                         [](const ::testing::TestParamInfo<LastLevelCase>& param) {
+                             return "Playable" + std::to_string(param.param.playable) + "At" +
+                                    std::to_string(param.param.current);
+                         });
 
 TEST_F(GameControllerTest, NextInSurvivalModeLeadsToThePreviousSceneWithoutCountingALevel) {
     g_level.mode = GameMode::SurvivalMode;

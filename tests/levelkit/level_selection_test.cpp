@@ -189,7 +189,12 @@ TEST_P(StartingLevelTest, StartsAtTheSmallerOfProgressAndPlayableWhenLockedElseA
 INSTANTIATE_TEST_SUITE_P(Cases, StartingLevelTest,
                          ::testing::Values(StartCase{true, 1, 10, 5, 1}, StartCase{true, 3, 10, 5, 3},
                                            StartCase{true, 12, 10, 10, 10}, StartCase{true, 4, 2, 5, 2},
-                                           StartCase{false, 12, 10, 10, 1}, StartCase{false, 1, 3, 5, 1}));
+                                           StartCase{false, 12, 10, 10, 1}, StartCase{false, 1, 3, 5, 1}),
+                         [](const ::testing::TestParamInfo<StartCase>& param) {
+                             const StartCase& c = param.param;
+                             return std::string(c.lock ? "Locked" : "Open") + "Unlocked" + std::to_string(c.unlocked) +
+                                    "Playable" + std::to_string(c.playable) + "Buttons" + std::to_string(c.buttons);
+                         });
 
 TEST_F(LevelSelectionTest, UnlockedTwelveOfTenLocksNothingWithinThePlayableLevels) {
     g_scene.buttons = 10;
