@@ -26,19 +26,19 @@ void Offer(World& world, GameObject* panel, std::string name, float y, std::stri
 }
 
 void BuildCoinStore(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
-    GameObject* panel = Dialog(world, canvas, "CoinStoreScreen", {1100, 720}, "COIN STORE", 0.5f);
+    GameObject* panel = Dialog(world, canvas, "CoinStoreScreen", {1100, 780}, "COIN STORE", 0.5f);
     menu.CoinStoreScreen = RootOf(panel);
     CloseButton(world, panel, "CloseCoinStore", [&menu] { menu.closeCoinStoreScreen(); });
-    Caption(world, panel, "Intro", "Run low? Here is how to fill your purse for free.", {0, 200}, {900, 44}, 32,
+    Caption(world, panel, "Intro", "Run low? Here is how to fill your purse for free.", {0, 230}, {900, 44}, 32,
             pal::Muted, TextAlign::Center, false);
-    Offer(world, panel, "VideoOffer", 70, "icons/video", "Watch a short video for free coins", "ui/button_gold",
+    Offer(world, panel, "VideoOffer", 100, "icons/video", "Watch a short video for free coins", "ui/button_gold",
           "WATCH", [&menu] { menu.ShowRewardedVideoForCoins(); });
-    Offer(world, panel, "SpinOffer", -80, "icons/gift", "Spin the prize wheel once per visit", "ui/button_green",
+    Offer(world, panel, "SpinOffer", -45, "icons/gift", "Spin the prize wheel once per visit", "ui/button_green",
           "SPIN", [&menu] {
               menu.closeCoinStoreScreen();
               menu.OpenFreeSpiner();
           });
-    Offer(world, panel, "HiLoOffer", -230, "icons/play", "Guess five cards right and win five times your stake",
+    Offer(world, panel, "HiLoOffer", -190, "icons/play", "Guess five cards right and win five times your stake",
           "ui/button_blue", "PLAY", [&menu] {
               menu.closeCoinStoreScreen();
               menu.OpenMiniGameScreen();
@@ -49,7 +49,7 @@ void BuildAvatarChooser(World& world, GameObject* canvas, Orvex_MainMenu& menu) 
     GameObject* panel = Dialog(world, canvas, "AvatarChangeScreen", {1100, 800}, "CHOOSE AVATAR", 0.4f);
     menu.AvatarChangeScreen = RootOf(panel);
     GameObject* grid = ui::Rect(world, panel, "Avatars", {0, 40}, {1000, 500});
-    GameObject* mark = Decoration(world, grid, "AvatarHighlight", "", {0, 0}, {222, 222}, pal::Gold);
+    GameObject* mark = Decoration(world, grid, "AvatarHighlight", "ui/glow", {0, 0}, {280, 280}, Color::Hex(0xFFD54A));
     auto* view = grid->AddComponent<SelectionView>();
     view->highlight = mark;
     view->selected = [&menu] { return menu.profileid; };

@@ -133,10 +133,11 @@ void BuildHiLo(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
 void BuildSpinWheel(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     GameObject* screen = ui::Rect(world, canvas, "SpinnerFreeScreen", {0, 0}, {kCanvasWidth, kCanvasHeight});
     menu.SpinnerFreeScreen = screen;
+    ui::Dim(world, screen, 0.45f);
 
     GameObject* ribbon = Decoration(world, screen, "TitleRibbon", "ui/ribbon", {0, 462}, {760, 130});
     Caption(world, ribbon, "Title", "FREE SPIN", {0, 8}, {600, 90}, 56, Color::White());
-    ui::IconButton(world, screen, "CloseSpinner", "icons/close", {860, 462}, 100)
+    ui::IconButton(world, screen, "CloseSpinner", "icons/close", {500, 462}, 100)
         ->AddListener([&menu] { menu.closeSSpinerScreen(); });
 
     GameObject* base = ui::Rect(world, screen, "SpinnerBase", kSpinnerBaseHidden, {800, 800});

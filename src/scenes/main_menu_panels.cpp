@@ -65,8 +65,8 @@ void BuildTableSetup(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
         Decoration(world, b, "EntryCoin", "icons/coin", {-70, 40}, {40, 40});
         Caption(world, b, "Entry", Thousands(fee), {20, 40}, {170, 46}, 38, pal::Ink);
         Caption(world, b, "PrizeCaption", "WIN", {0, -22}, {260, 34}, 26, pal::Navy, TextAlign::Center, true);
-        Decoration(world, b, "PrizeCoin", "icons/coin", {-84, -72}, {52, 52});
-        Caption(world, b, "Prize", Thousands(prize), {22, -72}, {200, 60}, 48, Color::Hex(0xB86E00));
+        Decoration(world, b, "PrizeCoin", "icons/coin", {-108, -72}, {48, 48});
+        Caption(world, b, "Prize", Thousands(prize), {24, -72}, {210, 60}, 44, Color::Hex(0xB86E00));
         ++index;
     }
     Caption(world, panel, "StakeHint", "Pick the players, then a stake. The entry is paid when you sit down.",
@@ -74,18 +74,19 @@ void BuildTableSetup(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
 }
 
 Text* StatBox(World& world, GameObject* parent, std::string name, std::string caption, Vec2 position) {
-    GameObject* box = ui::Picture(world, parent, name, "", position, {230, 160}, kBoxColour);
-    Caption(world, box, "Caption", std::move(caption), {0, 46}, {210, 36}, 26, pal::Muted);
-    return Caption(world, box, "Value", "0", {0, -18}, {210, 70}, 54, pal::Gold);
+    GameObject* box = ui::Picture(world, parent, name, "", position, {250, 160}, kBoxColour);
+    Caption(world, box, "Caption", std::move(caption), {0, 46}, {236, 36}, 26, pal::Muted);
+    return Caption(world, box, "Value", "0", {0, -18}, {240, 70}, 42, pal::Gold);
 }
 
 void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
-    GameObject* panel = SlidingPanel(world, canvas, "ProfileDataScreen", {-1997, 0}, {1240, 820}, "PROFILE");
+    GameObject* panel = SlidingPanel(world, canvas, "ProfileDataScreen", {-1997, 0}, {1300, 820}, "PROFILE");
     menu.ProfileDataScreen = panel;
     CloseButton(world, panel, "CloseProfile", [&menu] { menu.closeProfileScren(); });
 
-    Decoration(world, panel, "AvatarFrame", "ui/seat_frame", {-370, 90}, {300, 340});
-    menu.profilePic = Decoration(world, panel, "Avatar", "avatars/avatar_0", {-370, 110}, {230, 230})->GetComponent<Image>();
+    Decoration(world, panel, "AvatarGlow", "ui/glow", {-370, 100}, {420, 420}, Color::Hex(0xFCC15A, 0.5f));
+    Decoration(world, panel, "AvatarRing", "ui/round_button", {-370, 100}, {300, 300});
+    menu.profilePic = Decoration(world, panel, "Avatar", "avatars/avatar_0", {-370, 100}, {250, 250})->GetComponent<Image>();
     ActionButton(world, panel, "ChangeAvatarButton", "ui/button_blue", {-370, -170}, {320, 96}, "AVATAR", 38,
                  [&menu] {
                      menu.OpenAvatarChangeScreen();
@@ -103,10 +104,10 @@ void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     Decoration(world, panel, "CoinIcon", "icons/coin", {-120, 60}, {60, 60});
     menu.ProfileuserCoins = Caption(world, panel, "Coins", "0", {60, 60}, {300, 60}, 48, pal::Gold, TextAlign::Left);
 
-    menu.ProfileuserTotalgamePlayed = StatBox(world, panel, "PlayedBox", "PLAYED", {-30, -150});
-    menu.ProfileuserTotalgameWon = StatBox(world, panel, "WonBox", "WON", {220, -150});
-    menu.ProfileuserTotalgameLose = StatBox(world, panel, "WinRateBox", "WIN RATE", {470, -150});
-    Caption(world, panel, "ProgressHint", "Every match you play fills your progress bar.", {220, -300}, {740, 40}, 28,
+    menu.ProfileuserTotalgamePlayed = StatBox(world, panel, "PlayedBox", "PLAYED", {-40, -150});
+    menu.ProfileuserTotalgameWon = StatBox(world, panel, "WonBox", "WON", {230, -150});
+    menu.ProfileuserTotalgameLose = StatBox(world, panel, "WinRateBox", "WIN RATE", {500, -150});
+    Caption(world, panel, "ProgressHint", "Every match you play fills your progress bar.", {230, -300}, {800, 40}, 28,
             pal::Muted, TextAlign::Center, false);
 }
 
@@ -181,10 +182,10 @@ void BuildAchievements(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
         {"Win 10 matches", "ui/rank_1", 10, [] { return SaveData::Instance()->gameWon; }},
         {"Hold 10,000 coins", "icons/coin", 10000, [] { return SaveData::Instance()->UserCoins; }},
     }};
-    float y = 220;
+    float y = 236;
     int n = 0;
     for (const Row& row : rows) {
-        GameObject* line = ui::Picture(world, panel, "Achievement" + std::to_string(n++), "", {0, y}, {1000, 112},
+        GameObject* line = ui::Picture(world, panel, "Achievement" + std::to_string(n++), "", {0, y}, {1000, 104},
                                        kBoxColour);
         Achievement a;
         a.title = row.title;
@@ -194,7 +195,7 @@ void BuildAchievements(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
         Caption(world, line, "Title", row.title, {-90, 0}, {600, 56}, 38, pal::Cream, TextAlign::Left);
         a.progressLabel = Caption(world, line, "Progress", "0", {360, 0}, {220, 56}, 38, pal::Gold, TextAlign::Right);
         view->rows.push_back(std::move(a));
-        y -= 128;
+        y -= 122;
     }
 }
 
@@ -215,9 +216,9 @@ void BuildInfo(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         Decoration(world, panel, "Bullet" + std::to_string(i), "icons/star", {-590, y}, {44, 44});
         const bool longLine = std::string(lines[i]).size() > 80;
-        Caption(world, panel, "Rule" + std::to_string(i), lines[i], {40, longLine ? y - 18 : y}, {1160, longLine ? 90 : 50},
+        Caption(world, panel, "Rule" + std::to_string(i), lines[i], {40, longLine ? y - 18 : y}, {1160, longLine ? 90.0f : 50.0f},
                 32, pal::Cream, TextAlign::Left, false);
-        y -= longLine ? 110 : 80;
+        y -= longLine ? 110.0f : 80.0f;
     }
 }
 
