@@ -76,7 +76,7 @@ void BuildTableSetup(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
 Text* StatBox(World& world, GameObject* parent, std::string name, std::string caption, Vec2 position) {
     GameObject* box = ui::Picture(world, parent, name, "", position, {250, 160}, kBoxColour);
     Caption(world, box, "Caption", std::move(caption), {0, 46}, {236, 36}, 26, pal::Muted);
-    return Caption(world, box, "Value", "0", {0, -18}, {240, 70}, 42, pal::Gold);
+    return Caption(world, box, "Value", "0", {0, -18}, {244, 70}, 36, pal::Gold);
 }
 
 void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
@@ -104,10 +104,10 @@ void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     Decoration(world, panel, "CoinIcon", "icons/coin", {-120, 60}, {60, 60});
     menu.ProfileuserCoins = Caption(world, panel, "Coins", "0", {60, 60}, {300, 60}, 48, pal::Gold, TextAlign::Left);
 
-    menu.ProfileuserTotalgamePlayed = StatBox(world, panel, "PlayedBox", "PLAYED", {-40, -150});
-    menu.ProfileuserTotalgameWon = StatBox(world, panel, "WonBox", "WON", {230, -150});
-    menu.ProfileuserTotalgameLose = StatBox(world, panel, "WinRateBox", "WIN RATE", {500, -150});
-    Caption(world, panel, "ProgressHint", "Every match you play fills your progress bar.", {230, -300}, {800, 40}, 28,
+    menu.ProfileuserTotalgamePlayed = StatBox(world, panel, "PlayedBox", "PLAYED", {-60, -150});
+    menu.ProfileuserTotalgameWon = StatBox(world, panel, "WonBox", "WON", {200, -150});
+    menu.ProfileuserTotalgameLose = StatBox(world, panel, "WinRateBox", "WIN RATE", {460, -150});
+    Caption(world, panel, "ProgressHint", "Every match you play fills your progress bar.", {200, -300}, {800, 40}, 28,
             pal::Muted, TextAlign::Center, false);
 }
 
