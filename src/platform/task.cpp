@@ -5,6 +5,10 @@
 namespace platform {
 namespace {
 
+// A wait is due a hair early: frame times are floats, and a clock that jumps to the due
+// moment must not miss it by a rounding error and lose a whole frame.
+constexpr double kDueSlack = 1e-6;
+
 Task::Handle Leaf(Task::Handle h) noexcept {
     while (h.promise().child) {
         h = h.promise().child;
@@ -81,7 +85,7 @@ std::size_t TaskRunner::Step(const Clock& clock) {
         }
         bool due = false;
         switch (e.kind) {
-            case WaitRequest::Kind::Seconds: due = clock.time >= e.dueTime; break;
+            case WaitRequest::Kind::Seconds: due = clock.time >= e.dueTime - kDueSlack; break;
             case WaitRequest::Kind::Until: due = !e.condition || e.condition(); break;
             default: due = true; break;
         }

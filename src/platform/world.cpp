@@ -22,6 +22,8 @@ std::unordered_map<std::string, SceneBuilder>& Registry() {
 
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 constexpr float kAsyncProgressPerFrame = 0.3f;
+// Due times are met a hair early, so a clock that jumps to them never misses by rounding.
+constexpr double kDueSlack = 1e-6;
 
 }  // namespace
 
@@ -110,11 +112,7 @@ void World::DestroyComponent(Component& c) {
     }
     c.MarkDestroyed();
     m_hasDeadComponents = true;
-    for (auto& slot : m_components) {
-        if (slot == &c) {
-            slot = nullptr;
-        }
-    }
+    ForgetComponent(c);
     auto& owned = c.m_owner->m_components;
     for (auto it = owned.begin(); it != owned.end(); ++it) {
         if (it->get() == &c) {
@@ -123,6 +121,19 @@ void World::DestroyComponent(Component& c) {
                 owned.erase(it);
             }
             break;
+        }
+    }
+}
+
+void World::ForgetComponent(const Component& c) {
+    for (auto& slot : m_components) {
+        if (slot == &c) {
+            slot = nullptr;
+        }
+    }
+    for (auto& slot : m_colliders) {
+        if (slot == &c) {
+            slot = nullptr;
         }
     }
 }
@@ -153,11 +164,7 @@ void World::DestroyTree(GameObject& object) {
             c.OnDestroy();
         }
         c.MarkDestroyed();
-        for (auto& slot : m_components) {
-            if (slot == &c) {
-                slot = nullptr;
-            }
-        }
+        ForgetComponent(c);
     }
     m_hasDeadComponents = true;
     object.MarkDestroyed();
@@ -259,6 +266,9 @@ void World::PerformLoad(const std::string& name) {
 
 void World::OnComponentAttached(Component& component) {
     m_components.push_back(&component);
+    if (auto* collider = dynamic_cast<Collider2D*>(&component)) {
+        m_colliders.push_back(collider);
+    }
     MarkBusy();
     if (m_building > 0) {
         m_awakeQueue.push_back(&component);
@@ -399,8 +409,15 @@ void World::RunPhysics() {
                 c->FixedUpdate();
             }
         }
-        auto colliders = FindObjectsOfType<Collider2D>();
-        std::erase_if(colliders, [](Collider2D* c) { return !c->enabled(); });
+        if (m_colliders.empty()) {
+            continue;
+        }
+        std::vector<Collider2D*> colliders;
+        for (Collider2D* c : m_colliders) {
+            if (c != nullptr && c->isActiveAndEnabled()) {
+                colliders.push_back(c);
+            }
+        }
         for (std::size_t a = 0; a < colliders.size(); ++a) {
             for (std::size_t b = a + 1; b < colliders.size(); ++b) {
                 Ref<Collider2D> ca(colliders[a]);
@@ -456,7 +473,7 @@ void World::RunSequences() {
         }
     }
     for (std::size_t i = 0; i < m_invokes.size(); ++i) {
-        if (m_invokes[i].cancelled || m_frame < m_invokes[i].minFrame || m_time < m_invokes[i].due) {
+        if (m_invokes[i].cancelled || m_frame < m_invokes[i].minFrame || m_time < m_invokes[i].due - kDueSlack) {
             continue;
         }
         m_invokes[i].cancelled = true;
@@ -472,11 +489,12 @@ void World::RunSequences() {
 void World::RunEndOfFrame() {
     for (std::size_t i = 0; i < m_pendingDestroys.size(); ++i) {
         const PendingDestroy p = m_pendingDestroys[i];
-        if (p.due <= m_time && Object::IsLive(p.id)) {
+        if (p.due <= m_time + kDueSlack && Object::IsLive(p.id)) {
             DestroyImmediate(p.object);
         }
     }
-    std::erase_if(m_pendingDestroys, [this](const PendingDestroy& p) { return p.due <= m_time || !Object::IsLive(p.id); });
+    std::erase_if(m_pendingDestroys,
+                  [this](const PendingDestroy& p) { return p.due <= m_time + kDueSlack || !Object::IsLive(p.id); });
 }
 
 void World::RunSceneChange() {
@@ -501,6 +519,7 @@ void World::RunSceneChange() {
 void World::CompactLists() {
     if (m_hasDeadComponents) {
         std::erase(m_components, nullptr);
+        std::erase(m_colliders, nullptr);
         m_hasDeadComponents = false;
     }
     m_componentGraveyard.clear();

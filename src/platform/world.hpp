@@ -15,6 +15,7 @@ namespace platform {
 
 class TweenSystem;
 class ScreenFade;
+class Collider2D;
 class EventSystem;
 
 /// Builds one scene's objects in the given world.
@@ -142,6 +143,7 @@ private:
     void PerformLoad(const std::string& name);
     void DestroyTree(GameObject& object);
     void DestroyComponent(Component& component);
+    void ForgetComponent(const Component& component);
     void WakeComponent(Component& component);
     void CompactLists();
 
@@ -150,6 +152,7 @@ private:
     std::vector<std::unique_ptr<Component>> m_componentGraveyard;
     std::vector<Component*> m_components;  // creation order; nullptr once destroyed
     std::vector<Component*> m_awakeQueue;  // components created while a scene is built
+    std::vector<Collider2D*> m_colliders;  // trigger areas, in creation order; nullptr once destroyed
     std::vector<Invoke> m_invokes;
     std::vector<PendingDestroy> m_pendingDestroys;
     std::unique_ptr<TweenSystem> m_tweens;

@@ -576,6 +576,9 @@ Task setupTable::AssignTurnToKroshOwner(GameObject* Opponent) {
     const Ref<GameObject> receiver = Opponent;
     co_await WaitForSeconds(1.0f);
     CheckingKroshInProgress = false;
+    if (MatchOver()) {
+        co_return;  // the pickup ended the match: nobody plays on
+    }
     GiveTurn(receiver.get(), false);
 }
 
@@ -583,6 +586,9 @@ Task setupTable::AssignTurnToKroshOwner2(GameObject* Opponent) {
     const Ref<GameObject> receiver = Opponent;
     co_await WaitForSeconds(1.0f);
     CheckingKroshInProgress = false;
+    if (MatchOver()) {
+        co_return;  // the pickup ended the match: nobody plays on
+    }
     GiveTurn(receiver.get(), false);
 }
 
