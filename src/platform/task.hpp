@@ -94,7 +94,9 @@ struct WaitAwaiter {
 }
 /// Resumes on the next frame.
 [[nodiscard]] inline WaitAwaiter NextFrame() { return WaitAwaiter{WaitRequest{WaitRequest::Kind::NextFrame, 0.0f, {}}}; }
-/// Resumes on the first later frame on which `condition` holds.
+/// Resumes on the first later frame on which `condition` holds. Build a condition that
+/// captures anything with a destructor (a shared_ptr, a string) as a named std::function
+/// before the co_await: g++ 12 destroys lambda temporaries inside a co_await expression twice.
 [[nodiscard]] inline WaitAwaiter WaitUntil(std::function<bool()> condition) {
     return WaitAwaiter{WaitRequest{WaitRequest::Kind::Until, 0.0f, std::move(condition)}};
 }

@@ -5,6 +5,8 @@
 #include "shell/orvex_settings.hpp"
 #include "shell/orvex_sound_controller.hpp"
 
+#include <functional>
+
 void Orvex_LoadingScreen::Awake() { world().SetTimeScale(1.0f); }
 
 void Orvex_LoadingScreen::Start() {
@@ -28,7 +30,10 @@ platform::Task Orvex_LoadingScreen::StartLevelLoad() {
     co_await platform::WaitForSeconds(DelayTime);
     Async = world().LoadSceneAsync(TableScene(GameManager::Instance()->online));
     Async->allowSceneActivation = false;
-    co_await platform::WaitUntil([load = Async] { return load->isDone; });
+    // The condition is built before the co_await: g++ 12 destroys a lambda temporary that
+    // lives inside a co_await expression twice, which would release `load` once too often.
+    std::function<bool()> loaded = [load = Async] { return load->isDone; };
+    co_await platform::WaitUntil(std::move(loaded));
 }
 
 void Orvex_LoadingScreen::Update() {

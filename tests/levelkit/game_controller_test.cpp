@@ -245,9 +245,10 @@ TEST_F(GameControllerTest, ThroughTheLoadingScreenTheTargetIsHandedOver) {
 TEST_F(GameControllerTest, ReplayThroughTheLoadingScreenNamesTheControllersCurrentScene) {
     g_level.loadingScreen = true;
     Orvex_GameController& c = Open();
+    const Scenes current = c.CurrentScene;  // the controller goes with its scene
     c.LoadCurrentLevel();
     EXPECT_TRUE(ReachesStandIn("LoadingScreen"));
-    EXPECT_EQ(GameManager::Instance()->NextSceneToLoad, c.CurrentScene);
+    EXPECT_EQ(GameManager::Instance()->NextSceneToLoad, current);
 }
 
 TEST_F(GameControllerTest, ReplayWithoutTheLoadingScreenReloadsTheOpenScene) {

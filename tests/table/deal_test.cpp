@@ -69,6 +69,8 @@ TEST_F(TableTest, DealingAnimationSendsOneFaceDownCardEveryTenthInSeatRotation) 
         backs.push_back(b.get());
     }
     harness->RunFor(0.98);
+    // Destroyed cards are freed at the end of their frame: their liveness is read through refs.
+    const std::vector<platform::Ref<GameObject>> backRefs(backs.begin(), backs.end());
     EXPECT_EQ(backs[0]->Parent(), canvas) << "nothing moves during the first second";
     for (int j = 0; j < 52; ++j) {
         // Card j leaves at 1 s + j x 0.1 s for seat j mod 3.
@@ -85,10 +87,10 @@ TEST_F(TableTest, DealingAnimationSendsOneFaceDownCardEveryTenthInSeatRotation) 
     EXPECT_NEAR(world->time(), 6.2, 0.03);
     EXPECT_EQ(backs[52]->Parent(), canvas) << "only 52 face-down cards are dealt";
     // Each face-down card is gone 0.25 s after it was sent; the last one after the deal.
-    EXPECT_FALSE(backs[49]->Alive());
-    EXPECT_TRUE(backs[50]->Alive());
+    EXPECT_FALSE(backRefs[49]);
+    EXPECT_TRUE(backRefs[50]);
     harness->RunFor(0.3);
-    EXPECT_FALSE(backs[51]->Alive());
+    EXPECT_FALSE(backRefs[51]);
     // The rotation came back to seat 0 seventeen times.
     EXPECT_EQ(log.Count(" car given to Player"), 17);
     EXPECT_EQ(log.Count(" car given to AI"), 0);
