@@ -2,6 +2,7 @@
 
 #include "platform/object.hpp"
 #include "platform/ui.hpp"
+#include "platform/world.hpp"
 
 #include <functional>
 #include <string>
@@ -57,7 +58,7 @@ public:
     Ref<Image> progressFill;
     Ref<Text> countdownLabel;
 
-    static constexpr int kSortingOrder = 32000;
+    static constexpr int kSortingOrder = World::kModalSortingOrder;
 
 private:
     void Refresh();

@@ -390,6 +390,14 @@ void World::RunInput() {
     if (m_input.pointerDown || m_input.pointerUp || m_input.backDown || !m_input.typedText.empty()) {
         MarkBusy();
     }
+    if (m_input.backHeld || m_input.backDown) {
+        for (const auto& o : m_objects) {
+            if (o->Parent() == nullptr && o->sortingOrder >= kModalSortingOrder && o->ActiveInHierarchy()) {
+                m_input.backHeld = m_input.backDown = false;
+                break;
+            }
+        }
+    }
     m_events->Process(m_input);
 }
 

@@ -89,6 +89,9 @@ public:
     void SetTimeScale(float scale) noexcept { m_timeScale = scale < 0.0f ? 0.0f : scale; }
     [[nodiscard]] Clock clock() const noexcept { return Clock{m_time, m_frame}; }
     static constexpr float kFixedDeltaTime = 0.02f;
+    /// Root objects at or above this sorting order are modal (a full-screen advertisement):
+    /// while one is active, the back key does not reach the scene below.
+    static constexpr int kModalSortingOrder = 32000;
     /// Longest frame time taken as it is (longer frames are cut to it).
     void SetMaxDeltaTime(float seconds) noexcept { m_maxDeltaTime = seconds; }
 

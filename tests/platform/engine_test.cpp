@@ -367,3 +367,25 @@ TEST(Lifecycle, TearingDownTheWorldDestroysEveryObjectWithItsHooks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Input, AModalRootKeepsTheBackKeyFromTheScene) {
+    World world;
+    Harness h(world);
+    GameObject* modal = world.Create("FullScreenAd");
+    modal->sortingOrder = World::kModalSortingOrder;
+    bool seen = false;
+    struct BackWatcher final : Component {
+        bool* seen = nullptr;
+        void Update() override { *seen = *seen || Input::BackKey() || Input::BackKeyDown(); }
+    };
+    world.Create("Scene")->AddComponent<BackWatcher>()->seen = &seen;
+    h.PressBack();
+    EXPECT_FALSE(seen);
+    modal->SetActive(false);
+    h.PressBack();
+    EXPECT_TRUE(seen);
+}
+
+}  // namespace
