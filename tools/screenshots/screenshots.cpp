@@ -1,0 +1,247 @@
+// Writes the screenshots of the README: every screen of the game, reached the way a player
+// reaches it (presses on buttons found by name), on the headless clock, drawn at 1280x720.
+//
+//   screenshots OUT_DIR [SEED]
+
+#include "app/autoplay.hpp"
+#include "app/match_runner.hpp"
+#include "match/game_handler.hpp"
+#include "match/game_manager.hpp"
+#include "platform/ad_panels.hpp"
+#include "platform/headless/harness.hpp"
+#include "platform/prefs.hpp"
+#include "platform/random.hpp"
+#include "platform/sdl/sdl_backend.hpp"
+#include "platform/storage.hpp"
+#include "platform/world.hpp"
+#include "players/player_controller.hpp"
+#include "scenes/registry.hpp"
+#include "table/setup_table.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using platform::GameObject;
+using platform::Harness;
+using platform::World;
+
+GameObject* Search(GameObject* o, std::string_view name) {
+    if (o->name == name) {
+        return o;
+    }
+    for (GameObject* child : o->Children()) {
+        if (GameObject* found = Search(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+class Shooter {
+public:
+    Shooter(std::filesystem::path out, std::uint64_t seed) : m_out(std::move(out)), m_seed(seed) {}
+
+    /// A fresh world with `scene` open, on a new clock.
+    void Open(const char* scene) {
+        m_harness.reset();
+        m_world.reset();
+        m_world = std::make_unique<World>();
+        m_harness = std::make_unique<Harness>(*m_world);
+        m_world->LoadSceneNow(scene);
+        m_harness->Step(2);
+    }
+
+    GameObject* Find(std::string_view name) const {
+        for (GameObject* root : m_world->Roots()) {
+            if (GameObject* found = Search(root, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    /// Presses a button on screen by name; false (and a line) when it is not there.
+    bool Click(std::string_view name) {
+        GameObject* o = Find(name);
+        if (o == nullptr || !o->ActiveInHierarchy()) {
+            std::fprintf(stderr, "screenshots: no '%.*s' on screen\n", static_cast<int>(name.size()), name.data());
+            m_failed = true;
+            return false;
+        }
+        m_harness->Click(*o);
+        return true;
+    }
+
+    /// Runs frames, closing any house ad that comes up as soon as it offers its close button.
+    void Run(double seconds) {
+        const double end = m_harness->elapsed() + seconds;
+        while (m_harness->elapsed() < end) {
+            Frame();
+        }
+    }
+
+    /// Runs until `condition` holds (at most `maxSeconds`); false when it never did.
+    bool RunUntil(const std::function<bool()>& condition, double maxSeconds, const char* what) {
+        const double end = m_harness->elapsed() + maxSeconds;
+        while (m_harness->elapsed() < end) {
+            Frame();
+            if (condition()) {
+                return true;
+            }
+        }
+        std::fprintf(stderr, "screenshots: gave up waiting for %s\n", what);
+        m_failed = true;
+        return false;
+    }
+
+    void Type(const std::string& text) { m_harness->Type(text); }
+
+    void Save(const char* file) {
+        const std::string path = (m_out / file).string();
+        std::string error;
+        if (!platform::sdl::RenderToPng(*m_world, path, 1280, 720, &error)) {
+            std::fprintf(stderr, "screenshots: %s: %s\n", path.c_str(), error.c_str());
+            m_failed = true;
+            return;
+        }
+        std::printf("%s\n", path.c_str());
+    }
+
+    void Autoplay(bool on) {
+        m_autoplay = on ? std::make_unique<app::AutoPlayer>(m_seed ^ 0x9E3779B97F4A7C15ull, 0.8) : nullptr;
+    }
+
+    [[nodiscard]] World& world() { return *m_world; }
+    [[nodiscard]] bool failed() const noexcept { return m_failed; }
+
+private:
+    void Frame() {
+        if (platform::AdPanel* ad = platform::AdPanel::Current(); ad != nullptr && ad->CanClose()) {
+            ad->Close();
+        }
+        if (m_autoplay) {
+            m_autoplay->BeforeFrame(*m_world);
+        }
+        m_harness->Step();
+    }
+
+    std::filesystem::path m_out;
+    std::uint64_t m_seed;
+    std::unique_ptr<World> m_world;
+    std::unique_ptr<Harness> m_harness;
+    std::unique_ptr<app::AutoPlayer> m_autoplay;
+    bool m_failed = false;
+};
+
+bool UsersTurnWithBothKinds() {
+    const setupTable* table = setupTable::Instance();
+    const playerController* user = table != nullptr && !table->AllPayers.empty()
+                                       ? table->AllPayers.front()->GetComponent<playerController>()
+                                       : nullptr;
+    if (user == nullptr || !user->AcceptsTouch() || table->FirstPile) {
+        return false;
+    }
+    const std::size_t playable = user->PlayableCards().size();
+    return playable > 0 && playable < user->OwnCards.size() && user->OwnCards.size() >= 7;
+}
+
+/// A new table of `players` seats, opened straight from the command line as `dorrik --scene` does.
+void OpenTable(Shooter& s, int players, std::uint64_t seed) {
+    GameManager::Instance()->InitializeGame();
+    app::PrepareTable(players);
+    platform::Random::Seed(seed);
+    s.Open("GamePlay_");
+    s.Autoplay(true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: screenshots OUT_DIR [SEED]\n");
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 7;
+    std::filesystem::create_directories(out);
+
+    // A fresh profile in a folder of its own, with the consent already answered.
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "dorrik-screenshots";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    platform::Storage::SetDataFolder(data.string());
+    platform::Prefs::Reload();
+    platform::Prefs::SetInt("UserConsent", 1);
+    platform::Random::Seed(seed);
+    scenes::RegisterAll();
+
+    Shooter s(out, seed);
+
+    s.Open("SplashScreen");
+    s.Run(1.2);
+    s.Save("splash.png");
+
+    s.Open("MainMenu");
+    s.Run(1.5);
+    s.Save("main_menu.png");
+
+    s.Click("ClassicTableButton");
+    s.Run(1.2);
+    s.Save("table_setup.png");
+
+    s.Open("MainMenu");
+    s.Run(1.0);
+    s.Click("HiLoButton");
+    s.Run(0.8);
+    s.Click("StakeInput");
+    s.Run(0.1);
+    s.Type("200");
+    s.Click("StartHiLoButton");
+    s.Run(1.0);
+    s.Click("HigherButton");
+    s.Run(1.5);
+    s.Save("hilo.png");
+
+    s.Open("MainMenu");
+    s.Run(1.0);
+    s.Click("SpinButton");
+    s.Run(1.0);
+    s.Click("SpinNowButton");
+    s.Run(1.2);
+    s.Save("spin_wheel.png");
+
+    s.Open("LoadingScreen");
+    s.Run(1.4);
+    s.Save("loading.png");
+
+    // A five-seat table: the user's turn in the middle of the match, some cards playable.
+    OpenTable(s, 5, seed);
+    s.RunUntil(UsersTurnWithBothKinds, 300.0, "the user's turn with a choice");
+    s.Autoplay(false);
+    s.Run(0.4);
+    s.Save("table_5_seats.png");
+    s.Click("PauseButton");
+    s.Run(1.0);
+    s.Save("pause.png");
+
+    OpenTable(s, 5, seed);
+    s.RunUntil([] { const GameHandler* h = GameHandler::Instance(); return h && h->KroshImage && h->KroshImage->ActiveSelf(); },
+               600.0, "a Krosh");
+    s.Run(0.5);
+    s.Save("krosh.png");
+    s.RunUntil([] { const GameHandler* h = GameHandler::Instance(); return h && h->MatchEnded(); }, 1200.0,
+               "the end of the match");
+    s.RunUntil([] { return !platform::AdPanel::AnyOpen(); }, 30.0, "the house ad to close");
+    s.Run(1.5);
+    s.Save("result.png");
+
+    std::filesystem::remove_all(data);
+    return s.failed() ? 1 : 0;
+}
