@@ -24,7 +24,7 @@ namespace {
 constexpr int kSeats = 5;
 constexpr Vec2 kTableCentre{0.0f, 40.0f};
 constexpr Vec2 kUserSeat{60.0f, -405.0f};
-constexpr Vec2 kUserAvatar{-850.0f, -410.0f};
+constexpr Vec2 kUserAvatar{-836.0f, -364.0f};
 constexpr Vec2 kDiscardSpot{640.0f, -190.0f};
 constexpr Vec2 kCardSize{120.0f, 160.0f};
 constexpr Vec2 kNullCardSize{100.0f, 136.0f};
@@ -100,30 +100,44 @@ GameObject* Hidden(GameObject* object) {
     return object;
 }
 
-Text* CountBadge(World& world, GameObject* parent, Vec2 position) {
-    GameObject* badge = ui::Picture(world, parent, "CardCount", "ui/round_button", position, {68, 68});
-    badge->GetComponent<Image>()->raycastTarget = false;
-    return ui::Label(world, badge, "RemainingcardsText", "0", {0, 1}, {68, 68}, 32, Color::White(), TextAlign::Center,
-                     true);
+/// The seat frame (ui/seat_frame, 260x300) drawn at this scale: its avatar circle (centre
+/// 130,108, r 84), name band (y 208..248) and card-count pill (x 72..188, y 254..284) are
+/// placed from the art's own coordinates, with the avatar circle on the seat's centre.
+constexpr float kFrameScale = 0.85f;
+constexpr Vec2 kFrameArt{260.0f, 300.0f};
+
+/// A point of the frame art (x right, y down from its top-left) relative to the avatar centre.
+constexpr Vec2 FramePoint(float artX, float artY) {
+    return Vec2{(artX - 130.0f) * kFrameScale, (108.0f - artY) * kFrameScale};
 }
 
-GameObject* Avatar(World& world, GameObject* parent, Vec2 position, std::string sprite, GameObject** shine) {
+struct SeatParts {
+    GameObject* shine = nullptr;
+    Text* name = nullptr;
+    Text* count = nullptr;
+};
+
+/// Frame, portrait, turn ring, name and card count of one seat, centred on the portrait.
+SeatParts SeatFrame(World& world, GameObject* parent, Vec2 position, std::string sprite) {
+    SeatParts parts;
     GameObject* frame = ui::Rect(world, parent, "Avatar", position, {170, 170});
-    *shine = Hidden(ui::Picture(world, frame, "MyShine", "ui/turn_ring", {0, 0}, {236, 236}, pal::Gold));
-    ui::Picture(world, frame, "Frame", "ui/seat_frame", {0, 0}, {170, 170});
-    ui::Picture(world, frame, "Picture", std::move(sprite), {0, 0}, {136, 136});
+    ui::Picture(world, frame, "Frame", "ui/seat_frame", FramePoint(130, 150), kFrameArt * kFrameScale);
+    ui::Picture(world, frame, "Picture", std::move(sprite), {0, 0}, Vec2{150, 150});
+    // The turn ring lies on the rim of the portrait and spins while the seat is to play.
+    parts.shine = Hidden(ui::Picture(world, frame, "MyShine", "ui/turn_ring", {0, 0}, {196, 196}, pal::Gold));
+    parts.name = ui::Label(world, frame, "myname", "", FramePoint(130, 228), Vec2{210, 40} * kFrameScale, 26,
+                           Color::White(), TextAlign::Center, true);
+    // The count sits right of the pill's little card picture.
+    GameObject* pill = ui::Rect(world, frame, "CardCount", FramePoint(145, 269), Vec2{86, 30} * kFrameScale);
+    parts.count = ui::Label(world, pill, "RemainingcardsText", "0", {0, 0}, pill->sizeDelta, 24, pal::Navy,
+                            TextAlign::Center, true);
+    parts.count->shadow = false;
     for (GameObject* child : frame->Children()) {
         if (auto* image = child->GetComponent<Image>()) {
             image->raycastTarget = false;
         }
     }
-    return frame;
-}
-
-Text* NamePlate(World& world, GameObject* parent, Vec2 position) {
-    GameObject* plate = ui::Picture(world, parent, "NamePlate", "ui/panel", position, {230, 50}, Color{0, 0, 0, 0.55f});
-    plate->GetComponent<Image>()->raycastTarget = false;
-    return ui::Label(world, plate, "myname", "", {0, 0}, {220, 50}, 28, Color::White(), TextAlign::Center, true);
+    return parts;
 }
 
 void BuildComputerSeat(World& world, GameObject* canvas, GameObject* pile, setupTable& table, int seat, Vec2 place,
@@ -133,11 +147,10 @@ void BuildComputerSeat(World& world, GameObject* canvas, GameObject* pile, setup
     const auto index = static_cast<std::size_t>(seat - 1);
     ai->ProfileImageId = look.avatars[index];
     ai->RandomNames = look.names[index];
-    GameObject* shine = nullptr;
-    Avatar(world, seatObject, {0, 0}, "avatars/avatar_" + std::to_string(ai->ProfileImageId), &shine);
-    ai->MyShine = shine;
-    ai->myname = NamePlate(world, seatObject, {0, -112});
-    ai->RemainingcardsText = CountBadge(world, seatObject, {78, 66});
+    const SeatParts parts = SeatFrame(world, seatObject, {0, 0}, "avatars/avatar_" + std::to_string(ai->ProfileImageId));
+    ai->MyShine = parts.shine;
+    ai->myname = parts.name;
+    ai->RemainingcardsText = parts.count;
     ai->MyKroshCollecterPlace = ui::Rect(world, seatObject, "KroshCollecter", {0, 0}, {120, 160});
     ai->mycardPlace = ui::Rect(world, pile, "CardPlace " + std::to_string(seat), CardSpotFor(place) - kTableCentre, kCardSize);
     table.AllPayers.emplace_back(seatObject);
@@ -156,11 +169,10 @@ void BuildUserSeat(World& world, GameObject* canvas, GameObject* pile, setupTabl
     // Avatar, name and count sit to the left of the hand, on the canvas (not under the seat, so
     // the hand's layout owns every child of the row).
     GameObject* info = ui::Rect(world, canvas, "PlayerInfo", kUserAvatar, {170, 170});
-    GameObject* shine = nullptr;
-    Avatar(world, info, {0, 30}, "avatars/avatar_0", &shine);
-    pc->MyShine = shine;
-    pc->MyNAme = NamePlate(world, info, {0, -78});
-    pc->remainingcardsText = CountBadge(world, info, {78, 96});
+    const SeatParts parts = SeatFrame(world, info, {0, 0}, "avatars/avatar_0");
+    pc->MyShine = parts.shine;
+    pc->MyNAme = parts.name;
+    pc->remainingcardsText = parts.count;
     table.AllPayers.emplace_back(seatObject);
 }
 
@@ -252,10 +264,11 @@ void ResultSlot(World& world, GameObject* panel, const char* name, const char* b
                 Ref<Text>* amount, Ref<Image>* image, Color amountColor) {
     GameObject* column = ui::Rect(world, panel, name, {x, 20}, {340, 460});
     ui::Picture(world, column, "Badge", badge, {0, 170}, {120, 120});
-    ui::Picture(world, column, "Frame", "ui/seat_frame", {0, 30}, {190, 190});
-    *image = ui::Picture(world, column, "Avatar", "avatars/avatar_0", {0, 30}, {150, 150})->GetComponent<Image>();
-    *nameLabel = ui::Label(world, column, "Name", "", {0, -100}, {330, 56}, 36, Color::White(), TextAlign::Center, true);
-    GameObject* chip = ui::Picture(world, column, "Amount", "ui/panel_light", {0, -170}, {240, 70}, Color{0, 0, 0, 0.4f});
+    // The seat frame at 0.8 of its art: portrait in its circle, the name in its band.
+    ui::Picture(world, column, "Frame", "ui/seat_frame", {0, 20}, {208, 240});
+    *image = ui::Picture(world, column, "Avatar", "avatars/avatar_0", {0, 54}, {128, 128})->GetComponent<Image>();
+    *nameLabel = ui::Label(world, column, "Name", "", {0, -42}, {176, 32}, 26, Color::White(), TextAlign::Center, true);
+    GameObject* chip = ui::Picture(world, column, "Amount", "ui/panel_light", {0, -150}, {240, 70}, Color{0, 0, 0, 0.4f});
     ui::Picture(world, chip, "Coin", "icons/coin", {-82, 0}, {48, 48});
     *amount = ui::Label(world, chip, "Value", "", {22, 0}, {170, 64}, 40, amountColor, TextAlign::Center, true);
 }
@@ -273,7 +286,7 @@ void BuildResult(World& world, GameHandler& handler, const char* scene) {
                &handler.Winner2Image, pal::Green);
     ResultSlot(world, panel, "Dorrik", "ui/dorrik_badge", 420, &handler.DorrikName, &handler.DorrikAmount,
                &handler.DorrikImage, pal::Red);
-    ui::Label(world, panel, "DorrikCaption", "DORRIK", {420, -230}, {300, 50}, 30, pal::Red, TextAlign::Center, true);
+    ui::Label(world, panel, "DorrikCaption", "DORRIK", {420, -210}, {300, 50}, 30, pal::Red, TextAlign::Center, true);
 
     Ref<GameHandler> h = &handler;
     Button* home = ui::MakeButton(world, panel, "Home", "ui/button_blue", {-420, -340}, {330, 110}, "Home");
