@@ -2,6 +2,7 @@
 
 #include "match/game_handler.hpp"
 #include "platform/input.hpp"
+#include "platform/tween.hpp"
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
 #include "table/setup_table.hpp"
@@ -17,6 +18,8 @@ namespace {
 constexpr float kShineDegreesPerSecond = 80.0f;
 /// Width of the row the hand is laid out in, centred under `CardholderParent`.
 constexpr float kHandRowWidth = 1500.0f;
+/// Seconds a hand card takes to slide to its place in the row when the hand changes.
+constexpr float kReflowSeconds = 0.22f;
 
 void Erase(std::vector<Ref<GameObject>>& list, const GameObject* object) {
     const auto it = std::find_if(list.begin(), list.end(), [object](const Ref<GameObject>& r) { return r.get() == object; });
@@ -307,19 +310,33 @@ void playerController::LayoutHand() {
     }
     if (row.empty()) {
         m_spacing = 0.0f;
+        m_row.clear();
         return;
     }
     const platform::Vec2 size = m_handCardSize.x > 0.0f ? m_handCardSize : row.front()->sizeDelta;
     const std::size_t n = row.size();
     m_spacing = n > 1 ? std::min(size.x * 0.9f, (kHandRowWidth - size.x) / static_cast<float>(n - 1)) : size.x;
     const float first = -m_spacing * static_cast<float>(n - 1) * 0.5f;
+    platform::TweenSystem& tweens = world().tweens();
     for (std::size_t i = 0; i < n; ++i) {
         GameObject* card = row[i];
         card->SetAsLastSibling();
         card->sizeDelta = size;
-        card->localRotation = 0.0f;
-        card->anchoredPosition = platform::Vec2{first + m_spacing * static_cast<float>(i), 0.0f};
+        // Cards already in the row glide to their new places (closing the gap a played card
+        // left, making room for picked-up ones) rather than jumping; a slide still running is
+        // redirected. A card new to the row (dealt, or taken back from a cut pile, which has
+        // flown to the hand already) is put straight in its place, so it can be touched there
+        // at once.
+        const platform::Vec2 target{first + m_spacing * static_cast<float>(i), 0.0f};
+        tweens.KillAll(*card);
+        if (!Contains(m_row, card)) {
+            card->anchoredPosition = target;
+            card->localRotation = 0.0f;
+        } else if (card->anchoredPosition != target) {
+            tweens.AnchorPos(*card, target, kReflowSeconds).SetEase(platform::Ease::OutCubic);
+        }
     }
+    m_row.assign(row.begin(), row.end());
 }
 
 std::vector<Ref<GameObject>>* playerController::SuitList(CardType type) noexcept {

@@ -95,6 +95,8 @@ private:
     void PlayCard(platform::GameObject* card);
 
     std::size_t m_laidOutCount = static_cast<std::size_t>(-1);
+    /// The cards of the row as last laid out, left to right.
+    std::vector<platform::Ref<platform::GameObject>> m_row;
     platform::Vec2 m_handCardSize;
     float m_spacing = 0.0f;
 };

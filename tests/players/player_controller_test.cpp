@@ -260,5 +260,67 @@ TEST_F(TableTest, HandIsLaidOutInOneRowThatFollowsItsSize) {
     }
 }
 
+/// Every card of the hand lies wholly on the canvas.
+void ExpectOnScreen(const playerController& user, int n) {
+    for (const auto& c : user.OwnCards) {
+        const platform::Vec2 at = c->Position();
+        const platform::Vec2 half = c->sizeDelta * 0.5f;
+        EXPECT_GE(at.x - half.x, -platform::kCanvasWidth * 0.5f) << c->name << " of " << n;
+        EXPECT_LE(at.x + half.x, platform::kCanvasWidth * 0.5f) << c->name << " of " << n;
+        EXPECT_GE(at.y - half.y, -platform::kCanvasHeight * 0.5f) << c->name << " of " << n;
+        EXPECT_LE(at.y + half.y, platform::kCanvasHeight * 0.5f) << c->name << " of " << n;
+    }
+}
+
+TEST_F(TableTest, HandStaysOnScreenAndGlidesShutWhenACardLeaves) {
+    for (int n = 3; n <= 18; ++n) {
+        std::vector<std::pair<CardType, CardName>> hand;
+        for (int i = 1; i <= n; ++i) {  // no ace of spades: it would play itself
+            hand.emplace_back(kSuits[i % 4], kRanks[i / 4]);
+        }
+        Stage({hand, {{C, CardName::two}}, {{D, CardName::two}}});
+        for (OpponentAI* ai : ais) {
+            ai->SetEnabled(false);
+        }
+        harness->RunFor(0.5);
+        ExpectOnScreen(*user, n);
+
+        std::map<const GameObject*, float> before;
+        for (const auto& c : user->OwnCards) {
+            before[c.get()] = c->Position().x;
+        }
+        const auto leaving = hand[hand.size() / 2];
+        Put(0, leaving.first, leaving.second);
+        harness->Step(4);
+        std::map<const GameObject*, float> during;
+        for (const auto& c : user->OwnCards) {
+            during[c.get()] = c->Position().x;
+        }
+        harness->RunFor(0.5);
+        ExpectOnScreen(*user, n - 1);
+
+        int moved = 0;
+        std::vector<float> xs;
+        for (const auto& c : user->OwnCards) {
+            const float from = before.at(c.get());
+            const float to = c->Position().x;
+            xs.push_back(to);
+            const float travel = std::abs(to - from);
+            if (travel < 10.0f) {
+                continue;
+            }
+            ++moved;
+            // Part of the way after four frames: neither where it was nor where it ends.
+            const float mid = during.at(c.get());
+            EXPECT_GT(std::abs(mid - from), 0.1f * travel) << c->name << " of " << n;
+            EXPECT_GT(std::abs(to - mid), 0.1f * travel) << c->name << " of " << n;
+            EXPECT_GT((mid - from) * (to - mid), 0.0f) << c->name << " of " << n << " lies between its old and new place";
+        }
+        EXPECT_GT(moved, 0) << "the row closes the gap of " << n;
+        std::sort(xs.begin(), xs.end());
+        EXPECT_NEAR(xs.front() - Seat(0)->Position().x, -(xs.back() - Seat(0)->Position().x), 0.01f) << "centred, " << n;
+    }
+}
+
 }  // namespace
 }  // namespace table_test
