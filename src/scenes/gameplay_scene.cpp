@@ -1,5 +1,6 @@
 #include "match/game_handler.hpp"
 #include "match/game_manager.hpp"
+#include "platform/tween.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
 #include "players/opponent_ai.hpp"
@@ -94,6 +95,40 @@ constexpr std::array<CardType, 4> kSuits{CardType::spade, CardType::heart, CardT
 constexpr std::array<CardName, 13> kRanks{CardName::two,  CardName::three, CardName::four, CardName::five, CardName::six,
                                           CardName::seven, CardName::eight, CardName::nine, CardName::ten,  CardName::j,
                                           CardName::q,    CardName::k,     CardName::A};
+
+/// Each time its object is shown it grows into place with a little overshoot (on real time,
+/// so it also plays while the game is paused), and its canvas group fades in with it.
+class PopIn final : public Component {
+public:
+    float fromScale = 0.6f;
+    float seconds = 0.35f;
+    Ref<CanvasGroup> group;
+
+    void OnEnable() override {
+        GameObject& o = gameObject();
+        TweenSystem& tweens = world().tweens();
+        tweens.KillAll(o);
+        o.localScale = {fromScale, fromScale};
+        tweens.Scale(o, {1.0f, 1.0f}, seconds).SetEase(Ease::OutBack).SetUnscaled();
+        if (CanvasGroup* g = group.get()) {
+            g->alpha = 0.0f;
+            const Ref<CanvasGroup> fading = g;
+            tweens.Value(o, 0.0f, 1.0f, seconds * 0.6f, [fading](float a) {
+                if (CanvasGroup* cg = fading.get()) {
+                    cg->alpha = a;
+                }
+            }).SetUnscaled();
+        }
+    }
+};
+
+PopIn* AddPopIn(GameObject* object, float fromScale, float seconds) {
+    auto* pop = object->AddComponent<PopIn>();
+    pop->fromScale = fromScale;
+    pop->seconds = seconds;
+    pop->group = object->AddComponent<CanvasGroup>();
+    return pop;
+}
 
 GameObject* Hidden(GameObject* object) {
     object->SetActive(false);
@@ -234,6 +269,8 @@ void BuildOverlay(World& world, GameHandler& handler, const char* scene) {
 
     GameObject* banner = Hidden(ui::Picture(world, overlay, "KroshImage", "ui/banner_krosh", {0, 60}, {900, 320}));
     ui::Label(world, banner, "Text", "KROSH!", {0, 8}, {800, 200}, 130, Color::White(), TextAlign::Center, true);
+    // The cut slams in: the banner lands big and settles, over a darkened table.
+    AddPopIn(banner, 1.8f, 0.3f);
     handler.KroshImage = banner;
 
     GameObject* pausePanel = ui::Panel(world, overlay, "GamePauseScreen", kPauseRest, {600, 760}, "Paused");
@@ -279,6 +316,7 @@ void BuildResult(World& world, GameHandler& handler, const char* scene) {
     handler.GameCompletePanel = panelRoot;
     ui::Dim(world, panelRoot, 0.7f);
     GameObject* panel = ui::Panel(world, panelRoot, "Panel", {0, 10}, {1320, 880}, "Match Over");
+    AddPopIn(panel, 0.7f, 0.4f);
 
     ResultSlot(world, panel, "Winner1", "ui/rank_1", -420, &handler.Winner1Name, &handler.Winner1Amount,
                &handler.Winner1Image, pal::Green);
