@@ -54,6 +54,20 @@ void BenchReport::FrameDone() {
     }
 }
 
+void BenchReport::NoteTable(int seats, bool dealt, bool ended) noexcept {
+    if (!Enabled() || m_frameCpuMs.empty()) {
+        return;
+    }
+    const auto frame = static_cast<long>(m_frameCpuMs.size()) - 1;
+    if (dealt && m_dealtFrame < 0) {
+        m_dealtFrame = frame;
+        m_seats = seats;
+    }
+    if (ended && m_endedFrame < 0) {
+        m_endedFrame = frame;
+    }
+}
+
 void BenchReport::Write() const {
     if (!Enabled()) {
         return;
@@ -62,8 +76,10 @@ void BenchReport::Write() const {
     if (out == nullptr) {
         return;
     }
-    std::fprintf(out, "{\"first_present_ms\":%.3f,\"match_ended\":%s,\"frame_cpu_ms\":[", m_firstPresentMs,
-                 m_matchEnded ? "true" : "false");
+    std::fprintf(out,
+                 "{\"first_present_ms\":%.3f,\"match_ended\":%s,\"seats\":%d,\"dealt_frame\":%ld,"
+                 "\"ended_frame\":%ld,\"frame_cpu_ms\":[",
+                 m_firstPresentMs, m_matchEnded ? "true" : "false", m_seats, m_dealtFrame, m_endedFrame);
     for (std::size_t i = 0; i < m_frameCpuMs.size(); ++i) {
         std::fprintf(out, "%s%.4f", i == 0 ? "" : ",", m_frameCpuMs[i]);
     }

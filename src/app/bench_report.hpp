@@ -6,15 +6,20 @@
 namespace app {
 
 /// Measurements for the benchmark, switched on by the environment (never by players):
-/// DORRIK_BENCH names the report file (JSON: the first presented frame and the CPU time of
-/// every frame); DORRIK_LAUNCH_NS is the launcher's wall clock in ns at process start.
+/// DORRIK_BENCH names the report file (JSON: the first presented frame, the CPU time of
+/// every frame, and where the match at the card table stood); DORRIK_LAUNCH_NS is the
+/// launcher's wall clock in ns at process start.
 class BenchReport final {
 public:
     BenchReport();
     [[nodiscard]] bool Enabled() const noexcept { return !m_path.empty(); }
-    /// Call just before a frame's work starts, then `FrameDone` after it was presented.
+    /// Call just before a frame's work starts (input included), then `FrameDone` once it was
+    /// presented and before any wait for the next frame.
     void FrameStart() noexcept;
     void FrameDone();
+    /// Where the card table stood after the frame just done: seats in play, whether the cards
+    /// have been dealt, whether the match has ended. The report keeps the first frame of each.
+    void NoteTable(int seats, bool dealt, bool ended) noexcept;
     /// Notes that the match ended (for the memory run).
     void SetMatchEnded(bool ended) noexcept { m_matchEnded = ended; }
     /// Writes the report; does nothing when disabled.
@@ -30,6 +35,9 @@ private:
     std::vector<double> m_frameCpuMs;
     double m_frameStart = 0.0;
     double m_firstPresentMs = -1.0;
+    long m_dealtFrame = -1;
+    long m_endedFrame = -1;
+    int m_seats = 0;
     bool m_matchEnded = false;
 };
 

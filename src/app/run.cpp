@@ -15,6 +15,7 @@
 #include "platform/storage.hpp"
 #include "platform/world.hpp"
 #include "scenes/registry.hpp"
+#include "table/setup_table.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -46,6 +47,21 @@ struct Drivers {
 bool MatchOnScreen() {
     const GameHandler* handler = GameHandler::Instance();
     return handler != nullptr && handler->MatchEnded();
+}
+
+/// Whether the match's result panel is showing (it has been drawn once the frame is presented).
+bool ResultPanelShown() {
+    const GameHandler* handler = GameHandler::Instance();
+    return MatchOnScreen() && handler->GameCompletePanel && handler->GameCompletePanel->ActiveInHierarchy();
+}
+
+/// Tells the bench report where the card table stands, if one is open.
+void NoteTable(BenchReport& bench) {
+    const setupTable* table = setupTable::Instance();
+    if (table == nullptr) {
+        return;
+    }
+    bench.NoteTable(static_cast<int>(table->CurrentPlayersInGame.size()), table->CardsDistributed, MatchOnScreen());
 }
 
 /// Game seconds of the frame just run; real seconds while the game is paused, so that
@@ -85,6 +101,9 @@ int RunWindow(World& world, const Options& options, const Drivers& drivers) {
     std::string error;
     platform::sdl::WindowConfig config;
     config.verbose = options.verbose;
+    // A fixed step runs as fast as the CPU allows: no vsync, no frame cap.
+    config.vsync = !fixedStep;
+    config.capFrameRate = !fixedStep;
     auto window = platform::sdl::Window::Open(config, &error);
     if (!window) {
         std::fprintf(stderr, "dorrik: could not open the game window: %s\n", error.c_str());
@@ -99,22 +118,26 @@ int RunWindow(World& world, const Options& options, const Drivers& drivers) {
     double gameSeconds = 0.0;
     window->TakeFrameSeconds();
     while (!platform::Device::QuitRequested()) {
+        bench.FrameStart();
         if (!window->PumpEvents(world)) {
             break;
         }
         drivers.BeforeFrame(world);
-        bench.FrameStart();
         const float frameSeconds = window->TakeFrameSeconds();
         world.Frame(fixedStep ? 1.0f / 60.0f : frameSeconds);
         window->Present(world);
         bench.FrameDone();
+        if (bench.Enabled()) {
+            NoteTable(bench);
+        }
         gameSeconds += FrameGameSeconds(world);
         if (options.seconds && gameSeconds >= *options.seconds) {
             break;
         }
-        if (exitAfterMatch && MatchOnScreen()) {
+        if (exitAfterMatch && ResultPanelShown()) {
             break;
         }
+        window->WaitForNextFrame();
     }
     bench.SetMatchEnded(MatchOnScreen());
     bench.Write();

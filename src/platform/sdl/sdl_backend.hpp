@@ -14,6 +14,7 @@ struct WindowConfig {
     int height = 720;
     bool verbose = false;  ///< draws the frame-time overlay
     bool capFrameRate = true;  ///< without vsync, wait so frames come at most 60 times a second
+    bool vsync = true;         ///< ask the renderer to wait for the display's refresh on present
 };
 
 /// The game window: the 1920x1080 canvas scaled and letterboxed into a resizable window,
@@ -27,8 +28,11 @@ public:
 
     /// Reads pending events into the world's input; false when the user closed the window.
     virtual bool PumpEvents(World& world) = 0;
-    /// Draws the world (and the screen fade) and presents the frame.
+    /// Draws the world (and the screen fade) and presents the frame; never waits for the frame cap.
     virtual void Present(World& world) = 0;
+    /// Waits, when the frame rate is capped and vsync does not pace the presents, until the
+    /// next frame is due (60 a second). Call once per frame after `Present`.
+    virtual void WaitForNextFrame() = 0;
     /// Seconds of wall time since the previous call (the frame time).
     virtual float TakeFrameSeconds() = 0;
     /// Writes the last presented frame as PNG.

@@ -57,7 +57,9 @@ bool SdlWindow::Init(std::string* error) {
     if (!m_window) {
         return fail("cannot create the window");
     }
-    m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    if (m_config.vsync) {
+        m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    }
     if (!m_renderer) {
         m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, 0));
     }
@@ -298,10 +300,9 @@ void SdlWindow::Present(World& world) {
     SDL_RenderFlush(m_renderer.get());
     m_drawSeconds = m_drawSeconds * 0.9 + (Now() - start) * 0.1;
     SDL_RenderPresent(m_renderer.get());
-    CapFrameRate();
 }
 
-void SdlWindow::CapFrameRate() {
+void SdlWindow::WaitForNextFrame() {
     Uint64 now = SDL_GetPerformanceCounter();
     double since = static_cast<double>(now - m_lastPresent) / m_frequency;
     if (m_vsync && !m_vsyncIneffective) {

@@ -21,6 +21,7 @@ public:
 
     bool PumpEvents(World& world) override;
     void Present(World& world) override;
+    void WaitForNextFrame() override;
     float TakeFrameSeconds() override;
     bool SaveScreenshot(const std::string& path, std::string* error) override;
 
@@ -39,7 +40,6 @@ private:
     [[nodiscard]] double Now() const;
     [[nodiscard]] FrameExtras Extras(double now) const;
     void Draw(World& world, double now);
-    void CapFrameRate();
 
     WindowConfig m_config;
     std::shared_ptr<SdlLibraries> m_libraries;

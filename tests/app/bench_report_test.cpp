@@ -1,0 +1,85 @@
+#include "app/bench_report.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A report file in a fresh temporary folder, named by DORRIK_BENCH while the test runs.
+class BenchReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("dorrik-bench-report-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        path = folder / "report.json";
+        ::setenv("DORRIK_BENCH", path.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("DORRIK_BENCH");
+        fs::remove_all(folder);
+    }
+    [[nodiscard]] nlohmann::json Read() const {
+        std::ifstream in(path);
+        return nlohmann::json::parse(in);
+    }
+
+    fs::path folder;
+    fs::path path;
+};
+
+TEST_F(BenchReportTest, KeepsTheFirstFrameOfTheDealAndOfTheMatchEnd) {
+    app::BenchReport report;
+    ASSERT_TRUE(report.Enabled());
+    for (int frame = 0; frame < 10; ++frame) {
+        report.FrameStart();
+        report.FrameDone();
+        report.NoteTable(frame >= 3 ? 5 : 0, frame >= 3, frame >= 7);
+    }
+    report.SetMatchEnded(true);
+    report.Write();
+
+    const auto json = Read();
+    EXPECT_EQ(json["frame_cpu_ms"].size(), 10u);
+    EXPECT_EQ(json["dealt_frame"], 3);
+    EXPECT_EQ(json["ended_frame"], 7);
+    EXPECT_EQ(json["seats"], 5);
+    EXPECT_EQ(json["match_ended"], true);
+    for (const auto& ms : json["frame_cpu_ms"]) {
+        EXPECT_GE(ms.get<double>(), 0.0);
+    }
+}
+
+TEST_F(BenchReportTest, AFrameWithoutATableLeavesTheMatchUnmarked) {
+    app::BenchReport report;
+    report.FrameStart();
+    report.FrameDone();
+    report.Write();
+
+    const auto json = Read();
+    EXPECT_EQ(json["dealt_frame"], -1);
+    EXPECT_EQ(json["ended_frame"], -1);
+    EXPECT_EQ(json["match_ended"], false);
+}
+
+TEST_F(BenchReportTest, WritesNothingWhenNoFileIsNamed) {
+    ::unsetenv("DORRIK_BENCH");
+    app::BenchReport report;
+    EXPECT_FALSE(report.Enabled());
+    report.FrameStart();
+    report.FrameDone();
+    report.NoteTable(5, true, true);
+    report.Write();
+    EXPECT_FALSE(fs::exists(path));
+}
+
+}  // namespace
