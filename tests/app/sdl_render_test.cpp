@@ -2,6 +2,7 @@
 #include "platform/resources.hpp"
 #include "platform/screen_fade.hpp"
 #include "platform/sdl/sdl_backend.hpp"
+#include "platform/sdl/world_renderer.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
 
@@ -360,6 +361,40 @@ TEST_F(SdlSprite, TintFillAndRotationApplyToPictures) {
     ExpectNear(AtCanvas(r, {0, -100}), kRed, "left half turned to the bottom");
     ExpectNear(AtCanvas(r, {0, 100}), kBlue, "right half turned to the top");
     ExpectNear(AtCanvas(r, {-150, 0}), kGrey, "beside the turned picture");
+}
+
+TEST_F(SdlSprite, PicturesWhollyOffTheCanvasAreNotRasterised) {
+    World world;
+    Image* shown = Sprite(world, "halves", {400, 200});
+    GameObject* beside = world.Create("Beside");
+    beside->sizeDelta = {300, 150};  // sizes apart, so each picture has a texture of its own
+    beside->anchoredPosition = {kCanvasWidth * 0.5f + 200.0f, 0.0f};  // wholly right of the canvas
+    beside->AddComponent<Image>()->sprite = shown->sprite;
+    GameObject* turned = world.Create("TurnedAtTheEdge");
+    turned->sizeDelta = {500, 250};
+    // Upright it would end 5 units short of the top edge; turned by 90 degrees it reaches past it.
+    turned->anchoredPosition = {0.0f, kCanvasHeight * 0.5f + 130.0f};
+    turned->localRotation = 90.0f;
+    turned->AddComponent<Image>()->sprite = shown->sprite;
+
+    Picture target(SDL_CreateRGBSurfaceWithFormat(0, 960, 540, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.get());
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    {
+        sdl::WorldRenderer drawer(renderer, true);
+        drawer.Draw(world, 960, 540, 0.0);
+        // The upright picture and the turned one at the top edge; nothing for the one beside.
+        EXPECT_EQ(drawer.CachedTextures(), 2u);
+
+        // Half of it slid onto the canvas: drawn, its red half showing at the right edge. (The
+        // turned picture, drawn on a second frame in a row, now has its rotated copy too.)
+        beside->anchoredPosition = {kCanvasWidth * 0.5f, 0.0f};
+        drawer.Draw(world, 960, 540, 0.0);
+        SDL_RenderFlush(renderer);
+        EXPECT_EQ(drawer.CachedTextures(), 4u);
+        ExpectNear(At(target, 955, 270), kRed, "red half of the picture at the right edge");
+    }
+    SDL_DestroyRenderer(renderer);
 }
 
 }  // namespace

@@ -6,6 +6,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,6 +37,41 @@ std::optional<std::string> ReadFile(const std::string& path) {
         return std::nullopt;
     }
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// A plain number (optionally in "px") of an attribute of the root <svg> element, or 0.
+float SvgAttribute(std::string_view tag, std::string_view name) {
+    const std::string needle = " " + std::string(name) + "=\"";
+    const std::size_t at = tag.find(needle);
+    if (at == std::string_view::npos) {
+        return 0.0f;
+    }
+    const std::size_t start = at + needle.size();
+    const std::size_t end = tag.find('"', start);
+    if (end == std::string_view::npos) {
+        return 0.0f;
+    }
+    std::string_view value = tag.substr(start, end - start);
+    if (value.ends_with("px")) {
+        value.remove_suffix(2);
+    }
+    float number = 0.0f;
+    const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    return error == std::errc() && rest == value.data() + value.size() && number > 0.0f ? number : 0.0f;
+}
+
+/// The picture's own size as the SVG loader takes it (the root's width and height), so that
+/// its aspect is known without rasterising; {0, 0} when the root gives none in pixels.
+std::pair<float, float> SvgSize(const std::string& bytes) {
+    const std::size_t open = bytes.find("<svg");
+    const std::size_t close = open == std::string::npos ? std::string::npos : bytes.find('>', open);
+    if (close == std::string::npos) {
+        return {0.0f, 0.0f};
+    }
+    const std::string_view tag(bytes.data() + open, close - open);
+    const float w = SvgAttribute(tag, "width");
+    const float h = SvgAttribute(tag, "height");
+    return w > 0.0f && h > 0.0f ? std::pair{w, h} : std::pair{0.0f, 0.0f};
 }
 
 SurfacePtr LoadSvg(const std::string& bytes, int width, int height) {
@@ -86,6 +126,7 @@ SpriteCache::Source* SpriteCache::LoadSource(const std::string& key) {
     const std::string base = Resources::AssetPath(key);
     if (auto svg = ReadFile(base + ".svg")) {
         source.svg = std::move(*svg);
+        std::tie(source.svgWidth, source.svgHeight) = SvgSize(source.svg);
     } else if (std::error_code ec; std::filesystem::is_regular_file(base + ".png", ec)) {
         SurfacePtr raw(IMG_Load((base + ".png").c_str()));
         if (raw) {
@@ -112,6 +153,8 @@ std::optional<float> SpriteCache::Aspect(const std::string& key) {
     if (source->aspect <= 0.0f) {
         if (source->bitmap) {
             source->aspect = static_cast<float>(source->bitmap->w) / static_cast<float>(std::max(source->bitmap->h, 1));
+        } else if (source->svgWidth > 0.0f) {
+            source->aspect = source->svgWidth / source->svgHeight;
         } else if (SurfacePtr probe = LoadSvg(source->svg, 0, 0)) {
             source->aspect = static_cast<float>(probe->w) / static_cast<float>(std::max(probe->h, 1));
         } else {
@@ -127,6 +170,19 @@ SurfacePtr SpriteCache::Rasterise(const Source& source, int width, int height) c
     }
     // The loader keeps the picture's aspect and fits it inside the size asked for. When the
     // aspect differs, rasterise so that it covers the size and squeeze the other edge.
+    if (source.svgWidth > 0.0f) {
+        // The fitted size is known from the picture's own size (the loader's arithmetic), so
+        // only one rasterisation is needed.
+        const float scale = std::min(static_cast<float>(width) / source.svgWidth,
+                                     static_cast<float>(height) / source.svgHeight);
+        const auto fitW = static_cast<int>(std::ceil(source.svgWidth * scale));
+        const auto fitH = static_cast<int>(std::ceil(source.svgHeight * scale));
+        const bool fits = std::abs(fitW - width) <= 1 && std::abs(fitH - height) <= 1;
+        const bool tooNarrow = fitW < width;
+        SurfacePtr picture = fits ? LoadSvg(source.svg, width, height)
+                                  : LoadSvg(source.svg, tooNarrow ? width : 0, tooNarrow ? 0 : height);
+        return picture ? StretchSurface(picture.get(), width, height) : nullptr;
+    }
     SurfacePtr fit = LoadSvg(source.svg, width, height);
     if (!fit) {
         return nullptr;

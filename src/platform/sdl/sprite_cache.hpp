@@ -37,6 +37,8 @@ private:
         bool missing = false;
         std::string svg;       // file bytes of a vector picture
         SurfacePtr bitmap;     // decoded raster picture (ARGB8888)
+        float svgWidth = 0.0f;   // the vector picture's own size from its root element; 0 when unknown
+        float svgHeight = 0.0f;
         float aspect = 0.0f;   // 0 until measured
         bool rasterised = false;
         double lastUsed = 0.0;

@@ -69,9 +69,9 @@ void WorldRenderer::Draw(World& world, int width, int height, double now, const 
     // Nothing is drawn into the bars, as on a phone screen of another shape.
     const Vec2 topLeft = m_view.ToScreen({-kCanvasWidth * 0.5f, kCanvasHeight * 0.5f});
     const Vec2 bottomRight = m_view.ToScreen({kCanvasWidth * 0.5f, -kCanvasHeight * 0.5f});
-    const SDL_Rect canvas{Round(topLeft.x), Round(topLeft.y), Round(bottomRight.x) - Round(topLeft.x),
-                          Round(bottomRight.y) - Round(topLeft.y)};
-    SDL_RenderSetClipRect(m_renderer, &canvas);
+    m_canvas = SDL_Rect{Round(topLeft.x), Round(topLeft.y), Round(bottomRight.x) - Round(topLeft.x),
+                        Round(bottomRight.y) - Round(topLeft.y)};
+    SDL_RenderSetClipRect(m_renderer, &m_canvas);
 
     world.VisitDrawOrder([this](GameObject& object) {
         const Inherited inherited = InheritFor(object);
@@ -123,6 +123,18 @@ WorldRenderer::Inherited WorldRenderer::InheritFor(const GameObject& object) {
     return inherited;
 }
 
+bool WorldRenderer::OffCanvas(SDL_FPoint centre, float halfW, float halfH, double degrees) const {
+    if (degrees != 0.0) {
+        halfW = halfH = std::hypot(halfW, halfH);
+    }
+    // A pixel of margin for rounding and soft edges.
+    halfW += 1.0f;
+    halfH += 1.0f;
+    return centre.x + halfW < static_cast<float>(m_canvas.x) ||
+           centre.x - halfW > static_cast<float>(m_canvas.x + m_canvas.w) ||
+           centre.y + halfH < static_cast<float>(m_canvas.y) || centre.y - halfH > static_cast<float>(m_canvas.y + m_canvas.h);
+}
+
 WorldRenderer::Placement WorldRenderer::Place(const GameObject& object, const Inherited& inherited) const {
     const Vec2 scale = object.LossyScale();
     const Vec2 centre = m_view.ToScreen(object.Position() * inherited.scale + inherited.offset);
@@ -153,6 +165,11 @@ void WorldRenderer::DrawImage(const Image& image, const Placement& at) {
         fy = std::clamp(image.fillAmount, 0.0f, 1.0f);
     }
     if (fx <= 0.0f || fy <= 0.0f) {
+        return;
+    }
+    // Off-canvas pictures (panels waiting beside the screen to slide in) are neither
+    // rasterised nor drawn; the filled part always lies inside the rectangle.
+    if (OffCanvas(at.centre, at.width * 0.5f, at.height * 0.5f, at.degrees)) {
         return;
     }
     const bool mirrorX = (at.flip & SDL_FLIP_HORIZONTAL) != 0;
@@ -233,6 +250,19 @@ void WorldRenderer::DrawText(const Text& text, const Placement& at, const GameOb
         return;
     }
     const int wrap = std::max(0, Round(at.width));
+    {
+        // Texts may overflow their rectangle: bound them generously by their length in
+        // glyphs (no DejaVu glyph is wider than 1.1 em) and by their lines (wrapped or not).
+        const float px = static_cast<float>(pixelSize);
+        const float lineWidth = static_cast<float>(plain.size()) * px * 1.1f;
+        const auto breaks = static_cast<float>(std::count(plain.begin(), plain.end(), '\n'));
+        const float lines = 1.0f + breaks + (wrap > 0 ? std::ceil(lineWidth / static_cast<float>(wrap)) : 0.0f);
+        const float shadow = px * 0.1f + 1.0f;
+        if (OffCanvas(at.centre, std::max(at.width, lineWidth) * 0.5f + shadow,
+                      std::max(at.height, lines * px * 1.5f) * 0.5f + shadow, at.degrees)) {
+            return;
+        }
+    }
     const TextureView texture = m_texts.Get(plain, pixelSize, text.bold, wrap, text.alignment);
     if (texture.texture == nullptr) {
         return;

@@ -56,6 +56,9 @@ private:
 
     Inherited InheritFor(const GameObject& object);
     [[nodiscard]] Placement Place(const GameObject& object, const Inherited& inherited) const;
+    /// Whether a rectangle of half extents `halfW` x `halfH` centred at `centre` and turned by
+    /// `degrees` lies wholly outside the canvas (so drawing it would show nothing).
+    [[nodiscard]] bool OffCanvas(SDL_FPoint centre, float halfW, float halfH, double degrees) const;
     void DrawImage(const Image& image, const Placement& at);
     void DrawSolid(const Placement& at, float widthFraction, float heightFraction, SDL_FPoint shift, SDL_Color c);
     void DrawText(const Text& text, const Placement& at, const GameObject& object);
@@ -70,6 +73,7 @@ private:
     TextCache m_texts;
     RotationCache m_rotations;
     CanvasView m_view;
+    SDL_Rect m_canvas{};  // the letterboxed canvas on screen, in pixels
     std::unordered_map<const GameObject*, Inherited> m_inherited;
 };
 
