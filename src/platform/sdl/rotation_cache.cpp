@@ -100,6 +100,8 @@ void RotationCache::Draw(const TextureView& texture, const SDL_Rect& source, int
     const SDL_FRect dst{centre.x - static_cast<float>(width) * 0.5f, centre.y - static_cast<float>(height) * 0.5f,
                         static_cast<float>(width), static_cast<float>(height)};
     ApplyTint(texture.texture, tint);
+    // Even an opaque picture leaves transparent corners once turned.
+    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
     SDL_RenderCopyExF(m_renderer, texture.texture, &source, &dst, degrees, nullptr, flip);
 }
 

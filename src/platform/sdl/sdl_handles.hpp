@@ -39,6 +39,9 @@ struct TextureView {
     std::uint64_t uid = 0;
     int width = 0;
     int height = 0;
+    /// A rectangle of the texture where every pixel is fully opaque (empty when unknown):
+    /// copying it at full alpha needs no blending.
+    SDL_Rect opaque{};
 };
 
 /// A fresh texture uid, unique across every cache of the process.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,6 +84,61 @@ SurfacePtr LoadSvg(const std::string& bytes, int width, int height) {
 }
 
 }  // namespace
+
+SDL_Rect OpaqueCore(const SDL_Surface& surface) {
+    if (surface.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(&surface) || surface.w <= 0 ||
+        surface.h <= 0) {
+        return {};
+    }
+    auto opaque = [&surface](int x, int y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
+        return (row[x] >> 24) == 0xFF;
+    };
+    // Per row, the run of opaque pixels through the centre column.
+    const int cx = surface.w / 2;
+    std::vector<int> left(static_cast<std::size_t>(surface.h), 0);
+    std::vector<int> right(static_cast<std::size_t>(surface.h), 0);
+    for (int y = 0; y < surface.h; ++y) {
+        if (!opaque(cx, y)) {
+            continue;
+        }
+        int l = cx;
+        while (l > 0 && opaque(l - 1, y)) {
+            --l;
+        }
+        int r = cx + 1;
+        while (r < surface.w && opaque(r, y)) {
+            ++r;
+        }
+        left[static_cast<std::size_t>(y)] = l;
+        right[static_cast<std::size_t>(y)] = r;
+    }
+    // Grow a band of rows around the centre row, one row at a time on the side that keeps it
+    // wider, and keep the band of largest area.
+    SDL_Rect best{};
+    int top = surface.h / 2;
+    int bottom = top + 1;
+    int l = left[static_cast<std::size_t>(top)];
+    int r = right[static_cast<std::size_t>(top)];
+    while (r > l) {
+        if ((r - l) * (bottom - top) > best.w * best.h) {
+            best = SDL_Rect{l, top, r - l, bottom - top};
+        }
+        const bool canUp = top > 0;
+        const bool canDown = bottom < surface.h;
+        if (!canUp && !canDown) {
+            break;
+        }
+        const auto widthWith = [&](int y) {
+            return std::min(r, right[static_cast<std::size_t>(y)]) - std::max(l, left[static_cast<std::size_t>(y)]);
+        };
+        const bool up = canUp && (!canDown || widthWith(top - 1) >= widthWith(bottom));
+        const int y = up ? --top : bottom++;
+        l = std::max(l, left[static_cast<std::size_t>(y)]);
+        r = std::min(r, right[static_cast<std::size_t>(y)]);
+    }
+    return best;
+}
 
 SurfacePtr StretchSurface(SDL_Surface* source, int width, int height) {
     SurfacePtr converted(SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0));
@@ -211,9 +267,10 @@ TextureView SpriteCache::Make(const std::string& cacheKey, Source& source, int w
     entry.uid = NextTextureUid();
     entry.width = surface->w;
     entry.height = surface->h;
+    entry.opaque = OpaqueCore(*surface);
     entry.lastUsed = m_now;
     entry.texture = std::move(texture);
-    const TextureView view{entry.texture.get(), entry.uid, entry.width, entry.height};
+    const TextureView view{entry.texture.get(), entry.uid, entry.width, entry.height, entry.opaque};
     m_textures.insert_or_assign(cacheKey, std::move(entry));
     return view;
 }
@@ -232,7 +289,7 @@ TextureView SpriteCache::Get(const std::string& key, int width, int height) {
     m_askedThisFrame.insert(exactKey);
     if (auto it = m_textures.find(exactKey); it != m_textures.end()) {
         it->second.lastUsed = m_now;
-        return {it->second.texture.get(), it->second.uid, it->second.width, it->second.height};
+        return {it->second.texture.get(), it->second.uid, it->second.width, it->second.height, it->second.opaque};
     }
     if (m_exactAlways || !source->rasterised || m_askedLastFrame.contains(exactKey)) {
         return Make(exactKey, *source, width, height);
@@ -242,7 +299,7 @@ TextureView SpriteCache::Get(const std::string& key, int width, int height) {
     const std::string bucketKey = CacheKey(key, bw, bh);
     if (auto it = m_textures.find(bucketKey); it != m_textures.end()) {
         it->second.lastUsed = m_now;
-        return {it->second.texture.get(), it->second.uid, it->second.width, it->second.height};
+        return {it->second.texture.get(), it->second.uid, it->second.width, it->second.height, it->second.opaque};
     }
     return Make(bucketKey, *source, bw, bh);
 }

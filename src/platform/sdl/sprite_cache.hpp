@@ -48,6 +48,7 @@ private:
         std::uint64_t uid = 0;
         int width = 0;
         int height = 0;
+        SDL_Rect opaque{};
         double lastUsed = 0.0;
     };
 
@@ -64,6 +65,11 @@ private:
     double m_now = 0.0;
     double m_lastSweep = 0.0;
 };
+
+/// A large rectangle of an ARGB8888 surface where every pixel has full alpha, grown from the
+/// centre (the largest such rectangle of a convex picture, near enough); empty when the
+/// centre is not opaque.
+[[nodiscard]] SDL_Rect OpaqueCore(const SDL_Surface& surface);
 
 /// A copy of `source` resized to exactly `width` x `height` with linear filtering (ARGB8888).
 [[nodiscard]] SurfacePtr StretchSurface(SDL_Surface* source, int width, int height);

@@ -294,10 +294,39 @@ void WorldRenderer::Blit(const TextureView& texture, const SDL_Rect& source, flo
         const SDL_Rect dst{Round(centre.x - width * 0.5f), Round(centre.y - height * 0.5f), Round(width),
                            Round(height)};
         ApplyTint(texture.texture, tint);
-        SDL_RenderCopy(m_renderer, texture.texture, &source, &dst);
+        CopyUpright(texture, source, dst, tint.a == 255);
         return;
     }
     m_rotations.Draw(texture, source, Round(width), Round(height), centre, at.degrees, at.flip, tint);
+}
+
+void WorldRenderer::CopyUpright(const TextureView& texture, const SDL_Rect& source, const SDL_Rect& dst, bool fullAlpha) {
+    SDL_Rect core{};
+    const bool unscaled = source.w == dst.w && source.h == dst.h;
+    if (!fullAlpha || !unscaled || !SDL_IntersectRect(&texture.opaque, &source, &core) || core.w * core.h < 4096) {
+        SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(m_renderer, texture.texture, &source, &dst);
+        return;
+    }
+    // The software renderer copies rows straight where it need not blend, several times faster
+    // than blending: the opaque core goes unblended, the rim around it blended (up to four strips).
+    const int dx = dst.x - source.x;
+    const int dy = dst.y - source.y;
+    const auto copy = [&](const SDL_Rect& part, SDL_BlendMode mode) {
+        if (part.w <= 0 || part.h <= 0) {
+            return;
+        }
+        const SDL_Rect to{part.x + dx, part.y + dy, part.w, part.h};
+        SDL_SetTextureBlendMode(texture.texture, mode);
+        SDL_RenderCopy(m_renderer, texture.texture, &part, &to);
+    };
+    copy(core, SDL_BLENDMODE_NONE);
+    const int sourceBottom = source.y + source.h;
+    const int coreBottom = core.y + core.h;
+    copy(SDL_Rect{source.x, source.y, source.w, core.y - source.y}, SDL_BLENDMODE_BLEND);
+    copy(SDL_Rect{source.x, coreBottom, source.w, sourceBottom - coreBottom}, SDL_BLENDMODE_BLEND);
+    copy(SDL_Rect{source.x, core.y, core.x - source.x, core.h}, SDL_BLENDMODE_BLEND);
+    copy(SDL_Rect{core.x + core.w, core.y, source.x + source.w - (core.x + core.w), core.h}, SDL_BLENDMODE_BLEND);
 }
 
 void WorldRenderer::DrawFade(World& world) {

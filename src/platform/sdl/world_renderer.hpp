@@ -65,6 +65,8 @@ private:
     /// Draws a texture part at a screen rectangle: a plain copy when upright, else rotated.
     void Blit(const TextureView& texture, const SDL_Rect& source, float width, float height, SDL_FPoint centre,
               const Placement& at, SDL_Color tint);
+    /// Copies a texture part unscaled or scaled to `dst`; with full alpha its opaque core unblended.
+    void CopyUpright(const TextureView& texture, const SDL_Rect& source, const SDL_Rect& dst, bool fullAlpha);
     void DrawFade(World& world);
     void DrawOverlay(const std::string& line);
 
