@@ -159,6 +159,7 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, bool exactAlways) : m_renderer(
 
 void SpriteCache::BeginFrame(double now) {
     m_now = now;
+    ++m_frame;
     m_askedLastFrame.swap(m_askedThisFrame);
     m_askedThisFrame.clear();
     if (now - m_lastSweep < kSweepEverySeconds) {
@@ -252,7 +253,10 @@ SurfacePtr SpriteCache::Rasterise(const Source& source, int width, int height) c
 }
 
 TextureView SpriteCache::Make(const std::string& cacheKey, Source& source, int width, int height) {
-    source.rasterised = true;
+    if (!source.rasterised) {
+        source.rasterised = true;
+        source.firstFrame = m_frame;
+    }
     SurfacePtr surface = Rasterise(source, width, height);
     if (!surface) {
         Log::Warning("sprite '" + cacheKey + "': cannot rasterise: " + SDL_GetError());
@@ -291,7 +295,10 @@ TextureView SpriteCache::Get(const std::string& key, int width, int height) {
         it->second.lastUsed = m_now;
         return {it->second.texture.get(), it->second.uid, it->second.width, it->second.height, it->second.opaque};
     }
-    if (m_exactAlways || !source->rasterised || m_askedLastFrame.contains(exactKey)) {
+    // A scene's first frame draws one picture at several sizes (panels, buttons): each is
+    // rasterised exactly at once instead of at a grid size now and again exactly next frame.
+    const bool firstShown = !source->rasterised || source->firstFrame == m_frame;
+    if (m_exactAlways || firstShown || m_askedLastFrame.contains(exactKey)) {
         return Make(exactKey, *source, width, height);
     }
     const int bw = Bucket(width);

@@ -13,7 +13,7 @@ namespace platform::sdl {
 /// drawn at, so drawing is a plain copy. While a size keeps changing (an animation, a window
 /// being resized) a slightly larger size from a coarse grid is used and scaled instead;
 /// the exact size is rasterised once it has been asked for on two frames in a row (or at
-/// once, the first time a picture is drawn).
+/// once on the frame a picture is first drawn, at every size it is drawn at on that frame).
 /// Textures not used for a few seconds are freed.
 class SpriteCache final {
 public:
@@ -41,6 +41,7 @@ private:
         float svgHeight = 0.0f;
         float aspect = 0.0f;   // 0 until measured
         bool rasterised = false;
+        std::uint64_t firstFrame = 0;  // the frame of its first rasterisation
         double lastUsed = 0.0;
     };
     struct Entry {
@@ -64,6 +65,7 @@ private:
     std::unordered_set<std::string> m_askedThisFrame;
     double m_now = 0.0;
     double m_lastSweep = 0.0;
+    std::uint64_t m_frame = 0;
 };
 
 /// A large rectangle of an ARGB8888 surface where every pixel has full alpha, grown from the
