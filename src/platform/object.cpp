@@ -53,6 +53,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         SetPosition(worldPos);
         localRotation = worldRot - (parent != nullptr ? parent->Rotation() : 0.0f);
     }
+    RefreshActiveInHierarchy();
     const bool nowActive = ActiveInHierarchy();
     if (wasActive != nowActive) {
         m_world->OnActiveChanged(*this, nowActive);
@@ -109,13 +110,15 @@ bool GameObject::IsChildOf(const GameObject* ancestor) const noexcept {
     return false;
 }
 
-bool GameObject::ActiveInHierarchy() const noexcept {
-    for (const GameObject* o = this; o != nullptr; o = o->m_parent) {
-        if (!o->m_activeSelf) {
-            return false;
-        }
+void GameObject::RefreshActiveInHierarchy() noexcept {
+    const bool now = m_activeSelf && (m_parent == nullptr || m_parent->m_activeInHierarchy);
+    if (now == m_activeInHierarchy) {
+        return;  // the children follow the same parent state as before
     }
-    return Alive();
+    m_activeInHierarchy = now;
+    for (GameObject* child : m_children) {
+        child->RefreshActiveInHierarchy();
+    }
 }
 
 void GameObject::SetActive(bool active) {
@@ -124,6 +127,7 @@ void GameObject::SetActive(bool active) {
     }
     const bool parentActive = m_parent == nullptr || m_parent->ActiveInHierarchy();
     m_activeSelf = active;
+    RefreshActiveInHierarchy();
     if (parentActive) {
         m_world->OnActiveChanged(*this, active);
     }

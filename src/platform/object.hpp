@@ -115,7 +115,7 @@ public:
 
     // Activity.
     [[nodiscard]] bool ActiveSelf() const noexcept { return m_activeSelf; }
-    [[nodiscard]] bool ActiveInHierarchy() const noexcept;
+    [[nodiscard]] bool ActiveInHierarchy() const noexcept { return m_activeInHierarchy && Alive(); }
     void SetActive(bool active);
 
     // World placement, derived through the parents.
@@ -142,12 +142,15 @@ public:
 private:
     friend class World;
     Component* Attach(std::unique_ptr<Component> component);
+    /// Recomputes the cached hierarchy activity of this object and its descendants.
+    void RefreshActiveInHierarchy() noexcept;
 
     World* m_world;
     GameObject* m_parent = nullptr;
     std::vector<GameObject*> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
     bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;  // m_activeSelf of this object and every ancestor
     bool m_survivesLoads = false;
 };
 
