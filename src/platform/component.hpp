@@ -27,7 +27,7 @@ public:
     [[nodiscard]] World& world() const noexcept;
     [[nodiscard]] bool enabled() const noexcept { return m_enabled; }
     void SetEnabled(bool enabled);
-    [[nodiscard]] bool isActiveAndEnabled() const noexcept;
+    [[nodiscard]] inline bool isActiveAndEnabled() const noexcept;
 
     /// Runs once, when the component first comes to life on an active object.
     virtual void Awake() {}
@@ -75,6 +75,8 @@ private:
     bool m_awoken = false;
     bool m_started = false;
     bool m_enableNotified = false;
+    bool m_hasUpdate = true;        // the class overrides Update (set when attached)
+    bool m_hasFixedUpdate = true;   // the class overrides FixedUpdate (set when attached)
 };
 
 }  // namespace platform

@@ -190,7 +190,6 @@ void Component::SetEnabled(bool enabled) {
     world().OnEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const noexcept { return m_enabled && Alive() && m_owner->ActiveInHierarchy(); }
 
 void Component::StartCoroutine(Task task) {
     if (!Alive() || !m_owner->ActiveInHierarchy()) {

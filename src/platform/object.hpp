@@ -186,6 +186,9 @@ template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from platform::Component");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    // Classes that keep the empty hooks are left out of the loops that call them.
+    component->m_hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    component->m_hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
     return static_cast<T*>(Attach(std::move(component)));
 }
 
@@ -243,6 +246,10 @@ T* GameObject::GetComponentInParent() const noexcept {
 }  // namespace platform
 
 namespace platform {
+
+inline bool Component::isActiveAndEnabled() const noexcept {
+    return m_enabled && Alive() && m_owner->ActiveInHierarchy();
+}
 
 template <class T>
 T* Component::GetComponent() const noexcept {

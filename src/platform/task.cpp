@@ -76,6 +76,9 @@ void TaskRunner::Advance(Entry& entry, const Clock& clock) {
 }
 
 std::size_t TaskRunner::Step(const Clock& clock) {
+    if (m_entries.empty()) {
+        return 0;
+    }
     std::size_t resumed = 0;
     ++m_depth;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {

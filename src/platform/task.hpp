@@ -126,6 +126,7 @@ public:
     std::size_t Step(const Clock& clock);
     void StopAll() noexcept;
     [[nodiscard]] std::size_t Count() const noexcept;
+    [[nodiscard]] bool Empty() const noexcept { return m_entries.empty(); }
     /// Game time of the earliest timed wait: the current time for a frame wait, +inf if none.
     /// Condition waits do not count: a condition changes only on a frame that changed something.
     [[nodiscard]] double NextDue(const Clock& clock) const noexcept;

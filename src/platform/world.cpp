@@ -136,6 +136,11 @@ void World::ForgetComponent(const Component& c) {
             slot = nullptr;
         }
     }
+    for (auto& slot : m_physicsTicked) {
+        if (slot == &c) {
+            slot = nullptr;
+        }
+    }
 }
 
 void World::DestroyTree(GameObject& object) {
@@ -268,6 +273,9 @@ void World::OnComponentAttached(Component& component) {
     m_components.push_back(&component);
     if (auto* collider = dynamic_cast<Collider2D*>(&component)) {
         m_colliders.push_back(collider);
+    }
+    if (component.m_hasFixedUpdate) {
+        m_physicsTicked.push_back(&component);
     }
     MarkBusy();
     if (m_building > 0) {
@@ -410,9 +418,9 @@ void World::RunPhysics() {
             m_physicsAccumulator = 0.0;  // a long frame does not replay its whole backlog
             break;
         }
-        const std::size_t n = m_components.size();
+        const std::size_t n = m_physicsTicked.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = m_components[i];
+            Component* c = m_physicsTicked[i];
             if (c != nullptr && c->m_started && c->isActiveAndEnabled()) {
                 c->FixedUpdate();
             }
@@ -464,7 +472,7 @@ void World::RunTicks() {
     }
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = m_components[i];
-        if (c != nullptr && c->m_started && c->isActiveAndEnabled()) {
+        if (c != nullptr && c->m_hasUpdate && c->m_started && c->isActiveAndEnabled()) {
             c->Update();
         }
     }
@@ -474,7 +482,7 @@ void World::RunSequences() {
     const Clock now = clock();
     for (std::size_t i = 0; i < m_components.size(); ++i) {
         Component* c = m_components[i];
-        if (c != nullptr && c->Alive() && c->gameObject().ActiveInHierarchy()) {
+        if (c != nullptr && !c->m_tasks.Empty() && c->Alive() && c->gameObject().ActiveInHierarchy()) {
             if (c->m_tasks.Step(now) > 0) {
                 MarkBusy();
             }
@@ -528,6 +536,7 @@ void World::CompactLists() {
     if (m_hasDeadComponents) {
         std::erase(m_components, nullptr);
         std::erase(m_colliders, nullptr);
+        std::erase(m_physicsTicked, nullptr);
         m_hasDeadComponents = false;
     }
     m_componentGraveyard.clear();
@@ -541,7 +550,7 @@ double World::NextDueIn() const {
     }
     const Clock now = clock();
     for (Component* c : m_components) {
-        if (c != nullptr && c->Alive() && c->gameObject().ActiveInHierarchy()) {
+        if (c != nullptr && !c->m_tasks.Empty() && c->Alive() && c->gameObject().ActiveInHierarchy()) {
             next = std::min(next, c->m_tasks.NextDue(now) - m_time);
         }
     }

@@ -156,6 +156,7 @@ private:
     std::vector<Component*> m_components;  // creation order; nullptr once destroyed
     std::vector<Component*> m_awakeQueue;  // components created while a scene is built
     std::vector<Collider2D*> m_colliders;  // trigger areas, in creation order; nullptr once destroyed
+    std::vector<Component*> m_physicsTicked;  // components with a physics tick; nullptr once destroyed
     std::vector<Invoke> m_invokes;
     std::vector<PendingDestroy> m_pendingDestroys;
     std::unique_ptr<TweenSystem> m_tweens;

@@ -389,3 +389,27 @@ TEST(Input, AModalRootKeepsTheBackKeyFromTheScene) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PhysicsCounter : Component {
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+struct DerivedCounter final : PhysicsCounter {};  // inherits the tick without naming it
+
+TEST(Physics, StepsEveryFiftiethOfASecondOfGameTimeForEveryClassWithATick) {
+    World world;
+    Harness h(world);
+    auto* direct = world.Create("a")->AddComponent<PhysicsCounter>();
+    auto* inherited = world.Create("b")->AddComponent<DerivedCounter>();
+    h.RunFor(1.0);
+    EXPECT_NEAR(direct->steps, 50, 1);
+    EXPECT_EQ(inherited->steps, direct->steps);
+    world.SetTimeScale(0.0f);
+    const int frozen = direct->steps;
+    h.RunFor(1.0);
+    EXPECT_EQ(direct->steps, frozen);
+}
+
+}  // namespace
