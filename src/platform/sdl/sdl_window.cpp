@@ -71,7 +71,7 @@ bool SdlWindow::Init(std::string* error) {
         m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         Log::Info(std::string("renderer: ") + info.name + (m_vsync ? " with vsync" : " without vsync"));
     }
-    m_drawer = std::make_unique<WorldRenderer>(m_renderer.get(), false);
+    m_drawer = std::make_unique<WorldRenderer>(m_renderer.get(), false, true);
     m_arrow.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
     m_hand.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
     SDL_StopTextInput();  // on until a field is focused

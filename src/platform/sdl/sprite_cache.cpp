@@ -155,7 +155,8 @@ SurfacePtr StretchSurface(SDL_Surface* source, int width, int height) {
     return out;
 }
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer, bool exactAlways) : m_renderer(renderer), m_exactAlways(exactAlways) {}
+SpriteCache::SpriteCache(SDL_Renderer* renderer, bool exactAlways, std::optional<SpriteDiskCache> disk)
+    : m_renderer(renderer), m_exactAlways(exactAlways), m_disk(std::move(disk)) {}
 
 void SpriteCache::BeginFrame(double now) {
     m_now = now;
@@ -182,10 +183,12 @@ SpriteCache::Source* SpriteCache::LoadSource(const std::string& key) {
     source.lastUsed = m_now;
     const std::string base = Resources::AssetPath(key);
     if (auto svg = ReadFile(base + ".svg")) {
+        source.path = base + ".svg";
         source.svg = std::move(*svg);
         std::tie(source.svgWidth, source.svgHeight) = SvgSize(source.svg);
     } else if (std::error_code ec; std::filesystem::is_regular_file(base + ".png", ec)) {
-        SurfacePtr raw(IMG_Load((base + ".png").c_str()));
+        source.path = base + ".png";
+        SurfacePtr raw(IMG_Load(source.path.c_str()));
         if (raw) {
             source.bitmap.reset(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
         }
@@ -257,7 +260,13 @@ TextureView SpriteCache::Make(const std::string& cacheKey, Source& source, int w
         source.rasterised = true;
         source.firstFrame = m_frame;
     }
-    SurfacePtr surface = Rasterise(source, width, height);
+    SurfacePtr surface = m_disk ? m_disk->Load(source.path, width, height) : nullptr;
+    if (!surface) {
+        surface = Rasterise(source, width, height);
+        if (surface && m_disk) {
+            m_disk->Store(source.path, *surface);
+        }
+    }
     if (!surface) {
         Log::Warning("sprite '" + cacheKey + "': cannot rasterise: " + SDL_GetError());
         return {};

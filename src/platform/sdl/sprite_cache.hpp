@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sdl/sdl_handles.hpp"
+#include "platform/sdl/sprite_disk_cache.hpp"
 
 #include <optional>
 #include <string>
@@ -14,11 +15,12 @@ namespace platform::sdl {
 /// being resized) a slightly larger size from a coarse grid is used and scaled instead;
 /// the exact size is rasterised once it has been asked for on two frames in a row (or at
 /// once on the frame a picture is first drawn, at every size it is drawn at on that frame).
-/// Textures not used for a few seconds are freed.
+/// Textures not used for a few seconds are freed. With a disk cache, rasterisations are read
+/// from it when present and written to it when made.
 class SpriteCache final {
 public:
     /// With `exactAlways`, every request gets its exact size (single frames, screenshots).
-    SpriteCache(SDL_Renderer* renderer, bool exactAlways);
+    SpriteCache(SDL_Renderer* renderer, bool exactAlways, std::optional<SpriteDiskCache> disk = std::nullopt);
 
     /// Starts a frame at `now` (seconds of wall time); frees what has gone unused.
     void BeginFrame(double now);
@@ -35,6 +37,7 @@ public:
 private:
     struct Source {
         bool missing = false;
+        std::string path;      // the picture file
         std::string svg;       // file bytes of a vector picture
         SurfacePtr bitmap;     // decoded raster picture (ARGB8888)
         float svgWidth = 0.0f;   // the vector picture's own size from its root element; 0 when unknown
@@ -59,6 +62,7 @@ private:
 
     SDL_Renderer* m_renderer;
     bool m_exactAlways;
+    std::optional<SpriteDiskCache> m_disk;
     std::unordered_map<std::string, Source> m_sources;
     std::unordered_map<std::string, Entry> m_textures;
     std::unordered_set<std::string> m_askedLastFrame;

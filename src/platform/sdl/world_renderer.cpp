@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace platform::sdl {
 namespace {
@@ -48,8 +50,25 @@ double NormaliseDegrees(float canvasDegrees) {
 
 }  // namespace
 
-WorldRenderer::WorldRenderer(SDL_Renderer* renderer, bool exactSizes)
-    : m_renderer(renderer), m_sprites(renderer, exactSizes), m_texts(renderer), m_rotations(renderer) {}
+namespace {
+
+std::optional<SpriteDiskCache> DiskCacheFor(bool persistent) {
+    if (!persistent) {
+        return std::nullopt;
+    }
+    if (auto folder = SpriteDiskCache::DefaultFolder()) {
+        return SpriteDiskCache(std::move(*folder));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+WorldRenderer::WorldRenderer(SDL_Renderer* renderer, bool exactSizes, bool persistentSprites)
+    : m_renderer(renderer),
+      m_sprites(renderer, exactSizes, DiskCacheFor(persistentSprites)),
+      m_texts(renderer),
+      m_rotations(renderer) {}
 
 std::size_t WorldRenderer::CachedTextures() const noexcept {
     return m_sprites.TextureCount() + m_texts.TextureCount() + m_rotations.TextureCount();

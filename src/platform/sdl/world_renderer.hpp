@@ -25,7 +25,9 @@ struct FrameExtras {
 class WorldRenderer final {
 public:
     /// With `exactSizes`, sprites are always rasterised at their drawn size (single frames).
-    WorldRenderer(SDL_Renderer* renderer, bool exactSizes);
+    /// With `persistentSprites`, rasterised sprites are kept on disk between launches (in
+    /// SpriteDiskCache::DefaultFolder(), unless that is turned off).
+    WorldRenderer(SDL_Renderer* renderer, bool exactSizes, bool persistentSprites = false);
 
     /// Draws one frame onto the renderer's current target of `width` x `height` pixels at
     /// `now` seconds of wall time (for cache eviction). Does not present.

@@ -1,0 +1,245 @@
+#include "platform/resources.hpp"
+#include "platform/sdl/sdl_handles.hpp"
+#include "platform/sdl/sprite_cache.hpp"
+#include "platform/sdl/sprite_disk_cache.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::sdl::SpriteCache;
+using platform::sdl::SpriteDiskCache;
+using platform::sdl::SurfacePtr;
+
+/// A fresh folder per test, removed afterwards.
+class SpriteDiskCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = fs::temp_directory_path() /
+                 ("dorrik_sprite_disk_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        m_picture = (m_root / "picture.svg").string();
+        std::ofstream(m_picture) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"4\"/>";
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    [[nodiscard]] fs::path Folder() const { return m_root / "cache"; }
+
+    fs::path m_root;
+    std::string m_picture;
+};
+
+/// An ARGB8888 surface with a different value in every pixel.
+SurfacePtr Pattern(int width, int height, std::uint32_t seed) {
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < width; ++x) {
+            row[x] = seed * 2654435761u + static_cast<std::uint32_t>(y * width + x) * 40503u;
+        }
+    }
+    return surface;
+}
+
+bool SamePixels(const SDL_Surface& a, const SDL_Surface& b) {
+    if (a.w != b.w || a.h != b.h || a.format->format != b.format->format) {
+        return false;
+    }
+    for (int y = 0; y < a.h; ++y) {
+        if (std::memcmp(static_cast<const unsigned char*>(a.pixels) + y * a.pitch,
+                        static_cast<const unsigned char*>(b.pixels) + y * b.pitch, static_cast<std::size_t>(a.w) * 4u) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<char> ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::vector<char>& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(SpriteDiskCacheTest, StoredPictureLoadsBackPixelForPixel) {
+    const SpriteDiskCache cache(Folder());
+    const SurfacePtr pattern = Pattern(37, 21, 1);
+    EXPECT_EQ(cache.Load(m_picture, 37, 21), nullptr);
+    cache.Store(m_picture, *pattern);
+    const SurfacePtr loaded = cache.Load(m_picture, 37, 21);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(SamePixels(*pattern, *loaded));
+    // No temporary file is left beside the entry.
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(Folder())) {
+        EXPECT_EQ(entry.path().extension(), ".rgba") << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(SpriteDiskCacheTest, OtherSizeOrEditedPictureMisses) {
+    const SpriteDiskCache cache(Folder());
+    cache.Store(m_picture, *Pattern(16, 8, 2));
+    EXPECT_EQ(cache.Load(m_picture, 16, 9), nullptr);
+    EXPECT_EQ(cache.Load(m_picture, 8, 16), nullptr);
+    EXPECT_EQ(cache.Load((m_root / "other.svg").string(), 16, 8), nullptr);
+    ASSERT_NE(cache.Load(m_picture, 16, 8), nullptr);
+    std::ofstream(m_picture, std::ios::app) << "<!-- edited -->";
+    EXPECT_EQ(cache.Load(m_picture, 16, 8), nullptr);
+}
+
+TEST_F(SpriteDiskCacheTest, DamagedEntriesAreIgnoredAndReplaced) {
+    const SpriteDiskCache cache(Folder());
+    const SurfacePtr pattern = Pattern(12, 6, 3);
+    cache.Store(m_picture, *pattern);
+    const auto path = cache.EntryPath(m_picture, 12, 6);
+    ASSERT_TRUE(path.has_value());
+    const std::vector<char> good = ReadAll(*path);
+    ASSERT_EQ(good.size(), SpriteDiskCache::kHeaderBytes + 12u * 6u * 4u);
+
+    std::vector<std::vector<char>> damaged;
+    damaged.emplace_back(good.begin(), good.end() - 1);                                   // truncated
+    damaged.emplace_back(good.begin(), good.begin() + SpriteDiskCache::kHeaderBytes / 2);  // header cut
+    damaged.emplace_back();                                                                // empty
+    damaged.push_back(good);
+    damaged.back().push_back('x');  // too long
+    damaged.push_back(good);
+    damaged.back()[0] ^= 0x5A;  // magic
+    damaged.push_back(good);
+    std::swap(damaged.back()[4], damaged.back()[8]);  // width and height swapped, same byte count
+    damaged.push_back(good);
+    damaged.back()[12] ^= 0x01;  // pixel format
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        WriteAll(*path, damaged[i]);
+        EXPECT_EQ(cache.Load(m_picture, 12, 6), nullptr) << "damage " << i;
+    }
+    cache.Store(m_picture, *pattern);
+    const SurfacePtr loaded = cache.Load(m_picture, 12, 6);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(SamePixels(*pattern, *loaded));
+}
+
+TEST_F(SpriteDiskCacheTest, FolderStaysUnderItsLimitByDroppingTheOldest) {
+    const std::uintmax_t entry = SpriteDiskCache::kHeaderBytes + 32u * 32u * 4u;
+    const SpriteDiskCache cache(Folder(), entry * 3);
+    for (int i = 0; i < 5; ++i) {
+        const std::string other = (m_root / ("p" + std::to_string(i) + ".svg")).string();
+        std::ofstream(other) << i;
+        cache.Store(other, *Pattern(32, 32, static_cast<std::uint32_t>(i)));
+        const auto path = cache.EntryPath(other, 32, 32);
+        ASSERT_TRUE(path.has_value());
+        // Make the age order certain whatever the file system's time resolution.
+        fs::last_write_time(*path, fs::file_time_type::clock::now() + std::chrono::seconds(10 * (i + 1)));
+    }
+    std::uintmax_t total = 0;
+    for (const auto& file : fs::directory_iterator(Folder())) {
+        total += file.file_size();
+    }
+    EXPECT_LE(total, entry * 3);
+    EXPECT_NE(cache.Load((m_root / "p4.svg").string(), 32, 32), nullptr);
+    EXPECT_NE(cache.Load((m_root / "p3.svg").string(), 32, 32), nullptr);
+    EXPECT_EQ(cache.Load((m_root / "p0.svg").string(), 32, 32), nullptr);
+    // An entry larger than the whole limit is not kept.
+    cache.Store(m_picture, *Pattern(64, 64, 9));
+    EXPECT_EQ(cache.Load(m_picture, 64, 64), nullptr);
+}
+
+TEST(SpriteDiskCacheFolder, FollowsTheEnvironment) {
+    const char* savedFlag = std::getenv("DORRIK_SPRITE_CACHE");
+    const std::string flag = savedFlag ? savedFlag : "";
+    const char* savedXdg = std::getenv("XDG_CACHE_HOME");
+    const std::string xdg = savedXdg ? savedXdg : "";
+    ::setenv("DORRIK_SPRITE_CACHE", "0", 1);
+    ::setenv("XDG_CACHE_HOME", "/somewhere/cache", 1);
+    EXPECT_FALSE(SpriteDiskCache::DefaultFolder().has_value());
+    ::setenv("DORRIK_SPRITE_CACHE", "1", 1);
+    EXPECT_EQ(SpriteDiskCache::DefaultFolder(), fs::path("/somewhere/cache/dorrik-krosh/sprites"));
+    ::setenv("XDG_CACHE_HOME", "relative/cache", 1);
+    ::setenv("HOME", ::getenv("HOME") ? ::getenv("HOME") : "/home/someone", 0);
+    const auto fallback = SpriteDiskCache::DefaultFolder();
+    ASSERT_TRUE(fallback.has_value());
+    EXPECT_EQ(*fallback, fs::path(::getenv("HOME")) / ".cache" / "dorrik-krosh" / "sprites");
+    savedFlag ? ::setenv("DORRIK_SPRITE_CACHE", flag.c_str(), 1) : ::unsetenv("DORRIK_SPRITE_CACHE");
+    savedXdg ? ::setenv("XDG_CACHE_HOME", xdg.c_str(), 1) : ::unsetenv("XDG_CACHE_HOME");
+}
+
+/// Reads a texture back by copying it onto a cleared software canvas.
+SurfacePtr Readback(SDL_Renderer* renderer, SDL_Surface* canvas, const platform::sdl::TextureView& view) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    SDL_SetTextureBlendMode(view.texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect dst{0, 0, view.width, view.height};
+    SDL_RenderCopy(renderer, view.texture, nullptr, &dst);
+    SDL_RenderFlush(renderer);
+    SurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, view.width, view.height, 32, SDL_PIXELFORMAT_ARGB8888));
+    const SDL_Rect part{0, 0, view.width, view.height};
+    SDL_Surface* source = canvas;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(source, &part, copy.get(), nullptr);
+    return copy;
+}
+
+TEST_F(SpriteDiskCacheTest, SpritesDrawTheSameFromTheCacheAndFromADamagedCache) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const std::string key = "ui/button_grey";
+    const std::string file = platform::Resources::AssetPath(key) + ".svg";
+    ASSERT_TRUE(fs::exists(file)) << file;
+    SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888));
+    platform::sdl::RendererPtr renderer(SDL_CreateSoftwareRenderer(canvas.get()));
+    ASSERT_NE(renderer, nullptr);
+
+    SurfacePtr fresh;
+    {
+        SpriteCache sprites(renderer.get(), true);
+        sprites.BeginFrame(0.0);
+        fresh = Readback(renderer.get(), canvas.get(), sprites.Get(key, 120, 50));
+    }
+    const SpriteDiskCache disk(Folder());
+    {
+        SpriteCache sprites(renderer.get(), true, disk);  // rasterises and stores
+        sprites.BeginFrame(0.0);
+        const SurfacePtr stored = Readback(renderer.get(), canvas.get(), sprites.Get(key, 120, 50));
+        EXPECT_TRUE(SamePixels(*fresh, *stored));
+    }
+    const auto path = disk.EntryPath(file, 120, 50);
+    ASSERT_TRUE(path.has_value());
+    ASSERT_TRUE(fs::exists(*path));
+    {
+        SpriteCache sprites(renderer.get(), true, disk);  // loads
+        sprites.BeginFrame(0.0);
+        const SurfacePtr loaded = Readback(renderer.get(), canvas.get(), sprites.Get(key, 120, 50));
+        EXPECT_TRUE(SamePixels(*fresh, *loaded));
+    }
+    std::vector<char> bytes = ReadAll(*path);
+    bytes.resize(bytes.size() / 2);
+    WriteAll(*path, bytes);
+    {
+        SpriteCache sprites(renderer.get(), true, disk);  // ignores the truncated entry
+        sprites.BeginFrame(0.0);
+        const SurfacePtr again = Readback(renderer.get(), canvas.get(), sprites.Get(key, 120, 50));
+        EXPECT_TRUE(SamePixels(*fresh, *again));
+    }
+    EXPECT_EQ(fs::file_size(*path), SpriteDiskCache::kHeaderBytes + 120u * 50u * 4u);
+    renderer.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
