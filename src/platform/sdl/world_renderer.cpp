@@ -92,12 +92,17 @@ void WorldRenderer::Draw(World& world, int width, int height, double now, const 
                         Round(bottomRight.y) - Round(topLeft.y)};
     SDL_RenderSetClipRect(m_renderer, &m_canvas);
 
-    world.VisitDrawOrder([this](GameObject& object) {
+    m_recording = true;
+    m_run.clear();
+    world.VisitDrawOrder([this, width, height](GameObject& object) {
         const Inherited inherited = InheritFor(object);
         if (inherited.alpha <= 0.0f) {
             return;
         }
         const Placement at = Place(object, inherited);
+        if (m_recording && !LayerCandidate(object, at)) {
+            FlushLayer(width, height);
+        }
         for (const auto& component : object.Components()) {
             if (!component->Alive() || !component->enabled()) {
                 continue;
@@ -109,6 +114,9 @@ void WorldRenderer::Draw(World& world, int width, int height, double now, const 
             }
         }
     });
+    if (m_recording) {
+        FlushLayer(width, height);
+    }
 
     SDL_RenderSetClipRect(m_renderer, nullptr);
     DrawFade(world);
@@ -312,6 +320,10 @@ void WorldRenderer::Blit(const TextureView& texture, const SDL_Rect& source, flo
     if (at.degrees == 0.0 && at.flip == SDL_FLIP_NONE) {
         const SDL_Rect dst{Round(centre.x - width * 0.5f), Round(centre.y - height * 0.5f), Round(width),
                            Round(height)};
+        if (m_recording) {
+            m_run.push_back(LayerCopy{texture, source, dst, tint, tint.a == 255});
+            return;
+        }
         ApplyTint(texture.texture, tint);
         CopyUpright(texture, source, dst, tint.a == 255);
         return;
@@ -346,6 +358,64 @@ void WorldRenderer::CopyUpright(const TextureView& texture, const SDL_Rect& sour
     copy(SDL_Rect{source.x, coreBottom, source.w, sourceBottom - coreBottom}, SDL_BLENDMODE_BLEND);
     copy(SDL_Rect{source.x, core.y, core.x - source.x, core.h}, SDL_BLENDMODE_BLEND);
     copy(SDL_Rect{core.x + core.w, core.y, source.x + source.w - (core.x + core.w), core.h}, SDL_BLENDMODE_BLEND);
+}
+
+bool WorldRenderer::LayerCandidate(const GameObject& object, const Placement& at) const {
+    bool upright = at.degrees == 0.0 && at.flip == SDL_FLIP_NONE;
+    for (const auto& component : object.Components()) {
+        if (!component->Alive() || !component->enabled()) {
+            continue;
+        }
+        if (const auto* image = dynamic_cast<const Image*>(component.get())) {
+            upright = upright && !image->sprite.empty();
+        } else if (dynamic_cast<const Text*>(component.get()) != nullptr) {
+            return false;
+        }
+    }
+    return upright;
+}
+
+void WorldRenderer::Replay(const std::vector<LayerCopy>& copies) {
+    for (const LayerCopy& copy : copies) {
+        ApplyTint(copy.texture.texture, copy.tint);
+        CopyUpright(copy.texture, copy.source, copy.dst, copy.fullAlpha);
+    }
+}
+
+void WorldRenderer::FlushLayer(int width, int height) {
+    m_recording = false;
+    const bool steady = !m_run.empty() && m_run == m_lastRun;
+    if (steady && (!m_layer || m_layerRun != m_run || m_layerWidth != width || m_layerHeight != height)) {
+        // Built from the same black start and clip as the screen, so its pixels are the ones
+        // drawing the run directly would give.
+        if (!m_layer || m_layerWidth != width || m_layerHeight != height) {
+            m_layer.reset(SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+            m_layerWidth = width;
+            m_layerHeight = height;
+        }
+        m_layerRun.clear();
+        if (m_layer && SDL_SetRenderTarget(m_renderer, m_layer.get()) == 0) {
+            SDL_RenderSetClipRect(m_renderer, nullptr);
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+            SDL_RenderClear(m_renderer);
+            SDL_RenderSetClipRect(m_renderer, &m_canvas);
+            Replay(m_run);
+            SDL_SetRenderTarget(m_renderer, nullptr);
+            SDL_RenderSetClipRect(m_renderer, &m_canvas);
+            m_layerRun = m_run;
+        } else {
+            m_layer.reset();
+        }
+    }
+    if (steady && m_layer && m_layerRun == m_run) {
+        SDL_SetTextureBlendMode(m_layer.get(), SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(m_renderer, m_layer.get(), &m_canvas, &m_canvas);
+    } else {
+        Replay(m_run);
+    }
+    m_lastRun.swap(m_run);
+    m_run.clear();
 }
 
 void WorldRenderer::DrawFade(World& world) {

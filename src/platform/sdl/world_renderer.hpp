@@ -10,6 +10,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::sdl {
 
@@ -17,6 +18,22 @@ namespace platform::sdl {
 struct FrameExtras {
     Vec2 shake;           ///< pixels the whole view is moved by (the vibration stand-in)
     std::string overlay;  ///< a diagnostics line drawn in the top-left corner, if not empty
+};
+
+/// One recorded copy of a texture part onto the screen.
+struct LayerCopy {
+    TextureView texture;
+    SDL_Rect source{};
+    SDL_Rect dst{};
+    SDL_Color tint{};
+    bool fullAlpha = false;
+
+    /// Same texture (by uid), parts and tint: the copy puts the same pixels in the same place.
+    [[nodiscard]] bool operator==(const LayerCopy& o) const noexcept {
+        return texture.uid == o.texture.uid && SDL_RectEquals(&source, &o.source) && SDL_RectEquals(&dst, &o.dst) &&
+               tint.r == o.tint.r && tint.g == o.tint.g && tint.b == o.tint.b && tint.a == o.tint.a &&
+               fullAlpha == o.fullAlpha;
+    }
 };
 
 /// Draws a world's images and texts in drawing order, letterboxed onto the canvas, then the
@@ -69,10 +86,26 @@ private:
               const Placement& at, SDL_Color tint);
     /// Copies a texture part unscaled or scaled to `dst`; with full alpha its opaque core unblended.
     void CopyUpright(const TextureView& texture, const SDL_Rect& source, const SDL_Rect& dst, bool fullAlpha);
+    /// Whether everything `object` draws is upright pictures, so that it may join the static layer.
+    [[nodiscard]] bool LayerCandidate(const GameObject& object, const Placement& at) const;
+    /// Ends the leading run of pictures: draws it from the cached layer when it is the same
+    /// as on the last frame, else draws it directly (and, seen twice, caches it).
+    void FlushLayer(int width, int height);
+    void Replay(const std::vector<LayerCopy>& copies);
     void DrawFade(World& world);
     void DrawOverlay(const std::string& line);
 
     SDL_Renderer* m_renderer;
+    // The leading run of upright pictures of a frame (a backdrop, a table top) is recorded
+    // rather than drawn; when it matches the last frame's run it is drawn as one copy of a
+    // screen-sized texture holding it, rebuilt whenever the run or the output size changes.
+    bool m_recording = false;
+    std::vector<LayerCopy> m_run;
+    std::vector<LayerCopy> m_lastRun;
+    std::vector<LayerCopy> m_layerRun;
+    TexturePtr m_layer;
+    int m_layerWidth = 0;
+    int m_layerHeight = 0;
     SpriteCache m_sprites;
     TextCache m_texts;
     RotationCache m_rotations;
