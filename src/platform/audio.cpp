@@ -15,6 +15,7 @@ namespace platform {
 namespace {
 
 AudioDevice* g_device = nullptr;
+std::uint64_t g_deviceGeneration = 0;  // bumped whenever the device changes
 bool g_paused = false;
 
 std::unordered_map<std::string, ClipRef>& Clips() {
@@ -34,7 +35,7 @@ std::uint16_t ReadU16(std::string_view b, std::size_t at) noexcept {
 
 }  // namespace
 
-float Audio::WavLength(std::string_view b) noexcept {
+float Audio::WavLength(std::string_view b, std::size_t fileSize) noexcept {
     if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") {
         return 0.0f;
     }
@@ -54,7 +55,8 @@ float Audio::WavLength(std::string_view b) noexcept {
             if (rate == 0 || frameBytes == 0) {
                 return 0.0f;
             }
-            const std::size_t available = std::min<std::size_t>(size, b.size() - at - 8);
+            const std::size_t total = std::max(fileSize, b.size());
+            const std::size_t available = std::min<std::size_t>(size, total - at - 8);
             return static_cast<float>(static_cast<double>(available / frameBytes) / rate);
         }
         at += 8 + static_cast<std::size_t>(size) + (size & 1u);
@@ -69,22 +71,35 @@ ClipRef Audio::Clip(std::string_view key) {
     }
     auto clip = std::make_shared<AudioClip>();
     clip->key = std::string(key);
-    const std::string path = Resources::AssetPath("sounds/" + std::string(key) + ".wav");
-    std::ifstream in(path, std::ios::binary);
+    clip->path = Resources::AssetPath("sounds/" + std::string(key) + ".wav");
+    std::ifstream in(clip->path, std::ios::binary | std::ios::ate);
     if (in) {
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        clip->length = WavLength(bytes);
-        if (g_device != nullptr) {
-            clip->deviceId = g_device->LoadClip(path);
-        }
+        // The header is enough for the length; the samples wait for the first play.
+        const auto fileSize = static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg()));
+        std::string head(std::min<std::size_t>(fileSize, 4096), '\0');
+        in.seekg(0);
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+        clip->length = WavLength(head, fileSize);
     }
     clips.emplace(clip->key, clip);
     return clip;
 }
 
+int Audio::DeviceHandle(const AudioClip& clip) {
+    if (g_device == nullptr || clip.length <= 0.0f) {
+        return -1;
+    }
+    if (clip.deviceGeneration != g_deviceGeneration) {
+        clip.deviceId = g_device->LoadClip(clip.path);
+        clip.deviceGeneration = g_deviceGeneration;
+    }
+    return clip.deviceId;
+}
+
 void Audio::SetDevice(AudioDevice* device) noexcept {
     g_device = device;
-    Clips().clear();  // handles belong to the device
+    ++g_deviceGeneration;  // handles of the old device are never used again
 }
 AudioDevice* Audio::Device() noexcept { return g_device; }
 
@@ -106,8 +121,8 @@ void AudioSource::Play() {
     m_position = 0.0f;
     ++m_plays;
     if (g_device != nullptr) {
-        if (clip && clip->deviceId >= 0) {
-            g_device->Play(m_sourceId, clip->deviceId, m_volume, loop);
+        if (const int handle = clip ? Audio::DeviceHandle(*clip) : -1; handle >= 0) {
+            g_device->Play(m_sourceId, handle, m_volume, loop);
         } else {
             g_device->Stop(m_sourceId);
         }

@@ -2,17 +2,22 @@
 
 #include "platform/object.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-/// A sound clip, loaded by key from assets/sounds/<key>.wav.
+/// A sound clip, loaded by key from assets/sounds/<key>.wav. Its length is read from the
+/// file's header when the clip is made; the sound device loads the samples on the first
+/// play, so clips may be made before a device exists (scenes are built before the window).
 struct AudioClip {
     std::string key;
-    float length = 0.0f;  ///< seconds
-    int deviceId = -1;    ///< the back end's handle, -1 when there is no device
+    std::string path;
+    float length = 0.0f;  ///< seconds; 0 when there is no usable file
+    mutable int deviceId = -1;                 ///< the device's handle once loaded
+    mutable std::uint64_t deviceGeneration = 0;  ///< which device the handle belongs to
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
 
@@ -40,8 +45,11 @@ public:
     /// Pauses (or resumes) every source at once.
     static void SetPaused(bool paused);
     [[nodiscard]] static bool Paused() noexcept;
-    /// Reads the length of a 16-bit PCM WAV file's data; 0 when it is not one.
-    [[nodiscard]] static float WavLength(std::string_view bytes) noexcept;
+    /// Reads the length of a PCM WAV file's data; 0 when it is not one. `fileSize` bounds the
+    /// data chunk when only the head of the file is given.
+    [[nodiscard]] static float WavLength(std::string_view bytes, std::size_t fileSize = 0) noexcept;
+    /// The device's handle for a clip, loading it on first use (-1 without a device or file).
+    [[nodiscard]] static int DeviceHandle(const AudioClip& clip);
 };
 
 /// A sound source: one clip at a time, with volume, loop, play, pause, resume and stop.

@@ -1,0 +1,74 @@
+#include "platform/audio.hpp"
+#include "platform/headless/harness.hpp"
+#include "platform/world.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+/// Records what the engine asks of a sound device.
+class RecordingDevice final : public AudioDevice {
+public:
+    std::vector<std::string> loads;
+    std::vector<int> plays;
+    int LoadClip(const std::string& path) override {
+        loads.push_back(path);
+        return static_cast<int>(loads.size()) + 100;
+    }
+    void Play(int, int clip, float, bool) override { plays.push_back(clip); }
+    void Pause(int) override {}
+    void Resume(int) override {}
+    void Stop(int) override {}
+    void SetVolume(int, float) override {}
+    void PauseAll(bool) override {}
+};
+
+TEST(Audio, ClipsMadeBeforeTheDeviceOpensStillPlayOnIt) {
+    // Scenes are built before the window opens its sound device.
+    World world;
+    Harness h(world);
+    auto* source = world.Create("music")->AddComponent<AudioSource>();
+    source->clip = Audio::Clip("menu_loop");
+    ASSERT_GT(source->clip->length, 5.0f);
+
+    RecordingDevice device;
+    Audio::SetDevice(&device);
+    source->Play();
+    source->Stop();
+    source->Play();
+    EXPECT_EQ(device.loads.size(), 1u) << "the samples are loaded once, on the first play";
+    EXPECT_EQ(device.plays, (std::vector<int>{101, 101}));
+
+    RecordingDevice next;  // a new device loads the clip again for itself
+    Audio::SetDevice(&next);
+    source->Play();
+    EXPECT_EQ(next.loads.size(), 1u);
+    Audio::SetDevice(nullptr);
+}
+
+TEST(Audio, LengthComesFromTheHeaderAndIsBoundedByTheFile) {
+    // A 1-second mono 16-bit clip at 8 kHz whose data chunk claims more than the file holds.
+    std::string wav = "RIFF____WAVEfmt ";
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        wav.push_back(static_cast<char>(v & 0xFF));
+        wav.push_back(static_cast<char>(v >> 8));
+    };
+    u32(16); u16(1); u16(1); u32(8000); u32(16000); u16(2); u16(16);
+    wav += "data";
+    u32(0x7FFFFFFF);
+    const std::size_t header = wav.size();
+    EXPECT_FLOAT_EQ(Audio::WavLength(wav, header + 16000), 1.0f);
+    EXPECT_FLOAT_EQ(Audio::WavLength(wav, header + 8000), 0.5f);
+    EXPECT_EQ(Audio::WavLength("not a wav"), 0.0f);
+    EXPECT_EQ(Audio::Clip("no_such_clip")->length, 0.0f);
+}
+
+}  // namespace
