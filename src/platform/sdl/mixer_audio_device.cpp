@@ -1,6 +1,7 @@
 #include "platform/sdl/mixer_audio_device.hpp"
 
 #include "platform/log.hpp"
+#include "platform/sdl/mixer_library.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,9 @@ namespace {
 
 constexpr int kInitialChannels = 16;
 constexpr int kChannelGrowth = 8;
+
+/// The mixer's functions; the device exists only once they were loaded.
+const MixerLibrary& Mix() { return *MixerLibrary::Get(); }
 
 int MixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -28,11 +32,15 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(std::string* error) {
     if (!libraries) {
         return nullptr;
     }
+    const MixerLibrary* mix = MixerLibrary::Get(error);
+    if (mix == nullptr) {
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return fail(std::string("no audio: ") + SDL_GetError());
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0 && Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
-        const std::string why = std::string("cannot open the sound device: ") + Mix_GetError();
+    if (mix->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0 && mix->OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
+        const std::string why = std::string("cannot open the sound device: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);
     }
@@ -41,15 +49,15 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(std::string* error) {
 }
 
 MixerAudioDevice::MixerAudioDevice(std::shared_ptr<SdlLibraries> libraries) : m_libraries(std::move(libraries)) {
-    const int channels = Mix_AllocateChannels(kInitialChannels);
+    const int channels = Mix().AllocateChannels(kInitialChannels);
     m_sourceOfChannel.assign(static_cast<std::size_t>(channels), -1);
     m_sourcePaused.assign(static_cast<std::size_t>(channels), false);
 }
 
 MixerAudioDevice::~MixerAudioDevice() {
-    Mix_HaltChannel(-1);  // no chunk may be freed while it plays
+    Mix().HaltChannel(-1);  // no chunk may be freed while it plays
     m_chunks.clear();
-    Mix_CloseAudio();
+    Mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -57,9 +65,9 @@ int MixerAudioDevice::LoadClip(const std::string& path) {
     if (const auto it = m_clipByPath.find(path); it != m_clipByPath.end()) {
         return it->second;
     }
-    ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
+    ChunkPtr chunk(Mix().LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1));
     if (!chunk) {
-        Log::Warning("cannot load the sound " + path + ": " + Mix_GetError());
+        Log::Warning("cannot load the sound " + path + ": " + SDL_GetError());
         return -1;
     }
     const int id = static_cast<int>(m_chunks.size());
@@ -80,13 +88,13 @@ int MixerAudioDevice::AcquireChannel(int source) {
     int channel = -1;
     for (std::size_t i = 0; i < m_sourceOfChannel.size() && channel < 0; ++i) {
         const int ch = static_cast<int>(i);
-        if (m_sourceOfChannel[i] < 0 || (Mix_Playing(ch) == 0 && !m_sourcePaused[i])) {
+        if (m_sourceOfChannel[i] < 0 || (Mix().Playing(ch) == 0 && !m_sourcePaused[i])) {
             channel = ch;
         }
     }
     if (channel < 0) {
         channel = static_cast<int>(m_sourceOfChannel.size());
-        const int count = Mix_AllocateChannels(channel + kChannelGrowth);
+        const int count = Mix().AllocateChannels(channel + kChannelGrowth);
         m_sourceOfChannel.resize(static_cast<std::size_t>(count), -1);
         m_sourcePaused.resize(static_cast<std::size_t>(count), false);
         if (channel >= count) {
@@ -112,22 +120,22 @@ void MixerAudioDevice::Play(int source, int clip, float volume, bool loop) {
     if (channel < 0) {
         return;
     }
-    Mix_HaltChannel(channel);
+    Mix().HaltChannel(channel);
     m_sourcePaused[static_cast<std::size_t>(channel)] = false;
-    Mix_Volume(channel, MixVolume(volume));
-    if (Mix_PlayChannel(channel, m_chunks[static_cast<std::size_t>(clip)].get(), loop ? -1 : 0) < 0) {
-        Log::Warning(std::string("cannot play a sound: ") + Mix_GetError());
+    Mix().Volume(channel, MixVolume(volume));
+    if (Mix().PlayChannelTimed(channel, m_chunks[static_cast<std::size_t>(clip)].get(), loop ? -1 : 0, -1) < 0) {
+        Log::Warning(std::string("cannot play a sound: ") + SDL_GetError());
         return;
     }
     if (m_allPaused) {
-        Mix_Pause(channel);  // starts with the rest of the game's sound
+        Mix().Pause(channel);  // starts with the rest of the game's sound
     }
 }
 
 void MixerAudioDevice::Pause(int source) {
     if (const int channel = ChannelOf(source); channel >= 0) {
         m_sourcePaused[static_cast<std::size_t>(channel)] = true;
-        Mix_Pause(channel);
+        Mix().Pause(channel);
     }
 }
 
@@ -135,7 +143,7 @@ void MixerAudioDevice::Resume(int source) {
     if (const int channel = ChannelOf(source); channel >= 0) {
         m_sourcePaused[static_cast<std::size_t>(channel)] = false;
         if (!m_allPaused) {
-            Mix_Resume(channel);
+            Mix().Resume(channel);
         }
     }
 }
@@ -143,27 +151,27 @@ void MixerAudioDevice::Resume(int source) {
 void MixerAudioDevice::Stop(int source) {
     if (const int channel = ChannelOf(source); channel >= 0) {
         m_sourcePaused[static_cast<std::size_t>(channel)] = false;
-        Mix_HaltChannel(channel);
+        Mix().HaltChannel(channel);
     }
 }
 
 void MixerAudioDevice::SetVolume(int source, float volume) {
     if (const int channel = ChannelOf(source); channel >= 0) {
-        Mix_Volume(channel, MixVolume(volume));
+        Mix().Volume(channel, MixVolume(volume));
     }
 }
 
 void MixerAudioDevice::PauseAll(bool paused) {
     m_allPaused = paused;
     if (paused) {
-        Mix_Pause(-1);
+        Mix().Pause(-1);
         return;
     }
-    Mix_Resume(-1);
+    Mix().Resume(-1);
     // Sources that were paused on their own stay paused.
     for (std::size_t i = 0; i < m_sourcePaused.size(); ++i) {
         if (m_sourcePaused[i]) {
-            Mix_Pause(static_cast<int>(i));
+            Mix().Pause(static_cast<int>(i));
         }
     }
 }

@@ -19,7 +19,7 @@ struct SdlDeleter {
     void operator()(SDL_Haptic* p) const noexcept { SDL_HapticClose(p); }
     void operator()(SDL_RWops* p) const noexcept { SDL_RWclose(p); }
     void operator()(TTF_Font* p) const noexcept { TTF_CloseFont(p); }
-    void operator()(Mix_Chunk* p) const noexcept { Mix_FreeChunk(p); }
+    void operator()(Mix_Chunk* p) const noexcept;
 };
 
 using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
