@@ -109,12 +109,10 @@ int RunWindow(World& world, const Options& options, const Drivers& drivers) {
         std::fprintf(stderr, "dorrik: could not open the game window: %s\n", error.c_str());
         return 1;
     }
-    auto audio = platform::sdl::OpenAudio(&error);
-    if (audio) {
-        platform::Audio::SetDevice(audio.get());
-    } else {
-        platform::Log::Warning("no sound device (" + error + "); the game runs muted");
-    }
+    // The sound device opens once the first frame is on screen: opening it (and loading the
+    // mixer) would only delay that frame, and sources already playing start when it is there.
+    std::unique_ptr<platform::AudioDevice> audio;
+    bool audioTried = false;
     double gameSeconds = 0.0;
     window->TakeFrameSeconds();
     while (!platform::Device::QuitRequested()) {
@@ -127,6 +125,15 @@ int RunWindow(World& world, const Options& options, const Drivers& drivers) {
         world.Frame(fixedStep ? 1.0f / 60.0f : frameSeconds);
         window->Present(world);
         bench.FrameDone();
+        if (!audioTried) {
+            audioTried = true;
+            audio = platform::sdl::OpenAudio(&error);
+            if (audio) {
+                platform::Audio::SetDevice(audio.get());
+            } else {
+                platform::Log::Warning("no sound device (" + error + "); the game runs muted");
+            }
+        }
         if (bench.Enabled()) {
             NoteTable(bench);
         }

@@ -120,6 +120,7 @@ void AudioSource::Play() {
     m_state = State::Playing;
     m_position = 0.0f;
     ++m_plays;
+    m_deviceGeneration = g_deviceGeneration;
     if (g_device != nullptr) {
         if (const int handle = clip ? Audio::DeviceHandle(*clip) : -1; handle >= 0) {
             g_device->Play(m_sourceId, handle, m_volume, loop);
@@ -168,6 +169,17 @@ void AudioSource::SetVolume(float volume) {
 }
 
 void AudioSource::Update() {
+    if (m_state == State::Playing && g_device != nullptr && m_deviceGeneration != g_deviceGeneration) {
+        // The sound device opened (or changed) while this source was playing: it starts
+        // sounding now, from the top, since the device never heard of it.
+        m_deviceGeneration = g_deviceGeneration;
+        if (const int handle = clip ? Audio::DeviceHandle(*clip) : -1; handle >= 0) {
+            g_device->Play(m_sourceId, handle, m_volume, loop);
+            if (g_paused) {
+                g_device->PauseAll(true);
+            }
+        }
+    }
     if (m_state != State::Playing || g_paused) {
         return;
     }

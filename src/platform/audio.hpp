@@ -82,6 +82,7 @@ private:
     float m_position = 0.0f;
     int m_plays = 0;
     int m_sourceId = NextSourceId();
+    std::uint64_t m_deviceGeneration = 0;  // the device this source last started on
     static int NextSourceId() noexcept;
 };
 

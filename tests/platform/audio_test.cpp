@@ -51,6 +51,24 @@ TEST(Audio, ClipsMadeBeforeTheDeviceOpensStillPlayOnIt) {
     Audio::SetDevice(nullptr);
 }
 
+TEST(Audio, ALoopStartedBeforeTheDeviceOpensSoundsOnceItOpens) {
+    // The window opens its sound device after the first frame; the menu music is already on.
+    World world;
+    Harness h(world);
+    auto* music = world.Create("music")->AddComponent<AudioSource>();
+    music->clip = Audio::Clip("menu_loop");
+    music->loop = true;
+    h.Step();
+    music->Play();
+    RecordingDevice device;
+    Audio::SetDevice(&device);
+    h.Step();
+    EXPECT_EQ(device.plays.size(), 1u);
+    h.Step(3);
+    EXPECT_EQ(device.plays.size(), 1u) << "started once, not every frame";
+    Audio::SetDevice(nullptr);
+}
+
 TEST(Audio, LengthComesFromTheHeaderAndIsBoundedByTheFile) {
     // A 1-second mono 16-bit clip at 8 kHz whose data chunk claims more than the file holds.
     std::string wav = "RIFF____WAVEfmt ";
