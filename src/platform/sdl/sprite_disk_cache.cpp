@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t kMagic = 0x31534B44u;  // "DKS1" in file order on little-endian machines
+constexpr std::uint32_t kTextMagic = 0x31544B44u;  // "DKT1"
 constexpr const char* kExtension = ".rgba";
 
 struct FileCloser {
@@ -42,8 +43,66 @@ private:
     std::uint64_t m_hash = 0xCBF29CE484222325ull;
 };
 
-std::uintmax_t EntryBytes(int width, int height) {
-    return SpriteDiskCache::kHeaderBytes + static_cast<std::uintmax_t>(width) * static_cast<std::uintmax_t>(height) * 4u;
+std::uintmax_t EntryBytes(std::size_t headerBytes, int width, int height) {
+    return headerBytes + static_cast<std::uintmax_t>(width) * static_cast<std::uintmax_t>(height) * 4u;
+}
+
+/// The size and modification time of a file, hashed; false when the file cannot be read.
+bool AddFileIdentity(Fnv1a& hash, const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) {
+        return false;
+    }
+    const fs::file_time_type modified = fs::last_write_time(path, ec);
+    if (ec) {
+        return false;
+    }
+    hash.AddValue(static_cast<std::uint64_t>(size));
+    hash.AddValue(static_cast<std::int64_t>(modified.time_since_epoch().count()));
+    return true;
+}
+
+void AddString(Fnv1a& hash, const std::string& s) {
+    hash.AddValue(static_cast<std::uint64_t>(s.size()));
+    hash.Add(s.data(), s.size());
+}
+
+/// The check word of a text entry: ties the header's size to the key it was stored under.
+std::uint64_t TextCheck(std::uint64_t keyHash, std::uint32_t width, std::uint32_t height) {
+    Fnv1a hash;
+    hash.AddValue(keyHash);
+    hash.AddValue(width);
+    hash.AddValue(height);
+    return hash.Value();
+}
+
+/// The hash a text entry is named by; nothing when the font file cannot be read.
+std::optional<std::uint64_t> TextKeyHash(const TextKey& key) {
+    Fnv1a hash;
+    hash.AddValue(kTextMagic);
+    AddString(hash, key.text);
+    hash.AddValue(static_cast<std::int32_t>(key.pixelSize));
+    hash.AddValue(static_cast<std::uint8_t>(key.bold ? 1 : 0));
+    hash.AddValue(static_cast<std::int32_t>(key.wrapWidth));
+    hash.AddValue(static_cast<std::int32_t>(key.align));
+    AddString(hash, key.fontPath);
+    if (!AddFileIdentity(hash, key.fontPath)) {
+        return std::nullopt;
+    }
+    // Another font library may set the same text differently.
+    const SDL_version* ttf = TTF_Linked_Version();
+    hash.AddValue(ttf->major);
+    hash.AddValue(ttf->minor);
+    hash.AddValue(ttf->patch);
+    int freeTypeMajor = 0;
+    int freeTypeMinor = 0;
+    int freeTypePatch = 0;
+    TTF_GetFreeTypeVersion(&freeTypeMajor, &freeTypeMinor, &freeTypePatch);
+    hash.AddValue(freeTypeMajor);
+    hash.AddValue(freeTypeMinor);
+    hash.AddValue(freeTypePatch);
+    return hash.Value();
 }
 
 }  // namespace
@@ -66,27 +125,28 @@ std::optional<std::filesystem::path> SpriteDiskCache::DefaultFolder() {
     return base / "dorrik-krosh" / "sprites";
 }
 
+std::filesystem::path SpriteDiskCache::NameFor(std::uint64_t hash) const {
+    std::array<char, 17> name{};
+    std::snprintf(name.data(), name.size(), "%016llx", static_cast<unsigned long long>(hash));
+    return m_folder / (std::string(name.data()) + kExtension);
+}
+
 std::optional<std::filesystem::path> SpriteDiskCache::EntryPath(const std::string& sourcePath, int width,
                                                                 int height) const {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(sourcePath, ec);
-    if (ec) {
-        return std::nullopt;
-    }
-    const fs::file_time_type modified = fs::last_write_time(sourcePath, ec);
-    if (ec) {
-        return std::nullopt;
-    }
     Fnv1a hash;
     hash.AddValue(kMagic);
     hash.Add(sourcePath.data(), sourcePath.size());
-    hash.AddValue(static_cast<std::uint64_t>(size));
-    hash.AddValue(static_cast<std::int64_t>(modified.time_since_epoch().count()));
+    if (!AddFileIdentity(hash, sourcePath)) {
+        return std::nullopt;
+    }
     hash.AddValue(static_cast<std::int32_t>(width));
     hash.AddValue(static_cast<std::int32_t>(height));
-    std::array<char, 17> name{};
-    std::snprintf(name.data(), name.size(), "%016llx", static_cast<unsigned long long>(hash.Value()));
-    return m_folder / (std::string(name.data()) + kExtension);
+    return NameFor(hash.Value());
+}
+
+std::optional<std::filesystem::path> SpriteDiskCache::TextEntryPath(const TextKey& key) const {
+    const auto hash = TextKeyHash(key);
+    return hash ? std::optional(NameFor(*hash)) : std::nullopt;
 }
 
 SurfacePtr SpriteDiskCache::Load(const std::string& sourcePath, int width, int height) const {
@@ -94,21 +154,56 @@ SurfacePtr SpriteDiskCache::Load(const std::string& sourcePath, int width, int h
         return nullptr;
     }
     const auto path = EntryPath(sourcePath, width, height);
-    if (!path) {
-        return nullptr;
+    return path ? Read(*path, Expect{kMagic, width, height, std::nullopt}) : nullptr;
+}
+
+void SpriteDiskCache::Store(const std::string& sourcePath, const SDL_Surface& surface) const {
+    if (const auto path = EntryPath(sourcePath, surface.w, surface.h)) {
+        Write(*path, kMagic, std::nullopt, surface);
     }
-    std::error_code ec;
-    if (fs::file_size(*path, ec) != EntryBytes(width, height) || ec) {
-        return nullptr;
+}
+
+SurfacePtr SpriteDiskCache::LoadText(const TextKey& key) const {
+    const auto hash = TextKeyHash(key);
+    return hash ? Read(NameFor(*hash), Expect{kTextMagic, 0, 0, *hash}) : nullptr;
+}
+
+void SpriteDiskCache::StoreText(const TextKey& key, const SDL_Surface& surface) const {
+    if (surface.w > kMaxTextSide || surface.h > kMaxTextSide) {
+        return;
     }
-    FilePtr file(std::fopen(path->c_str(), "rb"));
+    if (const auto hash = TextKeyHash(key)) {
+        Write(NameFor(*hash), kTextMagic, *hash, surface);
+    }
+}
+
+SurfacePtr SpriteDiskCache::Read(const std::filesystem::path& path, const Expect& expect) const {
+    const std::size_t headerBytes = expect.keyHash ? kTextHeaderBytes : kHeaderBytes;
+    FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         return nullptr;
     }
-    std::uint32_t header[4]{};
-    if (std::fread(header, sizeof header, 1, file.get()) != 1 || header[0] != kMagic ||
-        header[1] != static_cast<std::uint32_t>(width) || header[2] != static_cast<std::uint32_t>(height) ||
+    std::uint32_t header[6]{};
+    if (std::fread(header, headerBytes, 1, file.get()) != 1 || header[0] != expect.magic ||
         header[3] != SDL_PIXELFORMAT_ARGB8888) {
+        return nullptr;
+    }
+    const std::uint32_t side = expect.keyHash ? static_cast<std::uint32_t>(kMaxTextSide) : 0u;
+    if (expect.width > 0 ? header[1] != static_cast<std::uint32_t>(expect.width) : header[1] == 0 || header[1] > side) {
+        return nullptr;
+    }
+    if (expect.height > 0 ? header[2] != static_cast<std::uint32_t>(expect.height) : header[2] == 0 || header[2] > side) {
+        return nullptr;
+    }
+    if (expect.keyHash && (static_cast<std::uint64_t>(header[4]) | (static_cast<std::uint64_t>(header[5]) << 32)) !=
+                              TextCheck(*expect.keyHash, header[1], header[2])) {
+        return nullptr;
+    }
+    const int width = static_cast<int>(header[1]);
+    const int height = static_cast<int>(header[2]);
+    std::error_code ec;
+    const std::uintmax_t bytes = EntryBytes(headerBytes, width, height);
+    if (bytes > m_limitBytes || fs::file_size(path, ec) != bytes || ec) {
         return nullptr;
     }
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -129,21 +224,19 @@ SurfacePtr SpriteDiskCache::Load(const std::string& sourcePath, int width, int h
         }
     }
     // Loading counts as a use: the least recently used entries are the ones removed for room.
-    fs::last_write_time(*path, fs::file_time_type::clock::now(), ec);
+    fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
     return surface;
 }
 
-void SpriteDiskCache::Store(const std::string& sourcePath, const SDL_Surface& surface) const {
+void SpriteDiskCache::Write(const std::filesystem::path& path, std::uint32_t magic,
+                            std::optional<std::uint64_t> keyHash, const SDL_Surface& surface) const {
     if (surface.format == nullptr || surface.format->format != SDL_PIXELFORMAT_ARGB8888 || surface.w <= 0 ||
         surface.h <= 0 || SDL_MUSTLOCK(&surface)) {
         return;
     }
-    const std::uintmax_t bytes = EntryBytes(surface.w, surface.h);
+    const std::size_t headerBytes = keyHash ? kTextHeaderBytes : kHeaderBytes;
+    const std::uintmax_t bytes = EntryBytes(headerBytes, surface.w, surface.h);
     if (bytes > m_limitBytes) {
-        return;
-    }
-    const auto path = EntryPath(sourcePath, surface.w, surface.h);
-    if (!path) {
         return;
     }
     std::error_code ec;
@@ -152,16 +245,19 @@ void SpriteDiskCache::Store(const std::string& sourcePath, const SDL_Surface& su
         return;
     }
     MakeRoom(bytes);
+    const auto width = static_cast<std::uint32_t>(surface.w);
+    const auto height = static_cast<std::uint32_t>(surface.h);
+    const std::uint64_t check = keyHash ? TextCheck(*keyHash, width, height) : 0u;
+    const std::uint32_t header[6] = {magic, width, height, SDL_PIXELFORMAT_ARGB8888,
+                                     static_cast<std::uint32_t>(check), static_cast<std::uint32_t>(check >> 32)};
     // Written whole under a name no reader looks for, then renamed into place: a reader sees
     // the old entry, no entry or the whole new one, even when two launches store at once.
-    const fs::path temporary = path->string() + "." + std::to_string(::getpid()) + ".tmp";
+    const fs::path temporary = path.string() + "." + std::to_string(::getpid()) + ".tmp";
     bool written = false;
     {
         FilePtr file(std::fopen(temporary.c_str(), "wb"));
         if (file) {
-            const std::uint32_t header[4] = {kMagic, static_cast<std::uint32_t>(surface.w),
-                                             static_cast<std::uint32_t>(surface.h), SDL_PIXELFORMAT_ARGB8888};
-            written = std::fwrite(header, sizeof header, 1, file.get()) == 1;
+            written = std::fwrite(header, headerBytes, 1, file.get()) == 1;
             const auto rowBytes = static_cast<std::size_t>(surface.w) * 4u;
             const auto* pixels = static_cast<const unsigned char*>(surface.pixels);
             for (int y = 0; written && y < surface.h; ++y) {
@@ -174,7 +270,7 @@ void SpriteDiskCache::Store(const std::string& sourcePath, const SDL_Surface& su
         fs::remove(temporary, ec);
         return;
     }
-    fs::rename(temporary, *path, ec);
+    fs::rename(temporary, path, ec);
     if (ec) {
         fs::remove(temporary, ec);
     }

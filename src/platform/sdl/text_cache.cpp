@@ -3,6 +3,7 @@
 #include "platform/log.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::sdl {
 namespace {
@@ -22,9 +23,19 @@ int WrapAlign(TextAlign align) {
     return TTF_WRAPPED_ALIGN_CENTER;
 }
 
+std::optional<SpriteDiskCache> DefaultDisk() {
+    if (auto folder = SpriteDiskCache::DefaultFolder()) {
+        return SpriteDiskCache(std::move(*folder));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer) : m_renderer(renderer) {}
+TextCache::TextCache(SDL_Renderer* renderer) : TextCache(renderer, DefaultDisk()) {}
+
+TextCache::TextCache(SDL_Renderer* renderer, std::optional<SpriteDiskCache> disk)
+    : m_renderer(renderer), m_disk(std::move(disk)) {}
 
 void TextCache::BeginFrame(double now) {
     m_now = now;
@@ -62,6 +73,27 @@ SurfacePtr TextCache::Render(TTF_Font* font, const std::string& text, int wrapWi
     return SurfacePtr(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), kWhite, wrap));
 }
 
+SurfacePtr TextCache::Surface(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlign align) {
+    // The key names the font file the text would be set in, so a loaded entry is what setting
+    // it now would give.
+    std::optional<TextKey> key;
+    if (m_disk) {
+        key = TextKey{text, pixelSize, bold, wrapWidth, align, kFontPaths[bold ? 1 : 0]};
+        if (SurfacePtr loaded = m_disk->LoadText(*key)) {
+            return loaded;
+        }
+    }
+    TTF_Font* font = Font(bold);
+    if (font == nullptr || TTF_SetFontSize(font, pixelSize) != 0) {
+        return nullptr;
+    }
+    SurfacePtr surface = Render(font, text, wrapWidth, align);
+    if (surface && key) {
+        m_disk->StoreText(*key, *surface);
+    }
+    return surface;
+}
+
 TextureView TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlign align) {
     if (text.empty() || pixelSize <= 0) {
         return {};
@@ -75,11 +107,7 @@ TextureView TextCache::Get(const std::string& text, int pixelSize, bool bold, in
         it->second.lastUsed = m_now;
         return {it->second.texture.get(), it->second.uid, it->second.width, it->second.height};
     }
-    TTF_Font* font = Font(bold);
-    if (font == nullptr || TTF_SetFontSize(font, pixelSize) != 0) {
-        return {};
-    }
-    SurfacePtr surface = Render(font, text, wrapWidth, align);
+    SurfacePtr surface = Surface(text, pixelSize, bold, wrapWidth, align);
     if (!surface) {
         return {};
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/sdl/sdl_handles.hpp"
+#include "platform/sdl/sprite_disk_cache.hpp"
 #include "platform/ui.hpp"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -11,10 +13,14 @@ namespace platform::sdl {
 /// Text rendered with DejaVu Sans into white textures (tinted when drawn, so one texture
 /// serves every colour and the shadow), cached by text, pixel size, weight, wrap width and
 /// alignment. Lines wider than the wrap width are wrapped; '\n' always breaks a line.
-/// Textures not used for a few seconds are freed.
+/// Textures not used for a few seconds are freed. Rendered texts are also kept on disk between
+/// launches, so a start does not set again the texts it showed last time.
 class TextCache final {
 public:
+    /// Keeps texts on disk in SpriteDiskCache::DefaultFolder(), unless that is turned off.
     explicit TextCache(SDL_Renderer* renderer);
+    /// Keeps texts on disk in `disk`, or nowhere.
+    TextCache(SDL_Renderer* renderer, std::optional<SpriteDiskCache> disk);
 
     /// Starts a frame at `now` (seconds of wall time); frees what has gone unused.
     void BeginFrame(double now);
@@ -35,8 +41,11 @@ private:
     };
     TTF_Font* Font(bool bold);
     SurfacePtr Render(TTF_Font* font, const std::string& text, int wrapWidth, TextAlign align) const;
+    /// The text from the disk cache, else set with the font (and then kept on disk).
+    SurfacePtr Surface(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlign align);
 
     SDL_Renderer* m_renderer;
+    std::optional<SpriteDiskCache> m_disk;
     FontPtr m_fonts[2];
     bool m_fontFailed[2] = {false, false};
     std::unordered_map<std::string, Entry> m_textures;
