@@ -67,7 +67,7 @@ std::optional<SpriteDiskCache> DiskCacheFor(bool persistent) {
 WorldRenderer::WorldRenderer(SDL_Renderer* renderer, bool exactSizes, bool persistentSprites)
     : m_renderer(renderer),
       m_sprites(renderer, exactSizes, DiskCacheFor(persistentSprites)),
-      m_texts(renderer, DiskCacheFor(persistentSprites)),
+      m_texts(renderer),
       m_rotations(renderer) {}
 
 std::size_t WorldRenderer::CachedTextures() const noexcept {

@@ -42,7 +42,7 @@ struct LayerCopy {
 class WorldRenderer final {
 public:
     /// With `exactSizes`, sprites are always rasterised at their drawn size (single frames).
-    /// With `persistentSprites`, rasterised sprites and texts are kept on disk between launches (in
+    /// With `persistentSprites`, rasterised sprites are kept on disk between launches (in
     /// SpriteDiskCache::DefaultFolder(), unless that is turned off).
     WorldRenderer(SDL_Renderer* renderer, bool exactSizes, bool persistentSprites = false);
 
