@@ -96,20 +96,23 @@ constexpr std::array<CardName, 13> kRanks{CardName::two,  CardName::three, CardN
                                           CardName::seven, CardName::eight, CardName::nine, CardName::ten,  CardName::j,
                                           CardName::q,    CardName::k,     CardName::A};
 
-/// Each time its object is shown it grows into place with a little overshoot (on real time,
-/// so it also plays while the game is paused), and its canvas group fades in with it.
+/// Each time its object is shown it drops into place with a little overshoot (on real time,
+/// so it also plays while the game is paused), and its canvas group fades in with it. It moves
+/// rather than grows: a scaled copy of a large picture is slow to draw without a GPU.
 class PopIn final : public Component {
 public:
-    float fromScale = 0.6f;
+    Vec2 fromOffset{0.0f, 140.0f};
     float seconds = 0.35f;
     Ref<CanvasGroup> group;
+
+    void Awake() override { m_rest = gameObject().anchoredPosition; }
 
     void OnEnable() override {
         GameObject& o = gameObject();
         TweenSystem& tweens = world().tweens();
         tweens.KillAll(o);
-        o.localScale = {fromScale, fromScale};
-        tweens.Scale(o, {1.0f, 1.0f}, seconds).SetEase(Ease::OutBack).SetUnscaled();
+        o.anchoredPosition = m_rest + fromOffset;
+        tweens.AnchorPos(o, m_rest, seconds).SetEase(Ease::OutBack).SetUnscaled();
         if (CanvasGroup* g = group.get()) {
             g->alpha = 0.0f;
             const Ref<CanvasGroup> fading = g;
@@ -120,11 +123,14 @@ public:
             }).SetUnscaled();
         }
     }
+
+private:
+    Vec2 m_rest;
 };
 
-PopIn* AddPopIn(GameObject* object, float fromScale, float seconds) {
+PopIn* AddPopIn(GameObject* object, Vec2 fromOffset, float seconds) {
     auto* pop = object->AddComponent<PopIn>();
-    pop->fromScale = fromScale;
+    pop->fromOffset = fromOffset;
     pop->seconds = seconds;
     pop->group = object->AddComponent<CanvasGroup>();
     return pop;
@@ -269,8 +275,8 @@ void BuildOverlay(World& world, GameHandler& handler, const char* scene) {
 
     GameObject* banner = Hidden(ui::Picture(world, overlay, "KroshImage", "ui/banner_krosh", {0, 60}, {900, 320}));
     ui::Label(world, banner, "Text", "KROSH!", {0, 8}, {800, 200}, 130, Color::White(), TextAlign::Center, true);
-    // The cut slams in: the banner lands big and settles, over a darkened table.
-    AddPopIn(banner, 1.8f, 0.3f);
+    // The cut slams in: the banner drops onto the darkened table and settles.
+    AddPopIn(banner, {0.0f, 220.0f}, 0.3f);
     handler.KroshImage = banner;
 
     GameObject* pausePanel = ui::Panel(world, overlay, "GamePauseScreen", kPauseRest, {600, 760}, "Paused");
@@ -316,7 +322,7 @@ void BuildResult(World& world, GameHandler& handler, const char* scene) {
     handler.GameCompletePanel = panelRoot;
     ui::Dim(world, panelRoot, 0.7f);
     GameObject* panel = ui::Panel(world, panelRoot, "Panel", {0, 10}, {1320, 880}, "Match Over");
-    AddPopIn(panel, 0.7f, 0.4f);
+    AddPopIn(panel, {0.0f, -120.0f}, 0.4f);
 
     ResultSlot(world, panel, "Winner1", "ui/rank_1", -420, &handler.Winner1Name, &handler.Winner1Amount,
                &handler.Winner1Image, pal::Green);

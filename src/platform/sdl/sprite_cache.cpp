@@ -317,7 +317,40 @@ TextureView SpriteCache::Get(const std::string& key, int width, int height) {
         it->second.lastUsed = m_now;
         return {it->second.texture.get(), it->second.uid, it->second.width, it->second.height, it->second.opaque};
     }
+    // While the size keeps changing (a panel popping in), a rasterisation this picture already
+    // has is scaled instead: the smallest one at least as large, else the largest one if it is
+    // at least half the size. So an animation rasterises a few times, not on every grid step.
+    if (Entry* near = Nearest(key, width, height)) {
+        near->lastUsed = m_now;
+        return {near->texture.get(), near->uid, near->width, near->height, near->opaque};
+    }
     return Make(bucketKey, *source, bw, bh);
+}
+
+SpriteCache::Entry* SpriteCache::Nearest(const std::string& key, int width, int height) {
+    const std::string prefix = key + '@';
+    Entry* larger = nullptr;
+    Entry* largest = nullptr;
+    for (auto& [name, entry] : m_textures) {
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.find('@', prefix.size()) != std::string::npos) {
+            continue;
+        }
+        if (entry.width >= width && entry.height >= height &&
+            (larger == nullptr || entry.width * entry.height < larger->width * larger->height)) {
+            larger = &entry;
+        }
+        if (largest == nullptr || entry.width * entry.height > largest->width * largest->height) {
+            largest = &entry;
+        }
+    }
+    if (larger != nullptr) {
+        return larger;
+    }
+    if (largest != nullptr && largest->width * 2 >= width && largest->height * 2 >= height) {
+        return largest;
+    }
+    return nullptr;
 }
 
 }  // namespace platform::sdl

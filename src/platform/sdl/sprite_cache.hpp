@@ -63,6 +63,9 @@ private:
     SDL_Renderer* m_renderer;
     bool m_exactAlways;
     std::optional<SpriteDiskCache> m_disk;
+    /// An existing rasterisation of `key` to scale to `width` x `height`, or null.
+    Entry* Nearest(const std::string& key, int width, int height);
+
     std::unordered_map<std::string, Source> m_sources;
     std::unordered_map<std::string, Entry> m_textures;
     std::unordered_set<std::string> m_askedLastFrame;

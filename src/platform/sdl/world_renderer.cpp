@@ -62,13 +62,20 @@ std::optional<SpriteDiskCache> DiskCacheFor(bool persistent) {
     return std::nullopt;
 }
 
+/// The coarse font sizes used while a text's size changes: about one step per eighth.
+int TextBucket(int pixelSize) {
+    const int step = std::max(2, pixelSize / 8);
+    return (pixelSize + step - 1) / step * step;
+}
+
 }  // namespace
 
 WorldRenderer::WorldRenderer(SDL_Renderer* renderer, bool exactSizes, bool persistentSprites)
     : m_renderer(renderer),
       m_sprites(renderer, exactSizes, DiskCacheFor(persistentSprites)),
       m_texts(renderer),
-      m_rotations(renderer) {}
+      m_rotations(renderer),
+      m_exactSizes(exactSizes) {}
 
 std::size_t WorldRenderer::CachedTextures() const noexcept {
     return m_sprites.TextureCount() + m_texts.TextureCount() + m_rotations.TextureCount();
@@ -80,6 +87,8 @@ void WorldRenderer::Draw(World& world, int width, int height, double now, const 
     m_texts.BeginFrame(now);
     m_rotations.BeginFrame(now);
     m_inherited.clear();
+    m_textSizes.swap(m_textSizesNext);
+    m_textSizesNext.clear();
 
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
@@ -290,12 +299,26 @@ void WorldRenderer::DrawText(const Text& text, const Placement& at, const GameOb
             return;
         }
     }
-    const TextureView texture = m_texts.Get(plain, pixelSize, text.bold, wrap, text.alignment);
+    // A size that differs from the last frame's is changing: draw from the coarse size at or
+    // above it, scaled down, with the wrap width scaled alike so the lines break the same.
+    // While it shrinks, the texture of the last frame serves as long as it is at most twice
+    // the size, so a label settling into place is rendered a couple of times, not every frame.
+    int renderSize = pixelSize;
+    if (!m_exactSizes) {
+        if (const auto last = m_textSizes.find(text.InstanceId()); last != m_textSizes.end() && last->second.asked != pixelSize) {
+            const int previous = last->second.rendered;
+            renderSize = previous >= pixelSize && previous <= 2 * pixelSize ? previous : TextBucket(pixelSize);
+        }
+        m_textSizesNext[text.InstanceId()] = TextSize{pixelSize, renderSize};
+    }
+    const float shrink = static_cast<float>(pixelSize) / static_cast<float>(renderSize);
+    const int renderWrap = renderSize == pixelSize ? wrap : Round(static_cast<float>(wrap) / shrink);
+    const TextureView texture = m_texts.Get(plain, renderSize, text.bold, renderWrap, text.alignment);
     if (texture.texture == nullptr) {
         return;
     }
-    const auto tw = static_cast<float>(texture.width);
-    const auto th = static_cast<float>(texture.height);
+    const auto tw = static_cast<float>(texture.width) * shrink;
+    const auto th = static_cast<float>(texture.height) * shrink;
     float dx = 0.0f;
     if (text.alignment == TextAlign::Left) {
         dx = -(at.width - tw) * 0.5f;

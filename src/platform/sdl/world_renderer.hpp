@@ -108,6 +108,16 @@ private:
     int m_layerHeight = 0;
     SpriteCache m_sprites;
     TextCache m_texts;
+    // Font sizes texts were drawn at on the last frame, and this frame: a text whose size is
+    // changing (a label in a popping panel) is drawn from a coarse size, scaled, so the font
+    // is not rasterised again on every frame of the animation.
+    struct TextSize {
+        int asked = 0;     // the font size the layout asked for
+        int rendered = 0;  // the font size the texture was rendered at
+    };
+    std::unordered_map<ObjectId, TextSize> m_textSizes;
+    std::unordered_map<ObjectId, TextSize> m_textSizesNext;
+    bool m_exactSizes = false;
     RotationCache m_rotations;
     CanvasView m_view;
     SDL_Rect m_canvas{};  // the letterboxed canvas on screen, in pixels
