@@ -117,8 +117,8 @@ private:
     };
     std::unordered_map<ObjectId, TextSize> m_textSizes;
     std::unordered_map<ObjectId, TextSize> m_textSizesNext;
-    bool m_exactSizes = false;
     RotationCache m_rotations;
+    bool m_exactSizes = false;
     CanvasView m_view;
     SDL_Rect m_canvas{};  // the letterboxed canvas on screen, in pixels
     std::unordered_map<const GameObject*, Inherited> m_inherited;
