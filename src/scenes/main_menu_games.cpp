@@ -44,9 +44,10 @@ Text* Counter(World& world, GameObject* parent, std::string name, std::string ca
 /// A result banner with its message and the play-again button.
 GameObject* Banner(World& world, GameObject* parent, std::string name, Color colour, std::string message,
                    std::string buttonLabel, HiLoGame& game, Text** messageLabel) {
-    GameObject* banner = ui::Rect(world, parent, name, {0, -250}, {1100, 260});
-    ui::Picture(world, banner, "Back", "", {0, 40}, {1000, 110}, colour);
-    Text* text = Caption(world, banner, "Message", std::move(message), {0, 40}, {960, 80}, 46, Color::White());
+    // Narrow enough to leave the guess buttons' captions clear on the right.
+    GameObject* banner = ui::Rect(world, parent, name, {0, -250}, {820, 260});
+    ui::Picture(world, banner, "Back", "", {0, 40}, {800, 110}, colour);
+    Text* text = Caption(world, banner, "Message", std::move(message), {0, 40}, {770, 80}, 42, Color::White());
     if (messageLabel != nullptr) {
         *messageLabel = text;
     }
