@@ -21,6 +21,16 @@ PrimaryState& State() {
     return state;
 }
 
+/// Delivers a notification to an ad on a later frame, if the ad still exists then.
+template <class Ad, class Deliver>
+void PostTo(const std::weak_ptr<Ad>& weak, Deliver deliver) {
+    AdNetworkDriver::Post([weak, deliver] {
+        if (auto ad = weak.lock()) {
+            deliver(*ad);
+        }
+    });
+}
+
 constexpr const char* kBannerText = "Dorrik Krosh: play Hi-Lo and spin the free wheel for coins!";
 constexpr const char* kBoxText = "Dorrik Krosh - Hi-Lo and the free spin wheel";
 
@@ -107,14 +117,10 @@ void BannerView::LoadFinished(bool failed, const std::string& message) {
         AdBanner* view = AdBanner::Create(World::Current(), size, m_position, box ? kBoxText : kBannerText);
         std::weak_ptr<BannerView> weak = shared_from_this();
         view->onClicked = [weak] {
-            if (auto self = weak.lock()) {
-                AdNetworkDriver::Post([weak] {
-                    if (auto banner = weak.lock()) {
-                        banner->OnAdOpening.Raise();
-                        banner->OnAdLeavingApplication.Raise();
-                    }
-                });
-            }
+            PostTo(weak, [](BannerView& banner) {
+                banner.OnAdOpening.Raise();
+                banner.OnAdLeavingApplication.Raise();
+            });
         };
         m_view = view;
     }
@@ -193,25 +199,19 @@ void InterstitialAd::Show() {
     options.onClosed = [weak](bool) {
         if (auto self = weak.lock()) {
             self->m_showing = false;
-            AdNetworkDriver::Post([weak] {
-                if (auto ad = weak.lock()) {
-                    ad->OnAdClosed.Raise();
-                }
+            PostTo(weak, [](InterstitialAd& ad) {
+                ad.OnAdClosed.Raise();
             });
         }
     };
     options.onClicked = [weak] {
-        AdNetworkDriver::Post([weak] {
-            if (auto ad = weak.lock()) {
-                ad->OnAdLeavingApplication.Raise();
-            }
+        PostTo(weak, [](InterstitialAd& ad) {
+            ad.OnAdLeavingApplication.Raise();
         });
     };
     m_panel = AdPanel::Open(World::Current(), std::move(options));
-    AdNetworkDriver::Post([weak] {
-        if (auto ad = weak.lock()) {
-            ad->OnAdOpening.Raise();
-        }
+    PostTo(weak, [](InterstitialAd& ad) {
+        ad.OnAdOpening.Raise();
     });
 }
 
@@ -257,36 +257,28 @@ void RewardBasedVideoAd::Show() {
     options.kind = AdPanelKind::RewardedVideo;
     options.videoSeconds = PrimaryAdNetwork::Config().videoSeconds;
     options.onCompleted = [weak] {
-        AdNetworkDriver::Post([weak] {
-            if (auto ad = weak.lock()) {
-                ad->OnAdCompleted.Raise();
-                ad->OnAdRewarded.Raise(AdReward{});
-            }
+        PostTo(weak, [](RewardBasedVideoAd& ad) {
+            ad.OnAdCompleted.Raise();
+            ad.OnAdRewarded.Raise(AdReward{});
         });
     };
     options.onClosed = [weak](bool) {
         if (auto self = weak.lock()) {
             self->m_showing = false;
-            AdNetworkDriver::Post([weak] {
-                if (auto ad = weak.lock()) {
-                    ad->OnAdClosed.Raise();
-                }
+            PostTo(weak, [](RewardBasedVideoAd& ad) {
+                ad.OnAdClosed.Raise();
             });
         }
     };
     options.onClicked = [weak] {
-        AdNetworkDriver::Post([weak] {
-            if (auto ad = weak.lock()) {
-                ad->OnAdLeavingApplication.Raise();
-            }
+        PostTo(weak, [](RewardBasedVideoAd& ad) {
+            ad.OnAdLeavingApplication.Raise();
         });
     };
     m_panel = AdPanel::Open(World::Current(), std::move(options));
-    AdNetworkDriver::Post([weak] {
-        if (auto ad = weak.lock()) {
-            ad->OnAdOpening.Raise();
-            ad->OnAdStarted.Raise();
-        }
+    PostTo(weak, [](RewardBasedVideoAd& ad) {
+        ad.OnAdOpening.Raise();
+        ad.OnAdStarted.Raise();
     });
 }
 

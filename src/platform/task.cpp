@@ -5,10 +5,6 @@
 namespace platform {
 namespace {
 
-// A wait is due a hair early: frame times are floats, and a clock that jumps to the due
-// moment must not miss it by a rounding error and lose a whole frame.
-constexpr double kDueSlack = 1e-6;
-
 Task::Handle Leaf(Task::Handle h) noexcept {
     while (h.promise().child) {
         h = h.promise().child;

@@ -105,6 +105,11 @@ struct WaitAwaiter {
     return WaitUntil([c = std::move(condition)] { return !c(); });
 }
 
+/// Timed things (waits, delayed calls, delayed destruction) are due this hair early: frame
+/// times are floats, and a clock that jumps to the due moment must not miss it by a rounding
+/// error and lose a whole frame.
+inline constexpr double kDueSlack = 1e-6;
+
 /// The engine clock as the runner sees it.
 struct Clock {
     double time = 0.0;         ///< game seconds since start

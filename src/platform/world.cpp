@@ -22,8 +22,6 @@ std::unordered_map<std::string, SceneBuilder>& Registry() {
 
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 constexpr float kAsyncProgressPerFrame = 0.3f;
-// Due times are met a hair early, so a clock that jumps to them never misses by rounding.
-constexpr double kDueSlack = 1e-6;
 
 }  // namespace
 
