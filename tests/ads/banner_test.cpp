@@ -38,6 +38,8 @@ struct CornerCase {
     Vec2 centre;
 };
 
+void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.name; }
+
 class CornerBannerPlaces : public AdsFixture, public ::testing::WithParamInterface<CornerCase> {};
 
 TEST_P(CornerBannerPlaces, ShowsAStandardBannerInItsCornerUntilHidden) {
@@ -127,6 +129,8 @@ struct BoxCase {
     AdScreenPosition place;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << "argument " << c.argument; }
+
 class BoxBannerArgument : public AdsFixture, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(BoxBannerArgument, PicksThePositionOfTheBoxBanner) {
@@ -151,7 +155,10 @@ INSTANTIATE_TEST_SUITE_P(Arguments, BoxBannerArgument,
                                            BoxCase{4, BannerBoxPos::bottomleft, AdScreenPosition::BottomLeft},
                                            BoxCase{5, BannerBoxPos::bottomRight, AdScreenPosition::BottomRight},
                                            BoxCase{6, BannerBoxPos::TopLeft, AdScreenPosition::TopLeft},
-                                           BoxCase{7, BannerBoxPos::TopRight, AdScreenPosition::TopRight}));
+                                           BoxCase{7, BannerBoxPos::TopRight, AdScreenPosition::TopRight}),
+                         [](const ::testing::TestParamInfo<BoxCase>& p) {
+                             return "Argument" + std::to_string(p.param.argument);
+                         });
 
 TEST_F(BoxBanner, UnknownArgumentKeepsThePreviousPosition) {
     OpenScene(true);

@@ -18,6 +18,8 @@ struct HandOffCase {
     int matchRewards;
 };
 
+void PrintTo(const HandOffCase& c, std::ostream* os) { *os << c.name; }
+
 class RewardHandOffByKey : public AdsFixture, public ::testing::WithParamInterface<HandOffCase> {};
 
 TEST_P(RewardHandOffByKey, WatchedVideoReachesTheReceiverOfTheStoredKey) {

@@ -109,6 +109,8 @@ struct PanelCase {
     void (Orvex_GameController::*close)();
 };
 
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.panel; }
+
 class PausingPanelTest : public GameControllerTest, public ::testing::WithParamInterface<PanelCase> {};
 
 TEST_P(PausingPanelTest, OpeningAlmostStopsTimeAndPausesMusicClosingLeavesTheScaleAtOne) {
@@ -190,6 +192,10 @@ struct LastLevelCase {
     const char* scene;
     int levelAfter;
 };
+
+void PrintTo(const LastLevelCase& c, std::ostream* os) {
+    *os << "level " << c.current << " of " << c.playable << " playable leads to " << c.scene;
+}
 
 class LastLevelTest : public GameControllerTest, public ::testing::WithParamInterface<LastLevelCase> {};
 

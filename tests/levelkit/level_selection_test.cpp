@@ -174,6 +174,11 @@ struct StartCase {
     int expected;
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << (c.lock ? "locked" : "open") << ", " << c.unlocked << " unlocked, " << c.playable << " playable, "
+        << c.buttons << " buttons: starts at " << c.expected;
+}
+
 class StartingLevelTest : public LevelSelectionTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartingLevelTest, StartsAtTheSmallerOfProgressAndPlayableWhenLockedElseAtOne) {

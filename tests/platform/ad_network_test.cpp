@@ -79,6 +79,8 @@ struct ShowCase {
     const char* finish;
 };
 
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
+
 class SecondNetworkShow : public HouseAdNetworks, public ::testing::WithParamInterface<ShowCase> {};
 
 TEST_P(SecondNetworkShow, ReportsStartAndHowTheAdEnded) {

@@ -110,6 +110,8 @@ struct RejectedText {
     const char* text;
 };
 
+void PrintTo(const RejectedText& c, std::ostream* os) { *os << c.name; }
+
 class SaveDataRejects : public ::testing::TestWithParam<RejectedText> {};
 
 TEST_P(SaveDataRejects, AndLeavesTheRecordUntouched) {

@@ -141,6 +141,8 @@ struct DigestEdit {
     std::string (*edit)(const std::string& digest);
 };
 
+void PrintTo(const DigestEdit& c, std::ostream* os) { *os << c.name; }
+
 class SaveFileDigestEdits : public ProfileTest, public ::testing::WithParamInterface<DigestEdit> {};
 
 TEST_P(SaveFileDigestEdits, ResetTheProfile) {
@@ -253,6 +255,8 @@ struct BadMember {
     const char* member;
     nlohmann::ordered_json value;
 };
+
+void PrintTo(const BadMember& c, std::ostream* os) { *os << c.name; }
 
 class SaveFileBadMembers : public ProfileTest, public ::testing::WithParamInterface<BadMember> {};
 

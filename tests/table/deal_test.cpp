@@ -13,6 +13,8 @@ struct DealCase {
     std::vector<int> hands;
 };
 
+void PrintTo(const DealCase& c, std::ostream* os) { *os << c.seats << " seats"; }
+
 class DealSizes : public TableTest, public ::testing::WithParamInterface<DealCase> {};
 
 TEST_P(DealSizes, EveryCardDealtOnceWithItsSeat) {
@@ -59,7 +61,10 @@ TEST_P(DealSizes, EveryCardDealtOnceWithItsSeat) {
 INSTANTIATE_TEST_SUITE_P(Table, DealSizes,
                          ::testing::Values(DealCase{3, GamePlayers::three, {18, 17, 17}},
                                            DealCase{4, GamePlayers::Four, {13, 13, 13, 13}},
-                                           DealCase{5, GamePlayers::Five, {11, 11, 10, 10, 10}}));
+                                           DealCase{5, GamePlayers::Five, {11, 11, 10, 10, 10}}),
+                         [](const ::testing::TestParamInfo<DealCase>& p) {
+                             return std::to_string(p.param.seats) + "Seats";
+                         });
 
 TEST_F(TableTest, DealingAnimationSendsOneFaceDownCardEveryTenthInSeatRotation) {
     platform::LogCapture log;

@@ -9,6 +9,8 @@ struct MatchCase {
     std::uint64_t seed;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.seats << " seats, seed " << c.seed; }
+
 class WholeMatch : public TableTest, public ::testing::WithParamInterface<MatchCase> {};
 
 /// Every card of the deck is somewhere: in a hand, on the pile or discarded.
@@ -74,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Table, WholeMatch,
                          ::testing::Values(MatchCase{GamePlayers::three, 3, 1}, MatchCase{GamePlayers::three, 3, 2},
                                            MatchCase{GamePlayers::Four, 4, 3}, MatchCase{GamePlayers::Four, 4, 4},
                                            MatchCase{GamePlayers::Five, 5, 5}, MatchCase{GamePlayers::Five, 5, 6},
-                                           MatchCase{GamePlayers::Five, 5, 7}, MatchCase{GamePlayers::three, 3, 8}));
+                                           MatchCase{GamePlayers::Five, 5, 7}, MatchCase{GamePlayers::three, 3, 8}),
+                         [](const ::testing::TestParamInfo<MatchCase>& p) {
+                             return std::to_string(p.param.seats) + "SeatsSeed" + std::to_string(p.param.seed);
+                         });
 
 }  // namespace
 }  // namespace table_test

@@ -1,4 +1,5 @@
 #include "table/table_fixture.hpp"
+#include "support/case_names.hpp"
 
 namespace table_test {
 namespace {
@@ -13,6 +14,8 @@ struct LeadCase {
     std::pair<CardType, CardName> highest;
     std::pair<CardType, CardName> second;
 };
+
+void PrintTo(const LeadCase& c, std::ostream* os) { *os << c.name; }
 
 class HighestCard : public TableTest, public ::testing::WithParamInterface<LeadCase> {};
 
@@ -40,7 +43,7 @@ TEST_P(HighestCard, TracksTheLedSuitAndTheCardItOvertook) {
 INSTANTIATE_TEST_SUITE_P(
     Pile, HighestCard,
     ::testing::Values(LeadCase{"first card is both", {{H, CardName::five}}, {H, CardName::five}, {H, CardName::five}},
-                      LeadCase{"5 13 10", {{H, CardName::five}, {H, CardName::k}, {H, CardName::ten}}, {H, CardName::k},
+                      LeadCase{"5 then king then 10", {{H, CardName::five}, {H, CardName::k}, {H, CardName::ten}}, {H, CardName::k},
                                {H, CardName::five}},
                       LeadCase{"greater card of another suit never wins",
                                {{H, CardName::five}, {S, CardName::A}, {H, CardName::four}},
@@ -48,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {H, CardName::five}},
                       LeadCase{"each overtakes", {{C, CardName::two}, {C, CardName::six}, {C, CardName::j}, {C, CardName::A}},
                                {C, CardName::A}, {C, CardName::j}}),
-    [](const ::testing::TestParamInfo<LeadCase>& p) { return "case" + std::to_string(p.index); });
+    casenames::ByName{});
 
 TEST_F(TableTest, EqualPowerInTheLedSuitKeepsTheEarlierCard) {
     Stage({{{D, CardName::three}}, {{H, CardName::five}, {D, CardName::two}}, {{H, CardName::six}, {D, CardName::four}}});
@@ -304,6 +307,8 @@ struct FallbackCase {
     int leader;                           // seat expected to lead next
 };
 
+void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+
 class FallbackLead : public TableTest, public ::testing::WithParamInterface<FallbackCase> {};
 
 TEST_P(FallbackLead, ReachesTheNextPlayerWhoStillHoldsCards) {
@@ -342,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FallbackLead,
     ::testing::Values(FallbackCase{"winner led unbeaten", {H, CardName::k}, {H, CardName::three}, 3},
                       FallbackCase{"overtaken card went out too", {H, CardName::three}, {H, CardName::k}, 3}),
-    [](const ::testing::TestParamInfo<FallbackCase>& p) { return "case" + std::to_string(p.index); });
+    casenames::ByName{});
 
 TEST_F(TableTest, UsersLastCardEndsTheMatchAtTheEndOfTheTrick) {
     Stage({{{H, CardName::two}},
