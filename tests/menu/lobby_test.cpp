@@ -16,27 +16,34 @@ struct FreeCoinsCase {
     int credited;
 };
 
-TEST_F(Lobby, FreeCoinsOfferAndRewardSwitchAtTwoThousand) {
-    for (const FreeCoinsCase c : {FreeCoinsCase{1999, "2500", 2500}, FreeCoinsCase{2000, "500", 500},
-                                  FreeCoinsCase{0, "2500", 2500}, FreeCoinsCase{INT_MAX, "500", 0}}) {
-        SCOPED_TRACE(c.coins);
-        TearDown();
-        SetUp();
-        WriteProfile(c.coins);
-        Open();
-        EXPECT_EQ(Get<platform::Text>("Amount")->text, c.shown);
+void PrintTo(const FreeCoinsCase& c, std::ostream* os) { *os << c.coins << " coins"; }
 
-        // The watched video comes back through the ad facade with reward key 0.
-        platform::Prefs::SetInt("RewardKey", 0);
-        ASSERT_NE(admanager::Instance(), nullptr);
-        admanager::Instance()->rewardOfRewardedVideo();
-        const int expected = c.coins == INT_MAX ? INT_MAX : c.coins + c.credited;
-        EXPECT_EQ(SaveData::Instance()->UserCoins, expected);
-        EXPECT_EQ(StoredProfile().UserCoins, expected);
-        EXPECT_EQ(Get<platform::Text>("Coins")->text, std::to_string(expected));
-        EXPECT_EQ(Get<platform::Text>("Amount")->text, expected >= 2000 ? "500" : "2500");
-    }
+class FreeCoinsOffer : public MenuScene, public ::testing::WithParamInterface<FreeCoinsCase> {};
+
+TEST_P(FreeCoinsOffer, AndRewardSwitchAtTwoThousand) {
+    const FreeCoinsCase c = GetParam();
+    WriteProfile(c.coins);
+    Open();
+    EXPECT_EQ(Get<platform::Text>("Amount")->text, c.shown);
+
+    // The watched video comes back through the ad facade with reward key 0.
+    platform::Prefs::SetInt("RewardKey", 0);
+    ASSERT_NE(admanager::Instance(), nullptr);
+    admanager::Instance()->rewardOfRewardedVideo();
+    const int expected = c.coins == INT_MAX ? INT_MAX : c.coins + c.credited;
+    EXPECT_EQ(SaveData::Instance()->UserCoins, expected);
+    EXPECT_EQ(StoredProfile().UserCoins, expected);
+    EXPECT_EQ(Get<platform::Text>("Coins")->text, std::to_string(expected));
+    EXPECT_EQ(Get<platform::Text>("Amount")->text, expected >= 2000 ? "500" : "2500");
 }
+
+INSTANTIATE_TEST_SUITE_P(Lobby, FreeCoinsOffer,
+                         ::testing::Values(FreeCoinsCase{1999, "2500", 2500}, FreeCoinsCase{2000, "500", 500},
+                                           FreeCoinsCase{0, "2500", 2500}, FreeCoinsCase{INT_MAX, "500", 0}),
+                         [](const ::testing::TestParamInfo<FreeCoinsCase>& p) {
+                             return p.param.coins == INT_MAX ? std::string("MostCoins")
+                                                             : std::to_string(p.param.coins) + "Coins";
+                         });
 
 TEST_F(Lobby, FreeCoinsButtonAsksForARewardedVideoWithKeyZero) {
     Open();

@@ -1,6 +1,7 @@
 #include "menu/menu_fixture.hpp"
 
 #include "minigames/hi_lo_game.hpp"
+#include "support/case_names.hpp"
 #include "platform/random.hpp"
 
 #include <climits>
@@ -188,33 +189,41 @@ TEST_F(HiLo, ClosingTheScreenDuringATransferLetsTheGameGoOn) {
 }
 
 struct BadStake {
+    const char* name;
     int coins;
     const char* stake;
 };
 
-TEST_F(HiLo, StakeBelowZeroOrAboveTheBalanceIsRefused) {
-    for (const BadStake c : {BadStake{2000, "-1"}, BadStake{2000, "-2147483648"}, BadStake{2000, "2001"},
-                             BadStake{0, "1"}, BadStake{-50, "0"}}) {
-        SCOPED_TRACE(c.stake);
-        TearDown();
-        SetUp();
-        WriteProfile(c.coins);
-        OpenHiLo();
-        Stake(c.stake);
-        const int cues = CuesPlayed();
-        const int vibrations = platform::Device::VibrationCount();
-        Click("StartHiLoButton");
-        EXPECT_FALSE(game->gamestart);
-        EXPECT_EQ(SaveData::Instance()->UserCoins, c.coins);
-        EXPECT_EQ(StoredProfile().UserCoins, c.coins);
-        EXPECT_TRUE(Active("SettingUpGameShow"));
-        EXPECT_FALSE(Active("GamePlayShow"));
-        EXPECT_EQ(LastCue(), "error_buzz");
-        EXPECT_EQ(CuesPlayed(), cues + 1);
-        EXPECT_EQ(platform::Device::VibrationCount(), vibrations + 1);
-        EXPECT_EQ(game->WasteCards.size(), 0U);
-    }
+void PrintTo(const BadStake& c, std::ostream* os) { *os << "stake " << c.stake << " of " << c.coins << " coins"; }
+
+class HiLoBadStake : public HiLo, public ::testing::WithParamInterface<BadStake> {};
+
+TEST_P(HiLoBadStake, BelowZeroOrAboveTheBalanceIsRefused) {
+    const BadStake c = GetParam();
+    WriteProfile(c.coins);
+    OpenHiLo();
+    Stake(c.stake);
+    const int cues = CuesPlayed();
+    const int vibrations = platform::Device::VibrationCount();
+    Click("StartHiLoButton");
+    EXPECT_FALSE(game->gamestart);
+    EXPECT_EQ(SaveData::Instance()->UserCoins, c.coins);
+    EXPECT_EQ(StoredProfile().UserCoins, c.coins);
+    EXPECT_TRUE(Active("SettingUpGameShow"));
+    EXPECT_FALSE(Active("GamePlayShow"));
+    EXPECT_EQ(LastCue(), "error_buzz");
+    EXPECT_EQ(CuesPlayed(), cues + 1);
+    EXPECT_EQ(platform::Device::VibrationCount(), vibrations + 1);
+    EXPECT_EQ(game->WasteCards.size(), 0U);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stakes, HiLoBadStake,
+                         ::testing::Values(BadStake{"MinusOne", 2000, "-1"},
+                                           BadStake{"LowestInteger", 2000, "-2147483648"},
+                                           BadStake{"OneAboveTheBalance", 2000, "2001"},
+                                           BadStake{"OneWithNoCoins", 0, "1"},
+                                           BadStake{"ZeroWithADebt", -50, "0"}),
+                         casenames::ByName{});
 
 TEST_F(HiLo, StakeOfTheWholeBalanceOrZeroIsTaken) {
     OpenHiLo();

@@ -43,28 +43,29 @@ TEST_F(SpinWheel, OpeningAllowsOneSpinAndSlidesTheWheelIn) {
     EXPECT_EQ(Obj("SpinnerBase")->anchoredPosition, (platform::Vec2{0, 0}));
 }
 
-TEST_F(SpinWheel, SpinLastsOneTenthOfASecondPerDegreeOfItsFirstStep) {
-    for (int step : {25, 34}) {
-        SCOPED_TRACE(step);
-        TearDown();
-        SetUp();
-        OpenWheel();
-        Click("SpinNowButton");
-        ASSERT_TRUE(spinner->StartRotation);
-        const float drawn = spinner->RotateGap + 0.5f;
-        EXPECT_GE(drawn, 25.0f);
-        EXPECT_LE(drawn, 34.0f);
-        EXPECT_EQ(drawn, std::floor(drawn));
-        spinner->RotateGap = static_cast<float>(step) - 0.5f;  // as if this step had been drawn
-        const float before = Obj("InnerSpinner")->localRotation;
-        harness->Step();
-        EXPECT_NE(Obj("InnerSpinner")->localRotation, before);
-        const double seconds = RunUntilStopped();
-        EXPECT_NEAR(seconds, 0.1 * step, 0.1);
-        EXPECT_EQ(spinner->RotateGap, 0.0f);
-        EXPECT_TRUE(spinner->TriggerDetectNow || spinner->prizeGot > 0);
-    }
+class SpinWheelStep : public SpinWheel, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SpinWheelStep, SpinLastsOneTenthOfASecondPerDegreeOfItsFirstStep) {
+    const int step = GetParam();
+    OpenWheel();
+    Click("SpinNowButton");
+    ASSERT_TRUE(spinner->StartRotation);
+    const float drawn = spinner->RotateGap + 0.5f;
+    EXPECT_GE(drawn, 25.0f);
+    EXPECT_LE(drawn, 34.0f);
+    EXPECT_EQ(drawn, std::floor(drawn));
+    spinner->RotateGap = static_cast<float>(step) - 0.5f;  // as if this step had been drawn
+    const float before = Obj("InnerSpinner")->localRotation;
+    harness->Step();
+    EXPECT_NE(Obj("InnerSpinner")->localRotation, before);
+    const double seconds = RunUntilStopped();
+    EXPECT_NEAR(seconds, 0.1 * step, 0.1);
+    EXPECT_EQ(spinner->RotateGap, 0.0f);
+    EXPECT_TRUE(spinner->TriggerDetectNow || spinner->prizeGot > 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstSteps, SpinWheelStep, ::testing::Values(25, 34),
+                         [](const ::testing::TestParamInfo<int>& p) { return "Step" + std::to_string(p.param); });
 
 TEST_F(SpinWheel, NeedleReadsThePrizeOnceAfterTheWheelStops) {
     platform::Random::Seed(12);
