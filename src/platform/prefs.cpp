@@ -19,7 +19,7 @@ std::optional<std::map<std::string, int, std::less<>>>& Store() {
 std::map<std::string, int, std::less<>>& Loaded() {
     auto& store = Store();
     if (!store) {
-        const auto text = Storage::Read(Prefs::kFileName);
+        const auto text = Storage::Read(Prefs::kFileName, FileKind::Preferences);
         store = text ? Prefs::Parse(*text) : std::map<std::string, int, std::less<>>{};
     }
     return *store;

@@ -85,28 +85,25 @@ bool Storage::Exists(std::string_view name) {
     return ::stat(PathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> Storage::Read(std::string_view name) {
+FileRead Storage::Load(std::string_view name, FileKind kind) {
     if (!ValidName(name)) {
         Log::Error("storage: refused file name '" + std::string(name) + "'");
-        return std::nullopt;
+        FileRead refused;
+        refused.error = ReadError::Missing;
+        return refused;
     }
-    std::FILE* f = std::fopen(PathOf(name).c_str(), "rb");
-    if (f == nullptr) {
-        return std::nullopt;
+    return FileReader::Read(PathOf(name), kind);
+}
+
+std::optional<std::string> Storage::Read(std::string_view name, FileKind kind) {
+    FileRead read = Load(name, kind);
+    if (read.Ok()) {
+        return std::move(read.contents);
     }
-    std::string data;
-    char buffer[8192];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        data.append(buffer, n);
+    if (read.error != ReadError::Missing) {
+        Log::Error("storage: could not read " + PathOf(name) + ": " + read.Describe());
     }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        Log::Error("storage: could not read " + PathOf(name));
-        return std::nullopt;
-    }
-    return data;
+    return std::nullopt;
 }
 
 bool Storage::WriteAtomic(std::string_view name, std::string_view contents) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_reader.hpp"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,8 +23,12 @@ public:
 
     [[nodiscard]] static std::string PathOf(std::string_view name);
     [[nodiscard]] static bool Exists(std::string_view name);
-    /// The whole file, or nothing when it is missing or unreadable.
-    [[nodiscard]] static std::optional<std::string> Read(std::string_view name);
+    /// The whole file, or why there is none (through FileReader, under the cap of `kind`); a
+    /// refused name reads as missing.
+    [[nodiscard]] static FileRead Load(std::string_view name, FileKind kind);
+    /// The whole file, or nothing when it is missing or unreadable; a failure other than a
+    /// missing file is one error line.
+    [[nodiscard]] static std::optional<std::string> Read(std::string_view name, FileKind kind = FileKind::SaveFile);
     /// Atomic replace. On failure the old file stays, one error line names the file and the cause.
     static bool WriteAtomic(std::string_view name, std::string_view contents);
     static bool Delete(std::string_view name);

@@ -82,7 +82,7 @@ void SaveLoadManager::LoadGame() {
         }
         return;
     }
-    const std::optional<std::string> text = Storage::Read(kFileName);
+    const std::optional<std::string> text = Storage::Read(kFileName, platform::FileKind::SaveFile);
     const bool usable = text.has_value() && live->OverwriteFromJson(*text);
     if (!usable) {
         Log::Warning("profile: the save file is unreadable, not JSON or holds a member of the wrong kind");

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
 #include <set>
 
 using namespace platform;
@@ -60,6 +65,28 @@ TEST_F(PrefsStore, DamagedFileStartsEmptyAndSkipsForeignValues) {
     Prefs::SetInt("a", 5);  // and the store is usable and rewritten whole
     Prefs::Reload();
     EXPECT_EQ(Prefs::GetInt("a"), 5);
+}
+
+// A store file that is a folder used to abort, a FIFO to block forever in open, and a link to
+// an endless device to fill the memory: each now reads as an empty store, with one line.
+TEST_F(PrefsStore, StoreThatIsNoRegularFileOrTooLargeStartsEmpty) {
+    const std::filesystem::path path = m_dir / Prefs::kFileName;
+    const std::vector<std::pair<const char*, std::function<void()>>> makers = {
+        {"folder", [&] { std::filesystem::create_directories(path); }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"endless device", [&] { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"too large", [&] { std::ofstream(path) << "{\"a\": 1" << std::string(300 * 1024, ' ') << "}"; }},
+    };
+    for (const auto& [name, make] : makers) {
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        make();
+        LogCapture log;
+        Prefs::Reload();
+        EXPECT_FALSE(Prefs::HasKey("a")) << name;
+        EXPECT_EQ(Prefs::GetInt("RewardKey", 7), 7) << name;
+        EXPECT_EQ(log.Lines().size(), 1u) << name;
+    }
 }
 
 TEST_F(AtomicWrites, FailedWriteKeepsTheOldFileAndLogsOneError) {

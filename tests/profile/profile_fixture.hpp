@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_reader.hpp"
 #include "platform/log.hpp"
 #include "platform/storage.hpp"
 #include "profile/save_data.hpp"
@@ -59,6 +60,7 @@ protected:
     }
     void TearDown() override {
         platform::Storage::SetWriteFault({});
+        platform::FileReader::SetReadFault({});
         std::error_code ec;
         std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ec);
         std::filesystem::remove_all(m_dir, ec);

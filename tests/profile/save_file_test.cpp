@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 
 using namespace profile_test;
@@ -298,15 +299,17 @@ TEST_F(SaveFile, NotJsonOrEmptyFileResets) {
 }
 
 TEST_F(SaveFile, UnreadableFileResets) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "file permissions do not stop the superuser from reading";
-    }
     SaveLoadManager::SaveGame();
-    std::filesystem::permissions(m_dir / "SaveFile.json", std::filesystem::perms::none);
+    // A file the player may not read, the same for the superuser.
+    platform::FileReader::SetReadFault([](std::string_view path) -> std::optional<platform::ReadFailure> {
+        return path.ends_with("/SaveFile.json") ? std::optional(platform::ReadFailure{platform::ReadError::System, EACCES})
+                                                : std::nullopt;
+    });
     SaveData::InstallDefault()->UserCoins = 5;
     SaveLoadManager::LoadGame();
     EXPECT_EQ(m_log.Count(kChanges), 1);
     EXPECT_TRUE(IsDefault(*SaveData::Instance()));
+    platform::FileReader::SetReadFault({});
     EXPECT_TRUE(FileVerifies());
 }
 

@@ -116,13 +116,11 @@ TEST_F(StorageFaults, FailedWriteDuringAResetKeepsTheDefaultProfile) {
 }
 
 TEST_F(StorageFaults, ReadOnlyFolderKeepsTheOldFile) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "folder permissions do not stop the superuser from writing";
-    }
     SaveData::Instance()->UserCoins = 5000;
     SaveLoadManager::SaveGame();
     const std::string before = FileText();
-    std::filesystem::permissions(m_dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    // A folder the player may not write to, the same for the superuser.
+    Storage::SetWriteFault([](std::string_view) { return std::string("Permission denied"); });
     SaveData::Instance()->UserCoins = 9000;
     m_log.Clear();
     SaveLoadManager::SaveGame();

@@ -1,0 +1,173 @@
+#include "platform/file_reader.hpp"
+#include "platform/storage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+using namespace platform;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileReading : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "dorrik-read-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        m_dataFolder = Storage::DataFolder();
+    }
+    void TearDown() override {
+        FileReader::SetReadFault({});
+        Storage::SetDataFolder(m_dataFolder);
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+    [[nodiscard]] std::string Make(const std::string& name, const std::string& contents) const {
+        const fs::path path = m_dir / name;
+        std::ofstream(path, std::ios::binary) << contents;
+        return path.string();
+    }
+    fs::path m_dir;
+    std::string m_dataFolder;
+};
+
+struct Case {
+    const char* name;
+    ReadError expected;
+    std::string (*make)(const fs::path& dir);
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class FileReadingOfKinds : public FileReading, public ::testing::WithParamInterface<Case> {};
+
+std::string WriteSized(const fs::path& dir, std::size_t bytes) {
+    const fs::path path = dir / "file";
+    std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
+    return path.string();
+}
+
+// Any of these used to block forever in open, abort on an exception or fill the memory.
+TEST_P(FileReadingOfKinds, GivesTheReasonAsAValueWithoutBlocking) {
+    const std::string path = GetParam().make(m_dir);
+    const FileRead read = FileReader::Read(path, std::size_t{1000});
+    EXPECT_EQ(read.error, GetParam().expected) << read.Describe();
+    EXPECT_EQ(read.Ok(), GetParam().expected == ReadError::None);
+    if (!read.Ok()) {
+        EXPECT_TRUE(read.contents.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileReadingOfKinds,
+    ::testing::Values(
+        Case{"RegularFile", ReadError::None, [](const fs::path& dir) { return WriteSized(dir, 10); }},
+        Case{"EmptyFile", ReadError::None, [](const fs::path& dir) { return WriteSized(dir, 0); }},
+        Case{"FileAtTheCap", ReadError::None, [](const fs::path& dir) { return WriteSized(dir, 1000); }},
+        Case{"FileOverTheCap", ReadError::TooLarge, [](const fs::path& dir) { return WriteSized(dir, 1001); }},
+        Case{"Missing", ReadError::Missing, [](const fs::path& dir) { return (dir / "absent").string(); }},
+        Case{"MissingFolderOnTheWay", ReadError::Missing,
+             [](const fs::path& dir) { return (dir / "absent" / "file").string(); }},
+        Case{"FileUsedAsAFolder", ReadError::Missing,
+             [](const fs::path& dir) { return (fs::path(WriteSized(dir, 1)) / "file").string(); }},
+        Case{"Folder", ReadError::NotRegular,
+             [](const fs::path& dir) {
+                 fs::create_directory(dir / "folder");
+                 return (dir / "folder").string();
+             }},
+        Case{"Fifo", ReadError::NotRegular,
+             [](const fs::path& dir) {
+                 const fs::path path = dir / "fifo";
+                 EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                 return path.string();
+             }},
+        Case{"LinkToAFifo", ReadError::NotRegular,
+             [](const fs::path& dir) {
+                 EXPECT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+                 fs::create_symlink(dir / "fifo", dir / "link");
+                 return (dir / "link").string();
+             }},
+        Case{"LinkToAFile", ReadError::None,
+             [](const fs::path& dir) {
+                 fs::create_symlink(WriteSized(dir, 5), dir / "link");
+                 return (dir / "link").string();
+             }},
+        Case{"EndlessDevice", ReadError::NotRegular, [](const fs::path&) { return std::string("/dev/zero"); }},
+        Case{"EmptyDevice", ReadError::NotRegular, [](const fs::path&) { return std::string("/dev/null"); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(FileReading, ReadsTheWholeFile) {
+    std::string contents(70000, '\0');
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        contents[i] = static_cast<char>(i * 7 % 251);
+    }
+    const FileRead read = FileReader::Read(Make("data", contents), FileKind::SaveFile);
+    ASSERT_TRUE(read.Ok()) << read.Describe();
+    EXPECT_EQ(read.contents, contents);
+}
+
+TEST_F(FileReading, FileThatSaysItIsEmptyIsReadToItsEndUnderTheCap) {
+    // Files of /proc give a size of 0 and still hold text.
+    const FileRead small = FileReader::Read("/proc/self/status", std::size_t{1u << 20});
+    ASSERT_TRUE(small.Ok()) << small.Describe();
+    EXPECT_NE(small.contents.find("Name:"), std::string::npos);
+    EXPECT_EQ(FileReader::Read("/proc/self/status", std::size_t{8}).error, ReadError::TooLarge);
+}
+
+TEST_F(FileReading, EachKindHasACap) {
+    const std::string path = Make("prefs", std::string(FileReader::MaxBytes(FileKind::Preferences) + 1, ' '));
+    EXPECT_EQ(FileReader::Read(path, FileKind::Preferences).error, ReadError::TooLarge);
+    EXPECT_TRUE(FileReader::Read(path, FileKind::SaveFile).Ok());
+    for (FileKind kind : {FileKind::SaveFile, FileKind::Preferences, FileKind::ResourceJson, FileKind::Picture,
+                          FileKind::Sound, FileKind::Font}) {
+        EXPECT_GT(FileReader::MaxBytes(kind), 0u);
+        EXPECT_LE(FileReader::MaxBytes(kind), std::size_t{64} << 20);
+    }
+}
+
+TEST_F(FileReading, FaultHookFailsReadsOfTheFilesItNames) {
+    const std::string path = Make("SaveFile.json", "{}");
+    const std::string other = Make("other", "text");
+    FileReader::SetReadFault([](std::string_view p) -> std::optional<ReadFailure> {
+        if (p.ends_with("SaveFile.json")) {
+            return ReadFailure{ReadError::System, EACCES};
+        }
+        return std::nullopt;
+    });
+    const FileRead denied = FileReader::Read(path, FileKind::SaveFile);
+    EXPECT_EQ(denied.error, ReadError::System);
+    EXPECT_EQ(denied.systemError, EACCES);
+    EXPECT_EQ(denied.Describe(), "Permission denied");
+    EXPECT_TRUE(FileReader::Read(other, FileKind::SaveFile).Ok());
+    // Storage reads go through the same hook.
+    Storage::SetDataFolder(m_dir.string());
+    EXPECT_EQ(Storage::Load("SaveFile.json", FileKind::SaveFile).error, ReadError::System);
+    EXPECT_FALSE(Storage::Read("SaveFile.json").has_value());
+    EXPECT_EQ(Storage::Read("other").value_or(""), "text");
+    FileReader::SetReadFault({});
+    EXPECT_TRUE(FileReader::Read(path, FileKind::SaveFile).Ok());
+}
+
+TEST_F(FileReading, DescribesEachFailure) {
+    FileRead read;
+    read.maxBytes = 10;
+    for (const auto& [error, text] : {std::pair{ReadError::Missing, "no such file"},
+                                      std::pair{ReadError::NotRegular, "not a regular file"},
+                                      std::pair{ReadError::TooLarge, "larger than 10 bytes"}}) {
+        read.error = error;
+        EXPECT_EQ(read.Describe(), text);
+    }
+    read.error = ReadError::System;
+    read.systemError = EIO;
+    EXPECT_EQ(read.Describe(), "Input/output error");
+}
+
+}  // namespace
