@@ -141,7 +141,9 @@ void playerController::DecideCardsCanThrow() {
 
 void playerController::ThrowCard() {
     const GameHandler* handler = GameHandler::Instance();
-    if (!platform::Input::GetMouseButton(0) || (handler != nullptr && handler->win) || m_Raycaster == nullptr) {
+    // A quick tap can go down and up between two frames: it counts like a held pointer.
+    const bool touched = platform::Input::GetMouseButton(0) || platform::Input::GetMouseButtonDown(0);
+    if (!touched || (handler != nullptr && handler->win) || m_Raycaster == nullptr) {
         return;
     }
     m_PointerEventData = platform::Input::PointerPosition();

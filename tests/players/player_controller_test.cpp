@@ -168,6 +168,21 @@ TEST_F(TableTest, PlayingTheLastCardMakesTheUserACandidate) {
     EXPECT_EQ(user->remainingcardsText->text, "0");
 }
 
+TEST_F(TableTest, QuickTapWithinOneFramePlaysTheCard) {
+    Stage({{{H, CardName::two}, {S, CardName::k}}, {{H, CardName::nine}, {D, CardName::two}}, {{C, CardName::two}}});
+    for (OpponentAI* ai : ais) {
+        ai->SetEnabled(false);
+    }
+    harness->Step();
+    user->MyTurn = true;
+    harness->Step();
+    // Down and up arrive between two frames: the pointer is never seen held.
+    harness->Tap(user->TouchPoint(*Card(S, CardName::k)));
+    EXPECT_TRUE(OnPile(S, CardName::k));
+    EXPECT_FALSE(user->MyTurn);
+    EXPECT_EQ(user->OwnCards.size(), 1u);
+}
+
 TEST_F(TableTest, CutPileOfFiveGrowsTheHandAndItsSuits) {
     Stage({{{H, CardName::two}}, {{H, CardName::nine}}, {{C, CardName::two}}});
     for (OpponentAI* ai : ais) {

@@ -78,6 +78,15 @@ void Harness::Press(Vec2 point) {
     Release();
 }
 
+void Harness::Tap(Vec2 point) {
+    InputState& in = m_world.input();
+    in.pointer = point;
+    in.pointerHeld = false;
+    in.pointerDown = true;
+    in.pointerUp = true;
+    Step();
+}
+
 void Harness::Click(const GameObject& object) { Press(object.Position()); }
 
 void Harness::PressBack() {

@@ -24,6 +24,8 @@ public:
 
     /// Presses the primary pointer at a canvas point: down on one frame, up on the next.
     void Press(Vec2 point);
+    /// A quick tap: the pointer goes down and up within one frame.
+    void Tap(Vec2 point);
     /// Presses the centre of an object.
     void Click(const GameObject& object);
     /// Pointer down only (held until `Release`).
