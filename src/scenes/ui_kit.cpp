@@ -101,4 +101,40 @@ InputField* MakeInput(World& world, GameObject* parent, std::string name, Vec2 p
     return field;
 }
 
+Toast* MakeToast(World& world) {
+    GameObject* canvas = Canvas(world, "ToastCanvas", 40);
+    auto* toast = canvas->AddComponent<Toast>();
+    GameObject* box = Picture(world, canvas, "Toast", "", {0, -300}, {1100, 96}, Color::Hex(0x0B1428, 0.92f));
+    box->GetComponent<Image>()->raycastTarget = false;
+    toast->body = box;
+    toast->group = box->AddComponent<CanvasGroup>();
+    toast->group->blocksRaycasts = false;
+    toast->label = Label(world, box, "Message", {}, {0, 2}, {1060, 84}, 34, palette::Cream, TextAlign::Center, false);
+    box->SetActive(false);
+    return toast;
+}
+
+ConfirmDialog* MakeConfirmDialog(World& world, std::string name, std::string title, std::string yes, std::string no,
+                                 int sortingOrder) {
+    GameObject* root = Canvas(world, std::move(name), sortingOrder);
+    auto* dialog = root->AddComponent<ConfirmDialog>();
+    Dim(world, root, 0.6f);
+    GameObject* panel = Panel(world, root, "Panel", {0, -10}, {1000, 560}, std::move(title));
+    dialog->message = Label(world, panel, "Question", {}, {0, 50}, {860, 170}, 40, palette::Cream, TextAlign::Center,
+                            false);
+    const Ref<ConfirmDialog> ref(dialog);
+    MakeButton(world, panel, "Yes", "ui/button_red", {-210, -160}, {360, 110}, std::move(yes), 40)->AddListener([ref] {
+        if (ConfirmDialog* d = ref.get()) {
+            d->Confirm();
+        }
+    });
+    MakeButton(world, panel, "No", "ui/button_green", {210, -160}, {360, 110}, std::move(no), 40)->AddListener([ref] {
+        if (ConfirmDialog* d = ref.get()) {
+            d->Cancel();
+        }
+    });
+    root->SetActive(false);
+    return dialog;
+}
+
 }  // namespace scenes::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/confirm_dialog.hpp"
+#include "platform/toast.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
 
@@ -51,5 +53,10 @@ platform::Slider* MakeSlider(platform::World& world, GameObject* parent, std::st
 /// A one-line text input box.
 platform::InputField* MakeInput(platform::World& world, GameObject* parent, std::string name, Vec2 position, Vec2 size,
                                 std::string placeholder, int characterLimit);
+/// The scene's short-note toast, on its own canvas above the scene and its dialogs.
+platform::Toast* MakeToast(platform::World& world);
+/// A yes-or-no dialog (hidden) on its own canvas at `sortingOrder`, with its dimming layer.
+platform::ConfirmDialog* MakeConfirmDialog(platform::World& world, std::string name, std::string title,
+                                           std::string yes, std::string no, int sortingOrder);
 
 }  // namespace scenes::ui
