@@ -1,9 +1,9 @@
 #include "scenes/privacy_dialog.hpp"
 
 #include "ads/orvex_privacy_updater.hpp"
-#include "platform/tween.hpp"
 #include "platform/ui.hpp"
 #include "scenes/ad_services.hpp"
+#include "scenes/main_menu_views.hpp"
 #include "scenes/ui_kit.hpp"
 
 namespace scenes {
@@ -33,14 +33,14 @@ GameObject* BuildPrivacyDialog(World& world, GameObject* parent) {
     Button* accept =
         ui::MakeButton(world, panel, "AcceptButton", "ui/button_green", {250, -250}, {420, 120}, "Accept", 44.0f);
 
-    auto* animator = panel->AddComponent<Animator>();
-    animator->AddTrigger("close", [target = Ref<GameObject>(panel)] {
-        if (GameObject* p = target.get()) {
-            World& w = p->world();
-            w.tweens().KillAll(*p);
-            w.tweens().Scale(*p, {0.0f, 0.0f}, kCloseSeconds).SetEase(Ease::InOutQuad);
-        }
-    });
+    // The same pop and fade as the menu's other dialogs: each opening starts whole from the
+    // pop, whatever the last closing left behind.
+    auto* group = dialog->AddComponent<CanvasGroup>();
+    auto* animator = dialog->AddComponent<Animator>();
+    auto* pop = dialog->AddComponent<main_menu::DialogPop>();
+    pop->body = panel;
+    pop->group = group;
+    pop->Bind(*animator, kCloseSeconds);
 
     auto* updater = dialog->AddComponent<Orvex_PrivacyUpdater>();
     updater->privacy = animator;
