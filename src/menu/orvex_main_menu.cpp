@@ -10,6 +10,7 @@
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 #include "platform/screen_fade.hpp"
+#include "platform/toast.hpp"
 #include "platform/tween.hpp"
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
@@ -382,6 +383,12 @@ void Orvex_MainMenu::SaveChangeNamePanelandClose() {
     const std::optional<std::string> name = CleanPlayerName(input->text(), static_cast<std::size_t>(kNameLimit));
     if (!name) {
         platform::Log::Warning("The typed name is not valid UTF-8; the name is not changed");
+        ErrorOccurSound();
+        return;
+    }
+    // A name of nothing but spaces would leave the top bar and the profile blank.
+    if (IsBlankName(*name)) {
+        platform::Toast::Show("Type a name first: it cannot be empty.");
         ErrorOccurSound();
         return;
     }

@@ -68,3 +68,20 @@ std::optional<std::string> CleanPlayerName(std::string_view typed, std::size_t m
     }
     return kept;
 }
+
+bool IsBlankName(std::string_view name) {
+    const auto invisible = [](char32_t c) {
+        return c == U' ' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200D) || c == 0x2028 || c == 0x2029 ||
+               c == 0x202F || c == 0x205F || c == 0x2060 || c == 0x3000 || c == 0xFEFF || IsControl(c);
+    };
+    std::size_t i = 0;
+    while (i < name.size()) {
+        char32_t c = 0;
+        const std::size_t length = DecodeOne(name, i, c);
+        if (length == 0 || !invisible(c)) {
+            return false;  // a stray byte is not blank: the validity check refuses it on its own
+        }
+        i += length;
+    }
+    return true;
+}

@@ -10,3 +10,6 @@
 /// points. Text that is not valid UTF-8 (stray or truncated sequences, overlong forms,
 /// surrogates, values above U+10FFFF) is refused with an empty result.
 [[nodiscard]] std::optional<std::string> CleanPlayerName(std::string_view typed, std::size_t maxCharacters);
+/// Whether a name shows nothing: empty, or only spaces (the Unicode spaces and zero-width
+/// characters included). Such a name leaves the top bar and the profile blank.
+[[nodiscard]] bool IsBlankName(std::string_view name);

@@ -187,6 +187,7 @@ void BuildMainMenu(World& world) {
     main_menu::BuildHiLo(world, canvas, *menu);
     main_menu::BuildDialogs(world, canvas, *menu);
     menu->GDPRScreen = BuildPrivacyDialog(world, canvas);
+    ui::MakeToast(world);
 
     // The level on the main screen follows the profile panel's label.
     auto* level = canvas->AddComponent<main_menu::MirrorText>();

@@ -2,6 +2,7 @@
 
 #include "menu/player_name.hpp"
 #include "platform/screen_fade.hpp"
+#include "platform/toast.hpp"
 
 namespace menu_test {
 namespace {
@@ -198,11 +199,37 @@ TEST_F(Panels, ConsentDialogShowsUntilAnAnswerIsStored) {
     EXPECT_FALSE(menu->GDPRScreen->ActiveSelf());
 }
 
+TEST_F(Panels, PrivacyDialogOpensWholeAgainAfterTheConsentWasGiven) {
+    platform::Prefs::DeleteKey("UserConsent");
+    Open();
+    ASSERT_TRUE(Active("GDPRScreen"));
+    Click("AcceptButton");
+    harness->RunFor(0.6);
+    ASSERT_FALSE(Active("GDPRScreen"));
+
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        Click("MoreButton");
+        Click("PrivacyButton");
+        harness->RunFor(0.3);
+        ASSERT_TRUE(Active("GDPRScreen"));
+        EXPECT_EQ(Obj("PrivacyPanel")->localScale, (platform::Vec2{1, 1}));
+        // The dialog takes touches: its accept button closes it again.
+        Click("AcceptButton");
+        harness->RunFor(0.6);
+        EXPECT_FALSE(Active("GDPRScreen"));
+    }
+    // And the menu behind it takes touches again.
+    Click("ProfileButton");
+    harness->RunFor(0.6);
+    EXPECT_EQ(Obj("ProfileDataScreen")->anchoredPosition, (platform::Vec2{0, 0}));
+}
+
 // ---------------------------------------------------------------- name panel
 
 TEST_F(NamePanel, NameIsKeptAsTypedAndSaved) {
     Open();
-    for (const char* name : {"Zoë ♠ Krosh", "", "  spaced  "}) {
+    for (const char* name : {"Zoë ♠ Krosh", "  spaced  "}) {
         SCOPED_TRACE(name);
         menu->OpenChangeNamePanel();
         harness->Step();
@@ -215,6 +242,34 @@ TEST_F(NamePanel, NameIsKeptAsTypedAndSaved) {
         EXPECT_TRUE(Active("ChangeNamePanel"));
         harness->RunFor(0.1);
         EXPECT_FALSE(Active("ChangeNamePanel"));
+    }
+}
+
+TEST_F(NamePanel, BlankNameIsRefusedAndThePreviousOneStays) {
+    WriteProfile(2000, 0, 0, "Mira");
+    Open();
+    menu->OpenChangeNamePanel();
+    harness->Step();
+    for (const std::string& blank : {std::string(), std::string("   "), std::string("\t \xE3\x80\x80\xC2\xA0")}) {
+        SCOPED_TRACE(blank);
+        Get<platform::InputField>("NameInput")->SetText(blank);
+        Click("SaveNameButton");
+        EXPECT_EQ(SaveData::Instance()->userName, "Mira");
+        EXPECT_EQ(StoredProfile().userName, "Mira");
+        EXPECT_EQ(menu->OnScreenUserNameInMainMenu->text, "Mira");
+        EXPECT_EQ(LastCue(), "error_buzz");
+        EXPECT_EQ(platform::Toast::Current()->Message(), "Type a name first: it cannot be empty.");
+        harness->RunFor(0.6);
+        EXPECT_TRUE(Active("ChangeNamePanel"));
+    }
+}
+
+TEST(PlayerName, BlankMeansNothingVisible) {
+    for (const char* blank : {"", " ", "\t\n", "\xE3\x80\x80", "\xE2\x80\x8B\xC2\xA0"}) {
+        EXPECT_TRUE(IsBlankName(blank)) << blank;
+    }
+    for (const char* shown : {"a", " a ", "\xE2\x99\xA0", "\xFF"}) {
+        EXPECT_FALSE(IsBlankName(shown)) << shown;
     }
 }
 
