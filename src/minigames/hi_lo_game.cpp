@@ -5,6 +5,7 @@
 #include "menu/orvex_main_menu.hpp"
 #include "platform/log.hpp"
 #include "platform/random.hpp"
+#include "platform/toast.hpp"
 #include "platform/tween.hpp"
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
@@ -120,9 +121,10 @@ void HiLoGame::StartMiniGame() {
     if (gamestart) {
         return;
     }
-    // Only coins the player holds can be staked: a negative stake would pay out for a loss
-    // and a stake above the balance would drive it below zero.
-    if (BetAmount < 0 || BetAmount > SaveData::Instance()->UserCoins) {
+    // What is taken is what the field shows: a text that is not a whole number of coins the
+    // player holds is refused with a word of why, and nothing is taken.
+    if (const std::optional<std::string> refusal = StakeRefusal()) {
+        platform::Toast::Show(*refusal);
         if (Orvex_MainMenu* menu = mainmenu.get()) {
             menu->ErrorOccurSound();
         } else if (GameManager::Instance()->IsSFXControllerAvailable()) {
@@ -139,6 +141,33 @@ void HiLoGame::StartMiniGame() {
     SetLabel(WinningAmountInGame, std::to_string(WinningAmount));
     SaveCoins(Coins::Sub(SaveData::Instance()->UserCoins, BetAmount));
     ChooseTheCardFirstTime();
+}
+
+std::optional<std::string> HiLoGame::StakeRefusal() {
+    if (const platform::InputField* input = betAmountInput.get()) {
+        const std::optional<int> typed = ParseStake(input->text());
+        if (!typed) {
+            return std::string("Type your stake as a whole number of coins, from 0 up.");
+        }
+        BetAmount = *typed;
+    }
+    // Only coins the player holds can be staked: a negative stake would pay out for a loss
+    // and a stake above the balance would drive it below zero.
+    if (BetAmount < 0) {
+        return std::string("The stake cannot be below 0 coins.");
+    }
+    const int coins = SaveData::Instance()->UserCoins;
+    if (BetAmount > coins) {
+        return "You hold " + std::to_string(std::max(coins, 0)) + " coins: lower your stake.";
+    }
+    return std::nullopt;
+}
+
+void HiLoGame::OnScreenOpened() {
+    // A finished round is over; one still running goes on, its stake already taken.
+    if (gamewin || gamelost) {
+        ResetMiniGame();
+    }
 }
 
 void HiLoGame::ChooseTheCardFirstTime() {
@@ -215,7 +244,7 @@ void HiLoGame::minigameWon() {
     platform::Log::Info("You won the game");
     gamewin = true;
     SetShown(GameWonShow, true);
-    SetLabel(GameWonText, "Yeah!! You Won " + std::to_string(WinningAmount) + " Chips.");
+    SetLabel(GameWonText, "Yeah!! You Won " + std::to_string(WinningAmount) + " Coins.");
     SaveCoins(Coins::Add(SaveData::Instance()->UserCoins, WinningAmount));
 }
 

@@ -6,6 +6,7 @@
 #include "table/single_card_info.hpp"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,9 +24,12 @@ public:
     void ResetMiniGame();
     /// Takes the stake from the input's text when it is a whole number that fits.
     void onBetAmountchange();
-    /// Takes the stake and deals the first card, once per game. A stake below 0 or above the
-    /// balance is refused with the error cue, and the stake view stays.
+    /// Takes the stake shown in the input and deals the first card, once per game. A text that
+    /// is not a whole number, a stake below 0 or one above the balance is refused with a short
+    /// note and the error cue, and the stake view stays.
     void StartMiniGame();
+    /// The screen was opened: a round that has ended (won or lost) makes way for a fresh one.
+    void OnScreenOpened();
     /// `i` = 1 guesses higher, 0 lower; ignored while no guess is open.
     void GuessHighLow(int i);
 
@@ -66,6 +70,8 @@ public:
     platform::Ref<SingleCardInfo> cardTwo;
 
 private:
+    /// Why the stake in the input cannot be played, or nothing when it can (then it is `BetAmount`).
+    [[nodiscard]] std::optional<std::string> StakeRefusal();
     /// Moves a card to the face-up spot and records it as used.
     void MoveToCard1(SingleCardInfo& card, float seconds);
     void RefreshMenu();

@@ -67,6 +67,7 @@ void BuildHiLo(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
 
     GameObject* panel = Dialog(world, canvas, "MiniGameScreen", {1500, 920}, "HI-LO", 0.4f);
     menu.MiniGameScreen = panel->Parent();
+    panel->Parent()->AddComponent<OnShown>()->action = [game] { game->OnScreenOpened(); };
     CloseButton(world, panel, "CloseHiLo", [&menu] { menu.closeMinigameScreen(); });
 
     // Stake view.
@@ -80,7 +81,7 @@ void BuildHiLo(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     InputField* input = ui::MakeInput(world, setup, "StakeInput", {0, 50}, {520, 110}, "Type your stake", 11);
     game->betAmountInput = input;
     input->onValueChanged.emplace_back([game](const std::string&) { game->onBetAmountchange(); });
-    Caption(world, setup, "StakeHint", "Any amount from 0 up to the coins you hold", {0, -45}, {800, 40}, 28, pal::Muted,
+    Caption(world, setup, "StakeHint", "Any whole number of coins from 0 up to what you hold", {0, -45}, {800, 40}, 28, pal::Muted,
             TextAlign::Center, false);
     ActionButton(world, setup, "StartHiLoButton", "ui/button_green", {0, -190}, {420, 110}, "START", 48,
                  [game] { game->StartMiniGame(); });

@@ -26,6 +26,18 @@ public:
     platform::Ref<platform::CanvasGroup> group;
 };
 
+/// Runs `action` each time its object is shown.
+class OnShown final : public platform::Component {
+public:
+    void OnEnable() override {
+        if (action) {
+            action();
+        }
+    }
+
+    std::function<void()> action;
+};
+
 /// Shows one of two pictures as a boolean reads.
 class SwitchView final : public platform::Component {
 public:

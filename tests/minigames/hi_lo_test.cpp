@@ -3,6 +3,7 @@
 #include "minigames/hi_lo_game.hpp"
 #include "support/case_names.hpp"
 #include "platform/random.hpp"
+#include "platform/toast.hpp"
 
 #include <climits>
 #include <set>
@@ -73,7 +74,7 @@ TEST_F(HiLo, FiveRightGuessesPayFiveTimesTheStake) {
     EXPECT_EQ(game->RemainingTurnsInGame->text, "0x");
     EXPECT_TRUE(game->gamewin);
     EXPECT_TRUE(Active("GameWonShow"));
-    EXPECT_EQ(game->GameWonText->text, "Yeah!! You Won 500 Chips.");
+    EXPECT_EQ(game->GameWonText->text, "Yeah!! You Won 500 Coins.");
     EXPECT_EQ(log.Count("You won the game"), 1);
     EXPECT_EQ(SaveData::Instance()->UserCoins, 2400);
     EXPECT_EQ(StoredProfile().UserCoins, 2400);
@@ -240,7 +241,7 @@ TEST_F(HiLo, StakeOfTheWholeBalanceOrZeroIsTaken) {
     for (int i = 0; i < 5; ++i) {
         GuessRight();
     }
-    EXPECT_EQ(game->GameWonText->text, "Yeah!! You Won 0 Chips.");
+    EXPECT_EQ(game->GameWonText->text, "Yeah!! You Won 0 Coins.");
     EXPECT_EQ(SaveData::Instance()->UserCoins, 0);
 }
 
@@ -270,6 +271,57 @@ TEST_F(HiLo, UnparsableStakeKeepsThePreviousOne) {
     EXPECT_EQ(game->BetAmount, 40);
     Get<platform::InputField>("StakeInput")->SetText(" 60 ");
     EXPECT_EQ(game->BetAmount, 60);
+}
+
+TEST_F(HiLo, StakeFieldThatIsNotAWholeNumberTakesNothing) {
+    OpenHiLo();
+    Stake("99999");
+    Click("StartHiLoButton");
+    EXPECT_FALSE(game->gamestart);
+    EXPECT_EQ(platform::Toast::Current()->Message(), "You hold 2000 coins: lower your stake.");
+    // Deleting the refused stake key by key passes through 9 on its way to an empty field.
+    Click("StakeInput");
+    for (int i = 0; i < 5; ++i) {
+        world->input().backspace = true;
+        harness->Step();
+    }
+    harness->Type("abc12.5e3");
+    ASSERT_EQ(Get<platform::InputField>("StakeInput")->text(), "abc12.5e3");
+    Click("StartHiLoButton");
+    EXPECT_FALSE(game->gamestart);
+    EXPECT_TRUE(Active("SettingUpGameShow"));
+    EXPECT_EQ(SaveData::Instance()->UserCoins, 2000);
+    EXPECT_EQ(StoredProfile().UserCoins, 2000);
+    EXPECT_TRUE(platform::Toast::Current()->Showing());
+    EXPECT_EQ(platform::Toast::Current()->Message(), "Type your stake as a whole number of coins, from 0 up.");
+    harness->RunFor(platform::Toast::kSeconds + 0.1);
+    EXPECT_FALSE(platform::Toast::Current()->Showing());
+    EXPECT_FALSE(Active("Toast"));
+}
+
+TEST_F(HiLo, ReopeningAfterAFinishedRoundStartsAFreshOneAndARunningRoundGoesOn) {
+    platform::Random::Seed(3);
+    OpenHiLo();
+    Stake("10");
+    Click("StartHiLoButton");
+    GuessRight();
+    Click("CloseHiLo");
+    harness->RunFor(0.5);
+    Click("HiLoButton");
+    harness->RunFor(0.3);
+    EXPECT_TRUE(game->gamestart) << "the stake of a running round is not lost by closing";
+    EXPECT_EQ(game->RemainingTurns, 4);
+
+    Click(WrongButton());
+    ASSERT_TRUE(game->gamelost);
+    Click("CloseHiLo");
+    harness->RunFor(0.5);
+    Click("HiLoButton");
+    harness->RunFor(0.3);
+    EXPECT_FALSE(game->gamelost);
+    EXPECT_FALSE(game->gamestart);
+    EXPECT_TRUE(Active("SettingUpGameShow"));
+    ExpectWholeDeckReady();
 }
 
 TEST(HiLoStake, ParsesWholeNumbersThatFit) {
