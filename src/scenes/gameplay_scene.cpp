@@ -5,12 +5,14 @@
 #include "platform/world.hpp"
 #include "players/opponent_ai.hpp"
 #include "players/player_controller.hpp"
+#include "profile/save_data.hpp"
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "scenes/ui_kit.hpp"
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -64,6 +66,36 @@ const TableLook& ClubLook() {
           {"Jonah", "Katya", "Lorcan", "Mirela", "Nils"}}},
     };
     return look;
+}
+
+constexpr int kAvatarCount = 8;
+
+/// The avatar the user's seat shows: the profile's, the first one for an id outside the list.
+int UserAvatar() {
+    const SaveData* profile = SaveData::Instance();
+    const int id = profile != nullptr ? profile->ProfileImageId : 0;
+    return id >= 0 && id < kAvatarCount ? id : 0;
+}
+
+/// The computer seats' avatars: the table's own, except that a seat whose face is the user's
+/// takes the first face nobody at the table wears, so no two seats look alike.
+std::array<int, kSeats - 1> ComputerAvatars(const TableLook& look, int user) {
+    std::array<int, kSeats - 1> avatars = look.avatars;
+    const auto taken = [&avatars, user](int id) {
+        return id == user || std::find(avatars.begin(), avatars.end(), id) != avatars.end();
+    };
+    for (int& avatar : avatars) {
+        if (avatar != user) {
+            continue;
+        }
+        for (int id = 0; id < kAvatarCount; ++id) {
+            if (!taken(id)) {
+                avatar = id;
+                break;
+            }
+        }
+    }
+    return avatars;
 }
 
 /// Seats in play, from the shared game state; the scene's own size (4) when none is chosen.
@@ -182,11 +214,11 @@ SeatParts SeatFrame(World& world, GameObject* parent, Vec2 position, std::string
 }
 
 void BuildComputerSeat(World& world, GameObject* canvas, GameObject* pile, setupTable& table, int seat, Vec2 place,
-                       const TableLook& look) {
+                       const TableLook& look, int avatar) {
     GameObject* seatObject = ui::Rect(world, canvas, "Seat " + std::to_string(seat), place, {170, 170});
     auto* ai = seatObject->AddComponent<OpponentAI>();
     const auto index = static_cast<std::size_t>(seat - 1);
-    ai->ProfileImageId = look.avatars[index];
+    ai->ProfileImageId = avatar;
     ai->RandomNames = look.names[index];
     const SeatParts parts = SeatFrame(world, seatObject, {0, 0}, "avatars/avatar_" + std::to_string(ai->ProfileImageId));
     ai->MyShine = parts.shine;
@@ -210,7 +242,7 @@ void BuildUserSeat(World& world, GameObject* canvas, GameObject* pile, setupTabl
     // Avatar, name and count sit to the left of the hand, on the canvas (not under the seat, so
     // the hand's layout owns every child of the row).
     GameObject* info = ui::Rect(world, canvas, "PlayerInfo", kUserAvatar, {170, 170});
-    const SeatParts parts = SeatFrame(world, info, {0, 0}, "avatars/avatar_0");
+    const SeatParts parts = SeatFrame(world, info, {0, 0}, "avatars/avatar_" + std::to_string(UserAvatar()));
     pc->MyShine = parts.shine;
     pc->MyNAme = parts.name;
     pc->remainingcardsText = parts.count;
@@ -390,7 +422,7 @@ void BuildTable(World& world, const TableLook& look) {
 
     GameObject* handlerObject = world.Create("GameHandler");
     auto* handler = handlerObject->AddComponent<GameHandler>();
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kAvatarCount; ++i) {
         handler->ListOfProfileImages.push_back("avatars/avatar_" + std::to_string(i));
     }
     BuildHud(world, canvas, *handler);
@@ -399,8 +431,10 @@ void BuildTable(World& world, const TableLook& look) {
     GameObject* pile = ui::Rect(world, canvas, "Pile", kTableCentre, {10, 10});
     BuildUserSeat(world, canvas, pile, *table);
     const auto places = ComputerSeatPlaces(seats);
+    const auto avatars = ComputerAvatars(look, UserAvatar());
     for (int s = 1; s < kSeats; ++s) {
-        BuildComputerSeat(world, canvas, pile, *table, s, places[static_cast<std::size_t>(s - 1)], look);
+        const auto index = static_cast<std::size_t>(s - 1);
+        BuildComputerSeat(world, canvas, pile, *table, s, places[index], look, avatars[index]);
     }
     pile->SetAsLastSibling();
     table->CurrentCardPlace = table->AllPayers.front()->GetComponent<playerController>()->MyCardPlace;

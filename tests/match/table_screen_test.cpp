@@ -1,0 +1,155 @@
+// The card table as the player sees it: the real table scene on the headless clock.
+
+#include "ads/reward_receivers.hpp"
+#include "match/game_handler.hpp"
+#include "match/game_manager.hpp"
+#include "platform/ad_network_driver.hpp"
+#include "platform/ad_network_primary.hpp"
+#include "platform/ad_network_second.hpp"
+#include "platform/ad_panels.hpp"
+#include "platform/device.hpp"
+#include "platform/headless/harness.hpp"
+#include "platform/prefs.hpp"
+#include "platform/random.hpp"
+#include "platform/storage.hpp"
+#include "platform/ui.hpp"
+#include "platform/world.hpp"
+#include "players/opponent_ai.hpp"
+#include "players/player_controller.hpp"
+#include "profile/save_data.hpp"
+#include "profile/save_load_manager.hpp"
+#include "scenes/registry.hpp"
+#include "table/setup_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+using platform::GameObject;
+
+class TableScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = std::filesystem::temp_directory_path() /
+                ("dorrik-table-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        platform::Storage::SetDataFolder(m_dir.string());
+        platform::Prefs::Reload();
+        GameManager::ResetForTests();
+        SaveData::InstallDefault();
+        platform::Device::ResetRecord();
+        RewardReceivers::Clear();
+        platform::PrimaryAdNetwork::Reset();
+        platform::SecondAdNetwork::Reset();
+        platform::AdNetworkDriver::Reset();
+        platform::Random::Seed(11);
+        scenes::RegisterAll();
+    }
+
+    void TearDown() override {
+        harness.reset();
+        world.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+        platform::Prefs::Reload();
+    }
+
+    /// Opens a table of `seats` at fee 50 and prize 300, as the lobby leaves it.
+    void OpenTable(int seats, const char* scene = "GamePlay_") {
+        GameManager* gm = GameManager::Instance();
+        gm->Gameplayers = seats == 3 ? GamePlayers::three : seats == 5 ? GamePlayers::Five : GamePlayers::Four;
+        gm->EntryFee = 50;
+        gm->PrizeAmount = 300;
+        world = std::make_unique<platform::World>();
+        harness = std::make_unique<platform::Harness>(*world);
+        world->LoadSceneNow(scene);
+        harness->Step(2);
+        handler = GameHandler::Instance();
+        table = setupTable::Instance();
+        ASSERT_NE(handler, nullptr);
+        ASSERT_NE(table, nullptr);
+    }
+
+    /// An object by its name, or by a path from a named object ("Seat 1/Avatar/Picture"), shown or hidden.
+    [[nodiscard]] GameObject* Obj(const std::string& path) const {
+        const std::size_t slash = path.find('/');
+        const std::string first = path.substr(0, slash);
+        for (GameObject* root : world->Roots()) {
+            if (GameObject* found = Search(root, first)) {
+                return slash == std::string::npos ? found : found->FindChild(path.substr(slash + 1));
+            }
+        }
+        return nullptr;
+    }
+    [[nodiscard]] bool Active(const std::string& path) const {
+        GameObject* o = Obj(path);
+        return o != nullptr && o->ActiveInHierarchy();
+    }
+    void Click(const std::string& path) {
+        GameObject* o = Obj(path);
+        ASSERT_NE(o, nullptr) << path;
+        ASSERT_TRUE(o->ActiveInHierarchy()) << path << " is not on screen";
+        harness->Click(*o);
+    }
+
+    [[nodiscard]] std::string Sprite(const std::string& path) const {
+        GameObject* o = Obj(path);
+        EXPECT_NE(o, nullptr) << path;
+        auto* image = o != nullptr ? o->GetComponent<platform::Image>() : nullptr;
+        return image != nullptr ? image->sprite : std::string();
+    }
+
+    std::unique_ptr<platform::World> world;
+    std::unique_ptr<platform::Harness> harness;
+    GameHandler* handler = nullptr;
+    setupTable* table = nullptr;
+
+private:
+    static GameObject* Search(GameObject* o, const std::string& name) {
+        if (o->name == name) {
+            return o;
+        }
+        for (GameObject* child : o->Children()) {
+            if (GameObject* found = Search(child, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    std::filesystem::path m_dir;
+};
+
+struct AvatarCase {
+    const char* scene;
+    int userAvatar;
+};
+
+TEST_F(TableScreen, UsersSeatWearsTheProfilesAvatarAndNoComputerSeatWearsIt) {
+    for (const AvatarCase c : {AvatarCase{"GamePlay_", 0}, AvatarCase{"GamePlay_", 3}, AvatarCase{"GamePlay_ 2", 1},
+                               AvatarCase{"GamePlay_ 2", 6}}) {
+        SCOPED_TRACE(std::string(c.scene) + " avatar " + std::to_string(c.userAvatar));
+        SaveData::InstallDefault()->ProfileImageId = c.userAvatar;
+        OpenTable(5, c.scene);
+        const std::string mine = "avatars/avatar_" + std::to_string(c.userAvatar);
+        EXPECT_EQ(Sprite("PlayerInfo/Avatar/Picture"), mine);
+        std::set<int> faces{c.userAvatar};
+        for (int seat = 1; seat <= 4; ++seat) {
+            GameObject* s = Obj("Seat " + std::to_string(seat));
+            ASSERT_NE(s, nullptr);
+            const int id = s->GetComponent<OpponentAI>()->ProfileImageId;
+            EXPECT_TRUE(faces.insert(id).second) << "seat " << seat << " repeats avatar " << id;
+            EXPECT_EQ(Sprite("Seat " + std::to_string(seat) + "/Avatar/Picture"), "avatars/avatar_" + std::to_string(id));
+        }
+    }
+}
+
+}  // namespace
