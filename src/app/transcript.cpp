@@ -31,9 +31,7 @@ int SeatOf(const platform::GameObject* player) {
 
 }  // namespace
 
-std::string CardText(const SingleCardInfo& card) {
-    return std::string(CardRankKey(card.Name)) + CardSuitKey(card.Type);
-}
+std::string CardText(const SingleCardInfo& card) { return rules::CardText(RulesCard(card)); }
 
 std::string SecondsText(double seconds) {
     if (!std::isfinite(seconds)) {

@@ -1,27 +1,7 @@
 #pragma once
 
 #include "platform/object.hpp"
-
-/// The suit of a card; also the led suit of the pile (`none` while no trick is led).
-enum class CardType : int { none = 0, spade = 1, club = 2, Diamond = 3, heart = 4 };
-
-/// The rank of a card. Rule logic only tests for `A`; strength within a suit is `power`.
-enum class CardName : int {
-    A = 0,
-    k = 1,
-    q = 2,
-    j = 3,
-    ten = 4,
-    nine = 5,
-    eight = 6,
-    seven = 7,
-    six = 8,
-    five = 9,
-    four = 10,
-    three = 11,
-    two = 12,
-    one = 13,
-};
+#include "rules/card.hpp"
 
 /// The record on every card object of the deck. No behaviour of its own.
 class SingleCardInfo final : public platform::Component {
@@ -37,7 +17,7 @@ public:
     bool active = false;
 };
 
-/// The sprite key of a card face, "cards/<rank><suit>" (for example "cards/10H"); "cards/back"
-/// for a card without a suit.
-[[nodiscard]] const char* CardRankKey(CardName name) noexcept;
-[[nodiscard]] const char* CardSuitKey(CardType type) noexcept;
+/// The rules' view of a card record (suit, rank, power).
+[[nodiscard]] inline rules::Card RulesCard(const SingleCardInfo& info) noexcept {
+    return rules::Card{info.Type, info.Name, info.power};
+}
