@@ -89,6 +89,9 @@ MatchReport PlayMatch(int players, std::uint64_t seed, MatchRecorder& recorder, 
         }
     }
     report.coinsAfter = SaveData::Instance()->UserCoins;
+    if (!report.ended) {
+        report.waits = world.DescribeWaits();
+    }
     return report;
 }
 
@@ -125,6 +128,13 @@ int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out) {
         ended += report.ended ? 1 : 0;
         std::fprintf(out, "%s\n", ReportLine(report).c_str());
         std::fflush(out);
+        if (!report.ended) {
+            std::fprintf(stderr, "dorrik: match %d (seed %llu) is stuck after %s s of game time; still waiting:\n",
+                         report.match, static_cast<unsigned long long>(report.seed), SecondsText(report.gameSeconds).c_str());
+            for (const std::string& line : report.waits) {
+                std::fprintf(stderr, "  %s\n", line.c_str());
+            }
+        }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const int stuck = matches - ended;

@@ -40,6 +40,8 @@ struct MatchReport {
     int cardsDiscarded = 0;
     int coinsBefore = 0;
     int coinsAfter = 0;
+    /// For a match that did not end: what each sequence and delayed call still waited for.
+    std::vector<std::string> waits;
 };
 
 /// Plays one whole match headless at the card table with `players` seats and the quick-play

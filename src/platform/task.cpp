@@ -1,6 +1,7 @@
 #include "platform/task.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -67,6 +68,7 @@ void TaskRunner::Advance(Entry& entry, const Clock& clock) {
         entry.minFrame = clock.frame + 1;
         entry.dueTime = wait.kind == WaitRequest::Kind::Seconds ? clock.time + static_cast<double>(wait.seconds) : clock.time;
         entry.condition = std::move(wait.condition);
+        entry.what = wait.what;
         return;
     }
 }
@@ -130,6 +132,36 @@ double TaskRunner::NextDue(const Clock& clock) const noexcept {
         next = std::min(next, e.kind == WaitRequest::Kind::Seconds ? e.dueTime : clock.time);
     }
     return next;
+}
+
+std::vector<std::string> TaskRunner::Describe(const Clock& clock) const {
+    std::vector<std::string> lines;
+    for (const Entry& e : m_entries) {
+        if (Dead(e) || !e.root.Valid()) {
+            continue;
+        }
+        std::string line;
+        for (Task::Handle h = e.root.handle(); h; h = h.promise().child) {
+            if (!line.empty()) {
+                line += " > ";
+            }
+            line += h.promise().name != nullptr ? h.promise().name : "a sequence";
+        }
+        switch (e.kind) {
+            case WaitRequest::Kind::Seconds: {
+                char seconds[32];
+                std::snprintf(seconds, sizeof seconds, "%.2f", std::max(0.0, e.dueTime - clock.time));
+                line += std::string(" waits ") + seconds + " s more";
+                break;
+            }
+            case WaitRequest::Kind::Until:
+                line += std::string(" waits until ") + (e.what != nullptr ? e.what : "a condition holds");
+                break;
+            default: line += " waits for the next frame"; break;
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 }  // namespace platform

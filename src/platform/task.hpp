@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,18 +17,29 @@ struct WaitRequest {
     Kind kind = Kind::None;
     float seconds = 0.0f;
     std::function<bool()> condition;
+    const char* what = nullptr;  ///< what a condition waits for, in words (may be null)
 };
 
 /// A timed sequence: a C++20 coroutine that runs on the main thread between frames.
 /// Move-only; its owner (a component's runner) is its one resumer. `co_await` a wait
 /// (`WaitForSeconds`, `NextFrame`, `WaitUntil`, `WaitWhile`) or another `Task`, which then
 /// runs as a nested sequence and resumes the caller when it ends. A wait always suspends,
-/// so even a zero-second wait resumes on a later frame.
+/// so even a zero-second wait resumes on a later frame. A sequence carries a name (the
+/// coroutine function's own, unless `Named` gives another), so a stuck one can say which
+/// sequence waits on what.
 class [[nodiscard]] Task {
 public:
+    /// The name a sequence gets by default: the function that made it. Explicit, so a
+    /// coroutine whose one parameter is a text never passes it to the promise as a name.
+    struct DefaultName {
+        explicit DefaultName(const char* function = __builtin_FUNCTION()) noexcept : text(function) {}
+        const char* text;
+    };
     struct promise_type {
+        explicit promise_type(DefaultName given = DefaultName()) noexcept : name(given.text) {}
         WaitRequest wait;
         std::coroutine_handle<promise_type> child;
+        const char* name = nullptr;
 
         Task get_return_object() noexcept { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -54,6 +66,13 @@ public:
     [[nodiscard]] bool Valid() const noexcept { return static_cast<bool>(m_handle); }
     [[nodiscard]] bool Done() const noexcept { return !m_handle || m_handle.done(); }
     [[nodiscard]] Handle handle() const noexcept { return m_handle; }
+    /// The same sequence under another name (a string that outlives it).
+    [[nodiscard]] Task Named(const char* name) && noexcept {
+        if (m_handle) {
+            m_handle.promise().name = name;
+        }
+        return std::move(*this);
+    }
 
     /// Awaiting a task runs it as a nested sequence, started at once.
     struct ChildAwaiter;
@@ -94,15 +113,16 @@ struct WaitAwaiter {
 }
 /// Resumes on the next frame.
 [[nodiscard]] inline WaitAwaiter NextFrame() { return WaitAwaiter{WaitRequest{WaitRequest::Kind::NextFrame, 0.0f, {}}}; }
-/// Resumes on the first later frame on which `condition` holds. Build a condition that
-/// captures anything with a destructor (a shared_ptr, a string) as a named std::function
-/// before the co_await: g++ 12 destroys lambda temporaries inside a co_await expression twice.
-[[nodiscard]] inline WaitAwaiter WaitUntil(std::function<bool()> condition) {
-    return WaitAwaiter{WaitRequest{WaitRequest::Kind::Until, 0.0f, std::move(condition)}};
+/// Resumes on the first later frame on which `condition` holds; `what` says in words what
+/// it waits for (a string that outlives the wait). Build a condition that captures anything
+/// with a destructor (a shared_ptr, a string) as a named std::function before the co_await:
+/// g++ 12 destroys lambda temporaries inside a co_await expression twice.
+[[nodiscard]] inline WaitAwaiter WaitUntil(std::function<bool()> condition, const char* what = nullptr) {
+    return WaitAwaiter{WaitRequest{WaitRequest::Kind::Until, 0.0f, std::move(condition), what}};
 }
 /// Resumes on the first later frame on which `condition` no longer holds.
-[[nodiscard]] inline WaitAwaiter WaitWhile(std::function<bool()> condition) {
-    return WaitUntil([c = std::move(condition)] { return !c(); });
+[[nodiscard]] inline WaitAwaiter WaitWhile(std::function<bool()> condition, const char* what = nullptr) {
+    return WaitUntil([c = std::move(condition)] { return !c(); }, what);
 }
 
 /// Timed things (waits, delayed calls, delayed destruction) are due this hair early: frame
@@ -135,6 +155,9 @@ public:
     /// Game time of the earliest timed wait: the current time for a frame wait, +inf if none.
     /// Condition waits do not count: a condition changes only on a frame that changed something.
     [[nodiscard]] double NextDue(const Clock& clock) const noexcept;
+    /// One line per live sequence: its name, the nested sequences it runs, and what the
+    /// innermost one waits for ("ThrowCardAction waits 1.25 s more").
+    [[nodiscard]] std::vector<std::string> Describe(const Clock& clock) const;
 
 private:
     struct Entry {
@@ -143,6 +166,7 @@ private:
         double dueTime = 0.0;
         std::uint64_t minFrame = 0;
         std::function<bool()> condition;
+        const char* what = nullptr;
         bool finished = false;
         std::uint64_t generation = 0;
     };

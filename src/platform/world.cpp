@@ -8,7 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 #include <unordered_map>
+
+#include <cxxabi.h>
 
 namespace platform {
 namespace {
@@ -562,6 +568,42 @@ double World::NextDueIn() const {
     }
     next = std::min(next, m_tweens->NextEndIn());
     return std::max(0.0, next);
+}
+
+namespace {
+
+/// "ObjectName (ClassName)" for reports.
+std::string Describe(const Component& c) {
+    const char* mangled = typeid(c).name();
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                               &std::free);
+    return c.gameObject().name + " (" + (status == 0 && readable ? readable.get() : mangled) + ")";
+}
+
+}  // namespace
+
+std::vector<std::string> World::DescribeWaits() const {
+    std::vector<std::string> lines;
+    const Clock now = clock();
+    for (const Component* c : m_components) {
+        if (c == nullptr || !c->Alive() || c->m_tasks.Empty()) {
+            continue;
+        }
+        const std::string who = Describe(*c) + (c->gameObject().ActiveInHierarchy() ? "" : ", inactive");
+        for (const std::string& line : c->m_tasks.Describe(now)) {
+            lines.push_back(who + ": " + line);
+        }
+    }
+    for (const auto& inv : m_invokes) {
+        if (inv.cancelled || !inv.target) {
+            continue;
+        }
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.2f", std::max(0.0, inv.due - m_time));
+        lines.push_back(Describe(*inv.target) + ": calls " + std::string(inv.method.name) + " in " + seconds + " s");
+    }
+    return lines;
 }
 
 void World::VisitDrawOrder(const std::function<void(GameObject&)>& visit) const {

@@ -106,6 +106,9 @@ public:
     /// Game seconds until the next timed thing is due (0 when something waits on a frame
     /// or a condition, +inf when nothing is pending). For a clock that skips idle time.
     [[nodiscard]] double NextDueIn() const;
+    /// One line per pending sequence and delayed call of a live component: its object, the
+    /// component's class and what it waits for. For reports of a run that got stuck.
+    [[nodiscard]] std::vector<std::string> DescribeWaits() const;
     /// Whether the last frame changed anything (ran a sequence, a delayed call, a tween,
     /// created or destroyed objects, loaded a scene, or saw input).
     [[nodiscard]] bool LastFrameWasBusy() const noexcept { return m_busy; }

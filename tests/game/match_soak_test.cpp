@@ -86,6 +86,16 @@ TEST_F(WholeMatches, TheSameSeedPlaysTheSameMatch) {
     }
 }
 
+TEST_F(WholeMatches, AMatchCutShortSaysWhichSequenceWaitsOnWhat) {
+    app::MatchRecorder recorder;
+    const app::MatchReport report = app::PlayMatch(4, 5, recorder, 2.0);  // still dealing
+    ASSERT_FALSE(report.ended);
+    const bool dealing = std::any_of(report.waits.begin(), report.waits.end(), [](const std::string& line) {
+        return line.find("(setupTable): NullCardsDistribution waits") != std::string::npos;
+    });
+    EXPECT_TRUE(dealing) << ::testing::PrintToString(report.waits);
+}
+
 TEST_F(WholeMatches, TranscriptRecordsEveryCardFromTheDealToTheResult) {
     const std::string path = (m_folder / "transcript.jsonl").string();
     std::filesystem::create_directories(m_folder);

@@ -47,6 +47,8 @@ public:
         co_await NextFrame();
         Note("inner-end");
     }
+    Task WaitForever() { co_await WaitUntil([] { return false; }, "the other player's card"); }
+    Task OuterWaitingForever() { co_await WaitForever(); }
     void Ping() { ++delayedCalls; }
     std::span<const NamedMethod> NamedMethods() const override {
         static const NamedMethod table[] = {Method<&Probe::Ping>("Ping")};
@@ -84,6 +86,25 @@ TEST(Sequences, NestedSequenceResumesItsCaller) {
     h.Step();
     EXPECT_EQ(journal, (std::vector<std::string>{"p:outer-begin", "p:inner-begin", "p:inner-end", "p:outer-end"}));
     EXPECT_EQ(probe->RunningCoroutines(), 0u);
+}
+
+TEST(Sequences, SayWhichObjectsSequenceWaitsOnWhat) {
+    World world;
+    Harness h(world);
+    auto* probe = world.Create("Table")->AddComponent<Probe>();
+    h.Step();
+    probe->StartCoroutine(probe->WaitThenNote(2.0f, "late"));
+    probe->StartCoroutine(probe->OuterWaitingForever());
+    probe->StartCoroutine(probe->Inner().Named("Dealing"));
+    probe->Invoke("Ping", 1.5f);
+    h.RunFor(0.5);
+    EXPECT_EQ(world.DescribeWaits(),
+              (std::vector<std::string>{"Table ((anonymous namespace)::Probe): WaitThenNote waits 1.50 s more",
+                                        "Table ((anonymous namespace)::Probe): OuterWaitingForever > WaitForever "
+                                        "waits until the other player's card",
+                                        "Table ((anonymous namespace)::Probe): calls Ping in 1.00 s"}));
+    probe->StartCoroutine(probe->Inner().Named("Dealing"));
+    EXPECT_EQ(world.DescribeWaits().at(2), "Table ((anonymous namespace)::Probe): Dealing waits for the next frame");
 }
 
 TEST(Sequences, DeactivatingOrDestroyingTheOwnerStopsThem) {
