@@ -1,10 +1,18 @@
 #include "platform/sdl/sprite_disk_cache.hpp"
 
+#include "platform/file_reader.hpp"
+
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
+#include <charconv>
 #include <memory>
 #include <system_error>
 #include <unistd.h>
@@ -16,9 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kMagic = 0x31534B44u;  // "DKS1" in file order on little-endian machines
-constexpr std::uint32_t kTextMagic = 0x31544B44u;  // "DKT1"
+constexpr std::uint32_t kMagic = SpriteDiskCache::kSpriteMagic;
+constexpr std::uint32_t kTextMagic = SpriteDiskCache::kTextMagic;
 constexpr const char* kExtension = ".rgba";
+constexpr const char* kTemporaryExtension = ".tmp";
+constexpr std::size_t kHeaderWords = SpriteDiskCache::kHeaderBytes / 4;
+/// A temporary this old is left over even when its writer's process id is in use again.
+constexpr auto kTemporaryLifetime = std::chrono::minutes(10);
 
 struct FileCloser {
     void operator()(std::FILE* f) const noexcept { std::fclose(f); }
@@ -68,8 +80,8 @@ void AddString(Fnv1a& hash, const std::string& s) {
     hash.Add(s.data(), s.size());
 }
 
-/// The check word of a text entry: ties the header's size to the key it was stored under.
-std::uint64_t TextCheck(std::uint64_t keyHash, std::uint32_t width, std::uint32_t height) {
+/// The check word of an entry: ties the header's size to the key it was stored under.
+std::uint64_t SizeCheck(std::uint64_t keyHash, std::uint32_t width, std::uint32_t height) {
     Fnv1a hash;
     hash.AddValue(keyHash);
     hash.AddValue(width);
@@ -77,8 +89,90 @@ std::uint64_t TextCheck(std::uint64_t keyHash, std::uint32_t width, std::uint32_
     return hash.Value();
 }
 
-/// The hash a text entry is named by; nothing when the font file cannot be read.
-std::optional<std::uint64_t> TextKeyHash(const TextKey& key) {
+/// The CRC-32 of an entry's key and pixels, so that pixels of another key, or altered ones, are
+/// told from the entry's own.
+class PixelCrc {
+public:
+    explicit PixelCrc(std::uint64_t keyHash) noexcept { Add(&keyHash, sizeof keyHash); }
+    void Add(const void* data, std::size_t size) noexcept {
+        m_crc = crc32_z(m_crc, static_cast<const Bytef*>(data), size);
+    }
+    [[nodiscard]] std::uint32_t Value() const noexcept { return static_cast<std::uint32_t>(m_crc); }
+
+private:
+    uLong m_crc = crc32_z(0L, Z_NULL, 0);
+};
+
+/// Whether `name` is a temporary of an entry write, and the id of the process that wrote it.
+std::optional<long> TemporaryWriter(const std::string& name) {
+    const std::string marker = std::string(kExtension) + ".";
+    const std::size_t at = name.rfind(marker);
+    if (!name.ends_with(kTemporaryExtension) || at == std::string::npos) {
+        return std::nullopt;
+    }
+    const char* first = name.data() + at + marker.size();
+    const char* last = name.data() + name.size() - std::strlen(kTemporaryExtension);
+    long pid = 0;
+    const auto [rest, error] = std::from_chars(first, last, pid);
+    return error == std::errc() && rest == last && first != last ? std::optional(pid) : std::nullopt;
+}
+
+/// Whether a file of an entry write is still being written by a live process.
+bool BeingWritten(long pid, fs::file_time_type modified) {
+    if (pid <= 0 || fs::file_time_type::clock::now() - modified > kTemporaryLifetime) {
+        return false;
+    }
+    return pid != static_cast<long>(::getpid()) && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+/// The hash a sprite entry is named by; nothing when the picture file cannot be read.
+std::optional<std::uint64_t> SpriteKeyHash(const std::string& sourcePath, int width, int height) {
+    Fnv1a hash;
+    hash.AddValue(kMagic);
+    hash.Add(sourcePath.data(), sourcePath.size());
+    if (!AddFileIdentity(hash, sourcePath)) {
+        return std::nullopt;
+    }
+    hash.AddValue(static_cast<std::int32_t>(width));
+    hash.AddValue(static_cast<std::int32_t>(height));
+    return hash.Value();
+}
+
+}  // namespace
+
+SpriteDiskCache::SpriteDiskCache(std::filesystem::path folder, std::uintmax_t limitBytes)
+    : m_folder(std::move(folder)), m_limitBytes(limitBytes) {
+    Sweep();
+}
+
+std::optional<std::filesystem::path> SpriteDiskCache::DefaultFolder() {
+    if (const char* flag = std::getenv("DORRIK_SPRITE_CACHE"); flag != nullptr && std::strcmp(flag, "0") == 0) {
+        return std::nullopt;
+    }
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && fs::path(xdg).is_absolute()) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && fs::path(home).is_absolute()) {
+        base = fs::path(home) / ".cache";
+    } else {
+        return std::nullopt;
+    }
+    return base / "dorrik-krosh" / "sprites";
+}
+
+std::filesystem::path SpriteDiskCache::NameFor(std::uint64_t hash) const {
+    std::array<char, 17> name{};
+    std::snprintf(name.data(), name.size(), "%016llx", static_cast<unsigned long long>(hash));
+    return m_folder / (std::string(name.data()) + kExtension);
+}
+
+std::optional<std::filesystem::path> SpriteDiskCache::EntryPath(const std::string& sourcePath, int width,
+                                                                int height) const {
+    const auto hash = SpriteKeyHash(sourcePath, width, height);
+    return hash ? std::optional(NameFor(*hash)) : std::nullopt;
+}
+
+std::optional<std::uint64_t> SpriteDiskCache::TextKeyHash(const TextKey& key) {
     Fnv1a hash;
     hash.AddValue(kTextMagic);
     AddString(hash, key.text);
@@ -105,71 +199,52 @@ std::optional<std::uint64_t> TextKeyHash(const TextKey& key) {
     return hash.Value();
 }
 
-}  // namespace
-
-SpriteDiskCache::SpriteDiskCache(std::filesystem::path folder, std::uintmax_t limitBytes)
-    : m_folder(std::move(folder)), m_limitBytes(limitBytes) {}
-
-std::optional<std::filesystem::path> SpriteDiskCache::DefaultFolder() {
-    if (const char* flag = std::getenv("DORRIK_SPRITE_CACHE"); flag != nullptr && std::strcmp(flag, "0") == 0) {
-        return std::nullopt;
-    }
-    fs::path base;
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && fs::path(xdg).is_absolute()) {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && fs::path(home).is_absolute()) {
-        base = fs::path(home) / ".cache";
-    } else {
-        return std::nullopt;
-    }
-    return base / "dorrik-krosh" / "sprites";
-}
-
-std::filesystem::path SpriteDiskCache::NameFor(std::uint64_t hash) const {
-    std::array<char, 17> name{};
-    std::snprintf(name.data(), name.size(), "%016llx", static_cast<unsigned long long>(hash));
-    return m_folder / (std::string(name.data()) + kExtension);
-}
-
-std::optional<std::filesystem::path> SpriteDiskCache::EntryPath(const std::string& sourcePath, int width,
-                                                                int height) const {
-    Fnv1a hash;
-    hash.AddValue(kMagic);
-    hash.Add(sourcePath.data(), sourcePath.size());
-    if (!AddFileIdentity(hash, sourcePath)) {
-        return std::nullopt;
-    }
-    hash.AddValue(static_cast<std::int32_t>(width));
-    hash.AddValue(static_cast<std::int32_t>(height));
-    return NameFor(hash.Value());
-}
-
 std::optional<std::filesystem::path> SpriteDiskCache::TextEntryPath(const TextKey& key) const {
     const auto hash = TextKeyHash(key);
     return hash ? std::optional(NameFor(*hash)) : std::nullopt;
+}
+
+std::pair<int, int> SpriteDiskCache::TextBounds(const TextKey& key) noexcept {
+    // Generous for any font: no glyph is wider than two ems, no line taller than two. A wrapped
+    // text may break at every character.
+    std::int64_t glyphs = 0;
+    std::int64_t breaks = 0;
+    for (const char c : key.text) {
+        glyphs += (static_cast<unsigned char>(c) & 0xC0u) != 0x80u ? 1 : 0;
+        breaks += c == '\n' ? 1 : 0;
+    }
+    const std::int64_t em = std::max(1, key.pixelSize);
+    const std::int64_t lines = breaks + 1 + (key.wrapWidth > 0 ? glyphs : 0);
+    const auto bound = [](std::int64_t v) { return static_cast<int>(std::min<std::int64_t>(v, kMaxTextSide)); };
+    return {bound(2 * em * (glyphs + 1)), bound(2 * em * lines)};
 }
 
 SurfacePtr SpriteDiskCache::Load(const std::string& sourcePath, int width, int height) const {
     if (width <= 0 || height <= 0) {
         return nullptr;
     }
-    const auto path = EntryPath(sourcePath, width, height);
-    return path ? Read(*path, Expect{kMagic, width, height, std::nullopt}) : nullptr;
+    const auto hash = SpriteKeyHash(sourcePath, width, height);
+    return hash ? Read(NameFor(*hash), Expect{kMagic, width, height, width, height, *hash}) : nullptr;
 }
 
 void SpriteDiskCache::Store(const std::string& sourcePath, const SDL_Surface& surface) const {
-    if (const auto path = EntryPath(sourcePath, surface.w, surface.h)) {
-        Write(*path, kMagic, std::nullopt, surface);
+    if (const auto hash = SpriteKeyHash(sourcePath, surface.w, surface.h)) {
+        Write(NameFor(*hash), kMagic, *hash, surface);
     }
 }
 
 SurfacePtr SpriteDiskCache::LoadText(const TextKey& key) const {
     const auto hash = TextKeyHash(key);
-    return hash ? Read(NameFor(*hash), Expect{kTextMagic, 0, 0, *hash}) : nullptr;
+    if (!hash) {
+        return nullptr;
+    }
+    const auto [maxWidth, maxHeight] = TextBounds(key);
+    return Read(NameFor(*hash), Expect{kTextMagic, 0, 0, maxWidth, maxHeight, *hash});
 }
 
 void SpriteDiskCache::StoreText(const TextKey& key, const SDL_Surface& surface) const {
-    if (surface.w > kMaxTextSide || surface.h > kMaxTextSide) {
+    const auto [maxWidth, maxHeight] = TextBounds(key);
+    if (surface.w > maxWidth || surface.h > maxHeight) {
         return;
     }
     if (const auto hash = TextKeyHash(key)) {
@@ -177,33 +252,60 @@ void SpriteDiskCache::StoreText(const TextKey& key, const SDL_Surface& surface) 
     }
 }
 
-SurfacePtr SpriteDiskCache::Read(const std::filesystem::path& path, const Expect& expect) const {
-    const std::size_t headerBytes = expect.keyHash ? kTextHeaderBytes : kHeaderBytes;
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+std::string SpriteDiskCache::Encode(const SDL_Surface& surface, std::uint32_t magic, std::uint64_t keyHash) {
+    const auto width = static_cast<std::uint32_t>(surface.w);
+    const auto height = static_cast<std::uint32_t>(surface.h);
+    const auto rowBytes = static_cast<std::size_t>(surface.w) * 4u;
+    std::string bytes(static_cast<std::size_t>(EntryBytes(kHeaderBytes, surface.w, surface.h)), '\0');
+    const auto* pixels = static_cast<const unsigned char*>(surface.pixels);
+    for (int y = 0; y < surface.h; ++y) {
+        std::memcpy(bytes.data() + kHeaderBytes + static_cast<std::size_t>(y) * rowBytes,
+                    pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch, rowBytes);
+    }
+    PixelCrc crc(keyHash);
+    crc.Add(bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes);
+    const std::uint64_t check = SizeCheck(keyHash, width, height);
+    const std::array<std::uint32_t, kHeaderWords> header = {magic,
+                                                            width,
+                                                            height,
+                                                            SDL_PIXELFORMAT_ARGB8888,
+                                                            static_cast<std::uint32_t>(check),
+                                                            static_cast<std::uint32_t>(check >> 32),
+                                                            crc.Value(),
+                                                            0u};
+    std::memcpy(bytes.data(), header.data(), kHeaderBytes);
+    return bytes;
+}
+
+SurfacePtr SpriteDiskCache::Decode(std::string_view bytes, const Expect& expect) {
+    std::array<std::uint32_t, kHeaderWords> header{};
+    if (bytes.size() < kHeaderBytes) {
         return nullptr;
     }
-    std::uint32_t header[6]{};
-    if (std::fread(header, headerBytes, 1, file.get()) != 1 || header[0] != expect.magic ||
-        header[3] != SDL_PIXELFORMAT_ARGB8888) {
+    std::memcpy(header.data(), bytes.data(), kHeaderBytes);
+    if (header[0] != expect.magic || header[3] != SDL_PIXELFORMAT_ARGB8888 || header[7] != 0) {
         return nullptr;
     }
-    const std::uint32_t side = expect.keyHash ? static_cast<std::uint32_t>(kMaxTextSide) : 0u;
-    if (expect.width > 0 ? header[1] != static_cast<std::uint32_t>(expect.width) : header[1] == 0 || header[1] > side) {
+    const auto fits = [](std::uint32_t stored, int exact, int most) {
+        return exact > 0 ? stored == static_cast<std::uint32_t>(exact)
+                         : stored > 0 && stored <= static_cast<std::uint32_t>(std::clamp(most, 0, kMaxTextSide));
+    };
+    if (!fits(header[1], expect.width, expect.maxWidth) || !fits(header[2], expect.height, expect.maxHeight)) {
         return nullptr;
     }
-    if (expect.height > 0 ? header[2] != static_cast<std::uint32_t>(expect.height) : header[2] == 0 || header[2] > side) {
-        return nullptr;
-    }
-    if (expect.keyHash && (static_cast<std::uint64_t>(header[4]) | (static_cast<std::uint64_t>(header[5]) << 32)) !=
-                              TextCheck(*expect.keyHash, header[1], header[2])) {
+    if ((static_cast<std::uint64_t>(header[4]) | (static_cast<std::uint64_t>(header[5]) << 32)) !=
+        SizeCheck(expect.keyHash, header[1], header[2])) {
         return nullptr;
     }
     const int width = static_cast<int>(header[1]);
     const int height = static_cast<int>(header[2]);
-    std::error_code ec;
-    const std::uintmax_t bytes = EntryBytes(headerBytes, width, height);
-    if (bytes > m_limitBytes || fs::file_size(path, ec) != bytes || ec) {
+    if (bytes.size() != EntryBytes(kHeaderBytes, width, height)) {
+        return nullptr;
+    }
+    const std::string_view pixels = bytes.substr(kHeaderBytes);
+    PixelCrc crc(expect.keyHash);
+    crc.Add(pixels.data(), pixels.size());
+    if (crc.Value() != header[6]) {
         return nullptr;
     }
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -211,31 +313,43 @@ SurfacePtr SpriteDiskCache::Read(const std::filesystem::path& path, const Expect
         return nullptr;
     }
     const auto rowBytes = static_cast<std::size_t>(width) * 4u;
-    auto* pixels = static_cast<unsigned char*>(surface->pixels);
-    if (static_cast<std::size_t>(surface->pitch) == rowBytes) {
-        if (std::fread(pixels, rowBytes * static_cast<std::size_t>(height), 1, file.get()) != 1) {
-            return nullptr;
+    auto* out = static_cast<unsigned char*>(surface->pixels);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(out + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                    pixels.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+    }
+    return surface;
+}
+
+SurfacePtr SpriteDiskCache::Read(const std::filesystem::path& path, const Expect& expect) const {
+    const FileRead read = FileReader::Read(path.string(), static_cast<std::size_t>(m_limitBytes));
+    std::error_code ec;
+    if (!read.Ok()) {
+        // A file too large to be an entry is dropped; anything but a regular file is left for
+        // the next write's rename to replace, or ignored.
+        if (read.error == ReadError::TooLarge) {
+            fs::remove(path, ec);
         }
-    } else {
-        for (int y = 0; y < height; ++y) {
-            if (std::fread(pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch, rowBytes, 1, file.get()) != 1) {
-                return nullptr;
-            }
-        }
+        return nullptr;
+    }
+    SurfacePtr surface = Decode(read.contents, expect);
+    if (!surface) {
+        // Damaged, foreign or another key's: dropped, so the caller's new one takes its place.
+        fs::remove(path, ec);
+        return nullptr;
     }
     // Loading counts as a use: the least recently used entries are the ones removed for room.
     fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
     return surface;
 }
 
-void SpriteDiskCache::Write(const std::filesystem::path& path, std::uint32_t magic,
-                            std::optional<std::uint64_t> keyHash, const SDL_Surface& surface) const {
+void SpriteDiskCache::Write(const std::filesystem::path& path, std::uint32_t magic, std::uint64_t keyHash,
+                            const SDL_Surface& surface) const {
     if (surface.format == nullptr || surface.format->format != SDL_PIXELFORMAT_ARGB8888 || surface.w <= 0 ||
         surface.h <= 0 || SDL_MUSTLOCK(&surface)) {
         return;
     }
-    const std::size_t headerBytes = keyHash ? kTextHeaderBytes : kHeaderBytes;
-    const std::uintmax_t bytes = EntryBytes(headerBytes, surface.w, surface.h);
+    const std::uintmax_t bytes = EntryBytes(kHeaderBytes, surface.w, surface.h);
     if (bytes > m_limitBytes) {
         return;
     }
@@ -245,24 +359,15 @@ void SpriteDiskCache::Write(const std::filesystem::path& path, std::uint32_t mag
         return;
     }
     MakeRoom(bytes);
-    const auto width = static_cast<std::uint32_t>(surface.w);
-    const auto height = static_cast<std::uint32_t>(surface.h);
-    const std::uint64_t check = keyHash ? TextCheck(*keyHash, width, height) : 0u;
-    const std::uint32_t header[6] = {magic, width, height, SDL_PIXELFORMAT_ARGB8888,
-                                     static_cast<std::uint32_t>(check), static_cast<std::uint32_t>(check >> 32)};
+    const std::string contents = Encode(surface, magic, keyHash);
     // Written whole under a name no reader looks for, then renamed into place: a reader sees
     // the old entry, no entry or the whole new one, even when two launches store at once.
-    const fs::path temporary = path.string() + "." + std::to_string(::getpid()) + ".tmp";
+    const fs::path temporary = path.string() + "." + std::to_string(::getpid()) + kTemporaryExtension;
     bool written = false;
     {
         FilePtr file(std::fopen(temporary.c_str(), "wb"));
         if (file) {
-            written = std::fwrite(header, headerBytes, 1, file.get()) == 1;
-            const auto rowBytes = static_cast<std::size_t>(surface.w) * 4u;
-            const auto* pixels = static_cast<const unsigned char*>(surface.pixels);
-            for (int y = 0; written && y < surface.h; ++y) {
-                written = std::fwrite(pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch, rowBytes, 1, file.get()) == 1;
-            }
+            written = std::fwrite(contents.data(), contents.size(), 1, file.get()) == 1;
             written = std::fclose(file.release()) == 0 && written;
         }
     }
@@ -276,6 +381,22 @@ void SpriteDiskCache::Write(const std::filesystem::path& path, std::uint32_t mag
     }
 }
 
+void SpriteDiskCache::Sweep() const {
+    std::error_code ec;
+    for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        const auto writer = TemporaryWriter(it->path().filename().string());
+        if (!writer || !it->is_regular_file(entryError)) {
+            continue;
+        }
+        const fs::file_time_type modified = it->last_write_time(entryError);
+        if (entryError || !BeingWritten(*writer, modified)) {
+            fs::remove(it->path(), entryError);
+        }
+    }
+    MakeRoom(0);
+}
+
 void SpriteDiskCache::MakeRoom(std::uintmax_t incoming) const {
     struct Held {
         fs::path path;
@@ -287,7 +408,8 @@ void SpriteDiskCache::MakeRoom(std::uintmax_t incoming) const {
     std::error_code ec;
     for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code entryError;
-        if (it->path().extension() != kExtension || !it->is_regular_file(entryError)) {
+        const bool ours = it->path().extension() == kExtension || TemporaryWriter(it->path().filename().string());
+        if (!ours || !it->is_regular_file(entryError)) {
             continue;
         }
         Held held{it->path(), it->last_write_time(entryError), it->file_size(entryError)};

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace platform::sdl {
 
@@ -21,17 +23,22 @@ struct TextKey {
 };
 
 /// Rasterised sprites and rendered texts kept on disk between launches, so that a start does
-/// not rasterise the pictures or set the texts it showed last time. An entry is raw ARGB8888 pixels behind a small header, named
-/// by a hash of the picture file's path, size and modification time and of the pixel size: an
-/// edited picture gets a new entry and the stale one ages out. Entries are checked on load; a
-/// damaged, truncated or foreign file is treated as absent. The folder is kept under a size
-/// limit by removing the least recently used entries. Text entries (white, tinted when drawn)
-/// share the folder and the limit; they are named by a hash of the whole TextKey, of the font
-/// file's size and modification time and of the font library versions, and as their size is
-/// only known once rendered, their header also gives it.
+/// not rasterise the pictures or set the texts it showed last time. An entry is raw ARGB8888
+/// pixels behind a small header, named by a hash of the picture file's path, size and
+/// modification time and of the pixel size: an edited picture gets a new entry and the stale one
+/// ages out. Text entries (white, tinted when drawn) share the folder and the limit; they are
+/// named by a hash of the whole TextKey, of the font file's size and modification time and of
+/// the font library versions, and as their size is only known once rendered, their header also
+/// gives it, within what the key's text can take. The header holds a check word of the key and
+/// the size and a CRC-32 (zlib) of the key and the pixels, so an entry renamed, altered or
+/// written by something else is not taken for another: it is deleted and made again. The folder
+/// is kept under a size limit by removing the least recently used entries, when the cache is
+/// opened and before each write; temporaries left by killed writes count and are swept.
 class SpriteDiskCache final {
 public:
-    /// A cache in `folder` (created when first written) holding at most `limitBytes`.
+    /// A cache in `folder` (created when first written) holding at most `limitBytes`. Opening
+    /// it sweeps temporaries of writes that were cut short and trims the folder to the limit
+    /// (once per folder and process).
     explicit SpriteDiskCache(std::filesystem::path folder, std::uintmax_t limitBytes = kDefaultLimitBytes);
 
     /// $XDG_CACHE_HOME/dorrik-krosh/sprites, else ~/.cache/dorrik-krosh/sprites; nothing when
@@ -60,29 +67,46 @@ public:
     [[nodiscard]] const std::filesystem::path& Folder() const noexcept { return m_folder; }
 
     static constexpr std::uintmax_t kDefaultLimitBytes = 48u * 1024u * 1024u;
-    /// Bytes before the pixels: magic, width, height, pixel format (four 32-bit words).
-    static constexpr std::size_t kHeaderBytes = 16;
-    /// Bytes before the pixels of a text entry: the sprite header and a 64-bit check of the
-    /// key and the size, so that a foreign or altered header is not taken for the entry.
-    static constexpr std::size_t kTextHeaderBytes = 24;
+    /// Bytes before the pixels (eight 32-bit words): magic, width, height, pixel format, the
+    /// 64-bit check of the key and the size, the CRC-32 of the key and the pixels, and zero.
+    static constexpr std::size_t kHeaderBytes = 32;
     /// The largest width or height of a text entry.
     static constexpr int kMaxTextSide = 8192;
+    /// The first header word of a sprite entry ("DKS2" in file order on little-endian machines)
+    /// and of a text entry ("DKT2").
+    static constexpr std::uint32_t kSpriteMagic = 0x32534B44u;
+    static constexpr std::uint32_t kTextMagic = 0x32544B44u;
 
-private:
-    /// What an entry's header must hold: its magic, the size when known beforehand (else 0),
-    /// and for text entries the key hash the check is made from.
+    /// What an entry's header must hold: its magic, the exact size when known beforehand (else
+    /// 0, and the bounds the size must stay within), and the key hash the checks are made from.
     struct Expect {
         std::uint32_t magic = 0;
         int width = 0;
         int height = 0;
-        std::optional<std::uint64_t> keyHash;
+        int maxWidth = 0;
+        int maxHeight = 0;
+        std::uint64_t keyHash = 0;
     };
+    /// The entry file's bytes for `surface` (ARGB8888) stored under `keyHash` with `magic`.
+    [[nodiscard]] static std::string Encode(const SDL_Surface& surface, std::uint32_t magic, std::uint64_t keyHash);
+    /// The pixels of an entry file's bytes (ARGB8888, rows packed), or null when the bytes are
+    /// not a whole, intact entry of that key.
+    [[nodiscard]] static SurfacePtr Decode(std::string_view bytes, const Expect& expect);
+    /// The hash a text entry is named by and checked with; nothing when the font file cannot be read.
+    [[nodiscard]] static std::optional<std::uint64_t> TextKeyHash(const TextKey& key);
+    /// The largest size a text of `key` can be set at; a stored size beyond it is refused.
+    [[nodiscard]] static std::pair<int, int> TextBounds(const TextKey& key) noexcept;
+
+private:
     [[nodiscard]] SurfacePtr Read(const std::filesystem::path& path, const Expect& expect) const;
-    void Write(const std::filesystem::path& path, std::uint32_t magic, std::optional<std::uint64_t> keyHash,
+    void Write(const std::filesystem::path& path, std::uint32_t magic, std::uint64_t keyHash,
                const SDL_Surface& surface) const;
     [[nodiscard]] std::filesystem::path NameFor(std::uint64_t hash) const;
-    /// Removes the oldest entries until `incoming` more bytes fit under the limit.
+    /// Removes the oldest entries (and temporaries of writes that were cut short) until
+    /// `incoming` more bytes fit under the limit.
     void MakeRoom(std::uintmax_t incoming) const;
+    /// Removes temporaries no live write will rename, then trims the folder to the limit.
+    void Sweep() const;
 
     std::filesystem::path m_folder;
     std::uintmax_t m_limitBytes;

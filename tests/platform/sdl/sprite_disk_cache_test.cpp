@@ -162,6 +162,95 @@ TEST_F(SpriteDiskCacheTest, FolderStaysUnderItsLimitByDroppingTheOldest) {
     EXPECT_EQ(cache.Load(m_picture, 64, 64), nullptr);
 }
 
+// Entries swapped between names used to show one card as another, and altered pixels were
+// drawn as they were: the key-bound check and the pixels' CRC refuse both, and the entry is
+// deleted so the next store makes it again.
+TEST_F(SpriteDiskCacheTest, EntriesOfAnotherKeyOrWithAlteredPixelsAreDeleted) {
+    const SpriteDiskCache cache(Folder());
+    const std::string other = (m_root / "other.svg").string();
+    std::ofstream(other) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"4\"/>";
+    cache.Store(m_picture, *Pattern(12, 6, 1));
+    cache.Store(other, *Pattern(12, 6, 2));
+    const fs::path mine = *cache.EntryPath(m_picture, 12, 6);
+    const fs::path theirs = *cache.EntryPath(other, 12, 6);
+    const std::vector<char> mineBytes = ReadAll(mine);
+    WriteAll(mine, ReadAll(theirs));
+    WriteAll(theirs, mineBytes);
+    EXPECT_EQ(cache.Load(m_picture, 12, 6), nullptr);
+    EXPECT_EQ(cache.Load(other, 12, 6), nullptr);
+    EXPECT_FALSE(fs::exists(mine));
+    EXPECT_FALSE(fs::exists(theirs));
+
+    for (const std::size_t at : {SpriteDiskCache::kHeaderBytes, mineBytes.size() - 1, std::size_t{24}, std::size_t{28}}) {
+        std::vector<char> altered = mineBytes;
+        altered[at] = static_cast<char>(altered[at] ^ 0x10);
+        WriteAll(mine, altered);
+        EXPECT_EQ(cache.Load(m_picture, 12, 6), nullptr) << "byte " << at;
+        EXPECT_FALSE(fs::exists(mine)) << "byte " << at;
+    }
+    WriteAll(mine, mineBytes);
+    const SurfacePtr loaded = cache.Load(m_picture, 12, 6);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(SamePixels(*loaded, *Pattern(12, 6, 1)));
+}
+
+std::uintmax_t FolderBytes(const fs::path& folder) {
+    std::uintmax_t total = 0;
+    for (const auto& file : fs::directory_iterator(folder)) {
+        total += file.file_size();
+    }
+    return total;
+}
+
+TEST_F(SpriteDiskCacheTest, OpeningTrimsTheFolderToTheLimit) {
+    const std::uintmax_t entry = SpriteDiskCache::kHeaderBytes + 16u * 16u * 4u;
+    {
+        const SpriteDiskCache roomy(Folder());
+        for (int i = 0; i < 6; ++i) {
+            const std::string other = (m_root / ("p" + std::to_string(i) + ".svg")).string();
+            std::ofstream(other) << i;
+            roomy.Store(other, *Pattern(16, 16, static_cast<std::uint32_t>(i)));
+            fs::last_write_time(*roomy.EntryPath(other, 16, 16),
+                                fs::file_time_type::clock::now() - std::chrono::seconds(100 - i));
+        }
+    }
+    ASSERT_EQ(FolderBytes(Folder()), entry * 6);
+    const SpriteDiskCache small(Folder(), entry * 2);
+    EXPECT_LE(FolderBytes(Folder()), entry * 2);
+    EXPECT_NE(small.Load((m_root / "p5.svg").string(), 16, 16), nullptr) << "the newest are kept";
+}
+
+// A write killed before its rename left its temporary forever, outside the limit.
+TEST_F(SpriteDiskCacheTest, TemporariesOfKilledWritesAreSweptAndCounted) {
+    const std::uintmax_t entry = SpriteDiskCache::kHeaderBytes + 16u * 16u * 4u;
+    fs::create_directories(Folder());
+    const auto temporary = [&](const std::string& name, std::uintmax_t bytes, std::chrono::seconds age) {
+        const fs::path path = Folder() / name;
+        std::ofstream(path, std::ios::binary) << std::string(static_cast<std::size_t>(bytes), 'x');
+        fs::last_write_time(path, fs::file_time_type::clock::now() - age);
+        return path;
+    };
+    // No process has an id this large (the kernel's limit is 2^22).
+    const fs::path dead = temporary("00000000000000a1.rgba.2147483000.tmp", 100, std::chrono::seconds(1));
+    const fs::path stale = temporary("00000000000000a2.rgba." + std::to_string(::getppid()) + ".tmp", 100,
+                                     std::chrono::hours(1));
+    const fs::path live = temporary("00000000000000a3.rgba." + std::to_string(::getppid()) + ".tmp", entry,
+                                    std::chrono::seconds(30));
+    const fs::path foreign = temporary("notes.tmp", 100, std::chrono::hours(1));
+    const SpriteDiskCache cache(Folder(), entry * 2);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live)) << "a write in progress in another process is left to finish";
+    EXPECT_TRUE(fs::exists(foreign)) << "only the cache's own files are touched";
+    // The live temporary counts against the limit: two more entries do not both fit beside it.
+    for (int i = 0; i < 2; ++i) {
+        const std::string other = (m_root / ("p" + std::to_string(i) + ".svg")).string();
+        std::ofstream(other) << i;
+        cache.Store(other, *Pattern(16, 16, static_cast<std::uint32_t>(i)));
+    }
+    EXPECT_LE(FolderBytes(Folder()) - 100, entry * 2);
+}
+
 TEST(SpriteDiskCacheFolder, FollowsTheEnvironment) {
     const char* savedFlag = std::getenv("DORRIK_SPRITE_CACHE");
     const std::string flag = savedFlag ? savedFlag : "";

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -90,7 +91,7 @@ TEST_F(TextDiskCacheTest, StoredTextLoadsBackWithItsSizeAndPixels) {
     EXPECT_TRUE(SamePixels(*pattern, *loaded));
     const auto path = cache.TextEntryPath(Key());
     ASSERT_TRUE(path.has_value());
-    EXPECT_EQ(fs::file_size(*path), SpriteDiskCache::kTextHeaderBytes + 53u * 17u * 4u);
+    EXPECT_EQ(fs::file_size(*path), SpriteDiskCache::kHeaderBytes + 53u * 17u * 4u);
     // A text entry is not a sprite entry of the same size.
     EXPECT_NE(cache.EntryPath(m_font, 53, 17), path);
 }
@@ -123,7 +124,7 @@ TEST_F(TextDiskCacheTest, DamagedTextEntriesAreIgnoredAndReplaced) {
     const auto path = cache.TextEntryPath(Key());
     ASSERT_TRUE(path.has_value());
     const std::vector<char> good = ReadAll(*path);
-    ASSERT_EQ(good.size(), SpriteDiskCache::kTextHeaderBytes + 12u * 6u * 4u);
+    ASSERT_EQ(good.size(), SpriteDiskCache::kHeaderBytes + 12u * 6u * 4u);
     const auto setWord = [](std::vector<char> bytes, std::size_t word, std::uint32_t value) {
         std::memcpy(bytes.data() + word * 4u, &value, sizeof value);
         return bytes;
@@ -131,7 +132,7 @@ TEST_F(TextDiskCacheTest, DamagedTextEntriesAreIgnoredAndReplaced) {
 
     std::vector<std::vector<char>> damaged;
     damaged.emplace_back(good.begin(), good.end() - 1);                                       // truncated
-    damaged.emplace_back(good.begin(), good.begin() + SpriteDiskCache::kTextHeaderBytes - 1);  // header cut
+    damaged.emplace_back(good.begin(), good.begin() + SpriteDiskCache::kHeaderBytes - 1);  // header cut
     damaged.emplace_back();                                                                    // empty
     damaged.push_back(good);
     damaged.back().push_back('x');  // too long
@@ -154,6 +155,35 @@ TEST_F(TextDiskCacheTest, DamagedTextEntriesAreIgnoredAndReplaced) {
     const SurfacePtr loaded = cache.LoadText(Key());
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(SamePixels(*pattern, *loaded));
+}
+
+// A forged entry of 8192x1400 with a valid check word turned the screen magenta and made a
+// run thirty times slower: a size beyond what the key's text can take is refused.
+TEST_F(TextDiskCacheTest, StoredSizeBeyondWhatTheTextCanTakeIsRefused) {
+    const SpriteDiskCache cache(Folder());
+    const TextKey key{"OK", 24, false, 0, TextAlign::Center, m_font};
+    const auto [maxWidth, maxHeight] = SpriteDiskCache::TextBounds(key);
+    EXPECT_LT(maxWidth, 400);
+    EXPECT_LT(maxHeight, 200);
+    const auto hash = SpriteDiskCache::TextKeyHash(key);
+    ASSERT_TRUE(hash.has_value());
+    const fs::path path = *cache.TextEntryPath(key);
+    fs::create_directories(Folder());
+    for (const auto& [width, height, accepted] : {std::tuple{maxWidth, maxHeight, true},
+                                                  std::tuple{maxWidth + 1, 10, false},
+                                                  std::tuple{10, maxHeight + 1, false}}) {
+        const std::string forged =
+            SpriteDiskCache::Encode(*Pattern(width, height, 5), SpriteDiskCache::kTextMagic, *hash);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << forged;
+        EXPECT_EQ(cache.LoadText(key) != nullptr, accepted) << width << "x" << height;
+        EXPECT_EQ(fs::exists(path), accepted) << width << "x" << height;
+    }
+    // Nothing is stored beyond the bounds either.
+    cache.StoreText(key, *Pattern(maxWidth + 1, 10, 6));
+    EXPECT_FALSE(fs::exists(path));
+    // A long wrapped text may be tall.
+    const TextKey wrapped{std::string(200, 'w'), 24, false, 300, TextAlign::Left, m_font};
+    EXPECT_GE(SpriteDiskCache::TextBounds(wrapped).second, 24 * 2 * 20);
 }
 
 /// Sets an environment variable for the life of the object.
