@@ -1,5 +1,6 @@
 #include "platform/audio.hpp"
 
+#include "platform/file_reader.hpp"
 #include "platform/resources.hpp"
 #include "platform/world.hpp"
 
@@ -7,8 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 namespace platform {
@@ -72,15 +71,9 @@ ClipRef Audio::Clip(std::string_view key) {
     auto clip = std::make_shared<AudioClip>();
     clip->key = std::string(key);
     clip->path = Resources::AssetPath("sounds/" + std::string(key) + ".wav");
-    std::ifstream in(clip->path, std::ios::binary | std::ios::ate);
-    if (in) {
-        // The header is enough for the length; the samples wait for the first play.
-        const auto fileSize = static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg()));
-        std::string head(std::min<std::size_t>(fileSize, 4096), '\0');
-        in.seekg(0);
-        in.read(head.data(), static_cast<std::streamsize>(head.size()));
-        head.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
-        clip->length = WavLength(head, fileSize);
+    // The samples themselves are decoded by the device at the first play.
+    if (const FileRead read = FileReader::ReadLogged(clip->path, FileKind::Sound, "sound '" + clip->key + "'"); read.Ok()) {
+        clip->length = WavLength(read.contents, read.contents.size());
     }
     clips.emplace(clip->key, clip);
     return clip;

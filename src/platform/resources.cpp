@@ -1,9 +1,9 @@
 #include "platform/resources.hpp"
 
+#include "platform/file_reader.hpp"
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace platform {
 namespace {
@@ -41,11 +41,9 @@ std::string Resources::ResourcePath(std::string_view relative) {
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view resourcePath) {
-    std::ifstream in(ResourcePath(std::string(resourcePath) + ".json"), std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FileRead read = FileReader::ReadLogged(ResourcePath(std::string(resourcePath) + ".json"), FileKind::ResourceJson,
+                                           "resource '" + std::string(resourcePath) + "'");
+    return read.Ok() ? std::optional(std::move(read.contents)) : std::nullopt;
 }
 
 void Resources::SetExecutableDir(std::string dir) { g_exeDir = std::move(dir); }

@@ -13,7 +13,9 @@ class Resources final {
 public:
     [[nodiscard]] static std::string AssetPath(std::string_view relative);
     [[nodiscard]] static std::string ResourcePath(std::string_view relative);
-    /// A resource file's text by its path below resources/ without extension (".json" is added).
+    /// A resource file's text by its path below resources/ without extension (".json" is added);
+    /// nothing when it is missing or cannot be read (a failure other than a missing file is one
+    /// warning line).
     [[nodiscard]] static std::optional<std::string> LoadText(std::string_view resourcePath);
     /// Tells where the executable lives, so installed copies are found next to it.
     static void SetExecutableDir(std::string dir);

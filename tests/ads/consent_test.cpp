@@ -1,10 +1,16 @@
 #include "ads_fixture.hpp"
 
 #include "ads/orvex_privacy_updater.hpp"
+#include "platform/log.hpp"
+#include "platform/resources.hpp"
 #include "platform/ui.hpp"
 #include "scenes/ad_services.hpp"
 #include "scenes/privacy_dialog.hpp"
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -133,6 +139,27 @@ TEST(AdSettings, ShippedFileHasTheDefaultsForEverything) {
     EXPECT_FALSE(settings.gameId.empty());
     EXPECT_FALSE(settings.primaryNetwork.failBannerLoads);
     EXPECT_FALSE(settings.secondNetwork.failStart);
+}
+
+// An ads.json made a folder aborted the game and a FIFO blocked it: either reads as missing,
+// the built-in defaults, with one warning.
+TEST(AdSettings, FileThatCannotBeReadGivesTheDefaultsWithOneWarning) {
+    std::string folder = (std::filesystem::temp_directory_path() / "dorrik-ads-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::filesystem::path file = std::filesystem::path(folder) / "ads.json";
+    Resources::SetResourceDir(folder);
+    for (const bool fifo : {false, true}) {
+        std::filesystem::remove_all(file);
+        fifo ? (void)::mkfifo(file.c_str(), 0600) : (void)std::filesystem::create_directory(file);
+        LogCapture log;
+        const scenes::AdSettings settings = scenes::LoadAdSettings();
+        EXPECT_EQ(settings.applicationId, scenes::AdSettings{}.applicationId);
+        EXPECT_EQ(settings.rewardedUnit, scenes::AdSettings{}.rewardedUnit);
+        ASSERT_EQ(log.Lines().size(), 1u) << (fifo ? "fifo" : "folder");
+        EXPECT_NE(log.Lines()[0].text.find("ads.json"), std::string::npos);
+    }
+    Resources::SetResourceDir("");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(AdSettings, ReadsPresentValuesAndKeepsDefaultsForMissingOrWrongOnes) {

@@ -1,10 +1,15 @@
 #include "platform/audio.hpp"
 #include "platform/headless/harness.hpp"
+#include "platform/log.hpp"
+#include "platform/resources.hpp"
 #include "platform/world.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace platform;
@@ -87,6 +92,24 @@ TEST(Audio, LengthComesFromTheHeaderAndIsBoundedByTheFile) {
     EXPECT_FLOAT_EQ(Audio::WavLength(wav, header + 8000), 0.5f);
     EXPECT_EQ(Audio::WavLength("not a wav"), 0.0f);
     EXPECT_EQ(Audio::Clip("no_such_clip")->length, 0.0f);
+}
+
+// A FIFO in place of a sound blocked the game in open; a folder threw. Either is a silent clip
+// and one warning.
+TEST(Audio, SoundThatIsNoRegularFileIsSilentWithOneWarning) {
+    std::string folder = (std::filesystem::temp_directory_path() / "dorrik-sound-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::filesystem::path dir(folder);
+    ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.wav");
+    const auto sounds = std::filesystem::weakly_canonical(Resources::AssetPath("sounds"));
+    for (const char* name : {"fifo", "folder"}) {
+        const std::string key = (std::filesystem::relative(dir, sounds) / name).generic_string();
+        LogCapture log;
+        EXPECT_EQ(Audio::Clip(key)->length, 0.0f) << name;
+        EXPECT_EQ(log.Lines().size(), 1u) << name;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/device.hpp"
+#include "platform/log.hpp"
 #include "platform/resources.hpp"
 #include "shell/orvex_settings.hpp"
 
@@ -6,7 +7,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 using platform::Device;
 using platform::Resources;
@@ -38,6 +43,7 @@ protected:
         Resources::SetResourceDir(m_dir.string());
     }
     void UseNoAsset() { Resources::SetResourceDir(m_dir.string()); }
+    [[nodiscard]] std::filesystem::path AssetPath() const { return m_dir / "QuillmoorKit" / "QuillmoorMaster.json"; }
 
 private:
     std::filesystem::path m_dir;
@@ -164,4 +170,26 @@ TEST_F(SettingsFixture, MaxPlayersChangesInMemoryOnly) {
     EXPECT_EQ(Orvex_Settings::GetMaxPlayers(), 3);
     Orvex_Settings::ResetForTests();
     EXPECT_EQ(Orvex_Settings::GetMaxPlayers(), 5);
+}
+
+// A settings file made a folder aborted the game on an uncaught exception, and a FIFO blocked it
+// in open: each is read as missing (the defaults), with one warning.
+TEST_F(SettingsFixture, SettingsFileThatCannotBeReadGivesTheDefaults) {
+    const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> makers = {
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+        {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"endless device", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        {"too large", [](const std::filesystem::path& p) { std::ofstream(p) << std::string(2u << 20, ' '); }},
+    };
+    for (const auto& [name, make] : makers) {
+        std::filesystem::remove_all(AssetPath());
+        make(AssetPath());
+        UseNoAsset();
+        Orvex_Settings::ResetForTests();
+        platform::LogCapture log;
+        EXPECT_EQ(Orvex_Settings::GetPlayAbleLevels(), 0) << name;
+        EXPECT_FLOAT_EQ(Orvex_Settings::GetFadeDuration(), 0.0f) << name;
+        ASSERT_EQ(log.Lines().size(), 1u) << name;
+        EXPECT_NE(log.Lines()[0].text.find("QuillmoorMaster.json"), std::string::npos) << log.Lines()[0].text;
+    }
 }

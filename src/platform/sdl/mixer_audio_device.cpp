@@ -1,5 +1,6 @@
 #include "platform/sdl/mixer_audio_device.hpp"
 
+#include "platform/file_reader.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/mixer_library.hpp"
 
@@ -65,7 +66,12 @@ int MixerAudioDevice::LoadClip(const std::string& path) {
     if (const auto it = m_clipByPath.find(path); it != m_clipByPath.end()) {
         return it->second;
     }
-    ChunkPtr chunk(Mix().LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1));
+    const FileRead read = FileReader::ReadLogged(path, FileKind::Sound, "sound");
+    if (!read.Ok()) {
+        return -1;
+    }
+    // The mixer decodes the samples into a buffer of its own: the bytes are not kept.
+    ChunkPtr chunk(Mix().LoadWAV_RW(SDL_RWFromConstMem(read.contents.data(), static_cast<int>(read.contents.size())), 1));
     if (!chunk) {
         Log::Warning("cannot load the sound " + path + ": " + SDL_GetError());
         return -1;

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_window.hpp"
 
 #include "platform/device.hpp"
+#include "platform/file_reader.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
 #include "platform/ui.hpp"
@@ -9,7 +10,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 namespace platform::sdl {
 namespace {
@@ -108,11 +108,11 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::LoadIcon() {
-    const std::string path = Resources::AssetPath("app/icon.svg");
-    if (std::error_code ec; !std::filesystem::is_regular_file(path, ec)) {
+    const FileRead read = FileReader::ReadLogged(Resources::AssetPath("app/icon.svg"), FileKind::Picture, "window icon");
+    if (!read.Ok()) {
         return;
     }
-    RwPtr rw(SDL_RWFromFile(path.c_str(), "rb"));
+    RwPtr rw(SDL_RWFromConstMem(read.contents.data(), static_cast<int>(read.contents.size())));
     if (!rw) {
         return;
     }

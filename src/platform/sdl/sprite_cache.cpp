@@ -1,5 +1,6 @@
 #include "platform/sdl/sprite_cache.hpp"
 
+#include "platform/file_reader.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
 
@@ -12,9 +13,6 @@
 #include <tuple>
 #include <utility>
 #include <vector>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace platform::sdl {
 namespace {
@@ -30,14 +28,6 @@ int Bucket(int size) {
 
 std::string CacheKey(const std::string& key, int width, int height) {
     return key + '@' + std::to_string(width) + 'x' + std::to_string(height);
-}
-
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 /// A plain number (optionally in "px") of an attribute of the root <svg> element, or 0.
@@ -182,22 +172,29 @@ SpriteCache::Source* SpriteCache::LoadSource(const std::string& key) {
     Source source;
     source.lastUsed = m_now;
     const std::string base = Resources::AssetPath(key);
-    if (auto svg = ReadFile(base + ".svg")) {
+    const std::string what = "sprite '" + key + "'";
+    // A picture that is there but cannot be read is as good as missing, and said so once.
+    if (FileRead svg = FileReader::ReadLogged(base + ".svg", FileKind::Picture, what); svg.Ok()) {
         source.path = base + ".svg";
-        source.svg = std::move(*svg);
+        source.svg = std::move(svg.contents);
         std::tie(source.svgWidth, source.svgHeight) = SvgSize(source.svg);
-    } else if (std::error_code ec; std::filesystem::is_regular_file(base + ".png", ec)) {
+    } else if (svg.error != ReadError::Missing) {
+        source.missing = true;
+    } else if (const FileRead png = FileReader::ReadLogged(base + ".png", FileKind::Picture, what); png.Ok()) {
         source.path = base + ".png";
-        SurfacePtr raw(IMG_Load(source.path.c_str()));
+        RwPtr rw(SDL_RWFromConstMem(png.contents.data(), static_cast<int>(png.contents.size())));
+        SurfacePtr raw(rw ? IMG_Load_RW(rw.get(), 0) : nullptr);
         if (raw) {
             source.bitmap.reset(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
         }
         if (!source.bitmap) {
-            Log::Warning("sprite '" + key + "': cannot decode " + base + ".png: " + SDL_GetError());
+            Log::Warning(what + ": cannot decode " + base + ".png: " + SDL_GetError());
             source.missing = true;
         }
+    } else if (png.error != ReadError::Missing) {
+        source.missing = true;
     } else {
-        Log::Warning("sprite '" + key + "': no file " + base + ".svg or .png");
+        Log::Warning(what + ": no file " + base + ".svg or .png");
         source.missing = true;
     }
     auto [it, inserted] = m_sources.emplace(key, std::move(source));
@@ -268,7 +265,10 @@ TextureView SpriteCache::Make(const std::string& cacheKey, Source& source, int w
         }
     }
     if (!surface) {
-        Log::Warning("sprite '" + cacheKey + "': cannot rasterise: " + SDL_GetError());
+        // A picture that does not rasterise at one size does not at another: it is dropped like
+        // a missing one, so the warning is given once, not on every frame that draws it.
+        Log::Warning("sprite '" + cacheKey + "': cannot rasterise " + source.path + ": " + SDL_GetError());
+        source.missing = true;
         return {};
     }
     TexturePtr texture(SDL_CreateTextureFromSurface(m_renderer, surface.get()));

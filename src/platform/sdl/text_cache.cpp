@@ -1,5 +1,6 @@
 #include "platform/sdl/text_cache.hpp"
 
+#include "platform/file_reader.hpp"
 #include "platform/log.hpp"
 
 #include <algorithm>
@@ -49,11 +50,16 @@ void TextCache::BeginFrame(double now) {
 TTF_Font* TextCache::Font(bool bold) {
     const int i = bold ? 1 : 0;
     if (!m_fonts[i] && !m_fontFailed[i]) {
-        m_fonts[i].reset(TTF_OpenFont(kFontPaths[i], 24));
+        FileRead read = FileReader::Read(kFontPaths[i], FileKind::Font);
+        if (read.Ok()) {
+            m_fontBytes[i] = std::move(read.contents);
+            m_fonts[i].reset(TTF_OpenFontRW(
+                SDL_RWFromConstMem(m_fontBytes[i].data(), static_cast<int>(m_fontBytes[i].size())), 1, 24));
+        }
         if (!m_fonts[i]) {
             m_fontFailed[i] = true;
-            Log::Warning(std::string("cannot open the font ") + kFontPaths[i] + ": " + TTF_GetError() +
-                         "; text is not drawn");
+            Log::Warning(std::string("cannot open the font ") + kFontPaths[i] + ": " +
+                         (read.Ok() ? TTF_GetError() : read.Describe()) + "; text is not drawn");
         }
     }
     return m_fonts[i].get();

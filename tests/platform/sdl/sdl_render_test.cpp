@@ -2,6 +2,7 @@
 #include "platform/resources.hpp"
 #include "platform/screen_fade.hpp"
 #include "platform/sdl/sdl_backend.hpp"
+#include "platform/sdl/sprite_cache.hpp"
 #include "platform/sdl/world_renderer.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -318,6 +320,33 @@ protected:
     static std::filesystem::path* s_dir;
 };
 std::filesystem::path* SdlSprite::s_dir = nullptr;
+
+// A damaged picture used to warn on every frame that drew it (4,123 lines in 3 s), and a
+// folder or a FIFO in place of a picture aborted the game or blocked it in open.
+TEST_F(SdlSprite, PictureThatCannotBeReadOrRasterisedWarnsOnceAndDrawsNothing) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    std::filesystem::create_directories(*s_dir / "folder.svg");
+    ASSERT_EQ(::mkfifo((*s_dir / "fifo.svg").c_str(), 0600), 0);
+    std::ofstream(*s_dir / "damaged.svg") << "<?xml version=\"1.0\"?>\n<sv";
+    std::ofstream(*s_dir / "garbage.png") << "\x89PNG not really";
+    Picture canvas(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888));
+    std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer(SDL_CreateSoftwareRenderer(canvas.get()),
+                                                                    SDL_DestroyRenderer);
+    ASSERT_NE(renderer, nullptr);
+    for (const char* name : {"folder", "fifo", "damaged", "garbage"}) {
+        LogCapture log;
+        sdl::SpriteCache sprites(renderer.get(), false);
+        for (int frame = 0; frame < 120; ++frame) {
+            sprites.BeginFrame(frame / 60.0);
+            EXPECT_EQ(sprites.Get(Key(name), 40 + frame % 7, 20).texture, nullptr) << name;
+        }
+        EXPECT_EQ(log.Lines().size(), 1u) << name;
+        for (const LogLine& line : log.Lines()) {
+            EXPECT_NE(line.text.find(name), std::string::npos) << line.text;
+        }
+    }
+    std::filesystem::remove(*s_dir / "fifo.svg");
+}
 
 TEST_F(SdlSprite, StretchesOrKeepsTheAspect) {
     for (const bool keep : {false, true}) {

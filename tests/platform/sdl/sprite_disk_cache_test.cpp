@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -192,6 +193,18 @@ TEST_F(SpriteDiskCacheTest, EntriesOfAnotherKeyOrWithAlteredPixelsAreDeleted) {
     const SurfacePtr loaded = cache.Load(m_picture, 12, 6);
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(SamePixels(*loaded, *Pattern(12, 6, 1)));
+}
+
+// A FIFO in place of an entry blocked the start in open.
+TEST_F(SpriteDiskCacheTest, EntryThatIsAFifoIsAMissAndIsReplaced) {
+    const SpriteDiskCache cache(Folder());
+    fs::create_directories(Folder());
+    const fs::path path = *cache.EntryPath(m_picture, 12, 6);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(cache.Load(m_picture, 12, 6), nullptr);
+    cache.Store(m_picture, *Pattern(12, 6, 4));
+    EXPECT_TRUE(fs::is_regular_file(path));
+    EXPECT_NE(cache.Load(m_picture, 12, 6), nullptr);
 }
 
 std::uintmax_t FolderBytes(const fs::path& folder) {
