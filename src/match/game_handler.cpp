@@ -12,12 +12,14 @@
 #include "players/opponent_ai.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
+#include "rules/trick.hpp"
 #include "shell/orvex_sound_controller.hpp"
 #include "table/setup_table.hpp"
 
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 using platform::GameObject;
 using platform::Ref;
@@ -162,25 +164,17 @@ void GameHandler::DecideWinnersAndDorrik() {
     if (table == nullptr) {
         return;
     }
-    GameObject* loser = nullptr;
-    GameObject* runnerUp = nullptr;
+    std::vector<GameObject*> candidates;
+    std::vector<int> cards;
     for (const auto& ref : table->CurrentPlayersInGame) {
-        GameObject* candidate = ref.get();
-        if (candidate == nullptr) {
-            continue;
-        }
-        if (loser == nullptr) {
-            loser = candidate;
-            continue;
-        }
-        const int cards = setupTable::HandSize(candidate);
-        if (cards > setupTable::HandSize(loser)) {
-            runnerUp = loser;
-            loser = candidate;
-        } else if (runnerUp == nullptr || cards > setupTable::HandSize(runnerUp)) {
-            runnerUp = candidate;
+        if (GameObject* candidate = ref.get()) {
+            candidates.push_back(candidate);
+            cards.push_back(setupTable::HandSize(candidate));
         }
     }
+    const rules::Losers losers = rules::DecideLosers(cards);
+    GameObject* loser = losers.dorrik >= 0 ? candidates[static_cast<std::size_t>(losers.dorrik)] : nullptr;
+    GameObject* runnerUp = losers.runnerUp >= 0 ? candidates[static_cast<std::size_t>(losers.runnerUp)] : nullptr;
     if (loser == nullptr) {
         return;
     }

@@ -3,6 +3,7 @@
 #include "match/game_handler.hpp"
 #include "platform/random.hpp"
 #include "platform/world.hpp"
+#include "rules/trick.hpp"
 #include "table/setup_table.hpp"
 
 #include <algorithm>
@@ -113,15 +114,16 @@ void OpponentAI::DecideCardShouldThrow() {
     if (table == nullptr || table->Krosh || table->CheckingKroshInProgress || OwnCards.empty()) {
         return;
     }
+    // The rules decide which cards may be played (follow suit when you can); the choice among
+    // them is a uniform draw. Within a suit the hand's order is its suit list's order, so this is
+    // the draw `ChooseCardFromSpade` ... or `ChooseRandomCard` would make.
     const CardType led = table->currentCardType;
-    switch (led) {
-        case CardType::spade: ChooseCardFromSpade(); break;
-        case CardType::club: ChooseCardFromClub(); break;
-        case CardType::Diamond: ChooseCardFromDiamond(); break;
-        case CardType::heart: ChooseCardFromHeart(); break;
-        case CardType::none: ChooseRandomCard(); break;
+    const std::vector<Ref<GameObject>> legal = LegalCards(led);
+    if (legal.empty()) {
+        return;
     }
-    DeleteCardFromOwnCards(cardShouldThrow.get());
+    cardShouldThrow = legal[Draw(legal.size())];
+    TakeFromHand(cardShouldThrow.get());
 
     const SingleCardInfo* avoid = MyRecentKroshCard.get();
     const SingleCardInfo* chosen = InfoOf(cardShouldThrow.get());
@@ -133,34 +135,54 @@ void OpponentAI::DecideCardShouldThrow() {
         MyRecentKroshCard = nullptr;
         return;
     }
-    // Same suit as the cut: choose again among what the rule allows outside that suit. Drawing
+    // Same suit as the cut: choose again among what the rules allow outside that suit. Drawing
     // uniformly from those cards is the same as drawing again until another suit comes up, and
     // it ends when there is none (then the first choice stands).
-    const auto* ledSuit = led != CardType::none ? SuitList(led) : nullptr;
-    const bool following = ledSuit != nullptr && !ledSuit->empty();
-    std::vector<Ref<GameObject>> others;
-    for (const auto& c : OwnCards) {
-        const auto* info = InfoOf(c.get());
-        if (info != nullptr && info->Type != cutSuit && (!following || info->Type == led)) {
-            others.push_back(c);
-        }
-    }
-    MyRecentKroshCard = nullptr;
-    if (others.empty()) {
-        return;
-    }
     const Ref<GameObject> putBack = cardShouldThrow;
     OwnCards.push_back(putBack);
     if (auto* suit = SuitList(chosen->Type)) {
         suit->push_back(putBack);
     }
-    cardShouldThrow = others[Draw(others.size())];
-    if (const auto* info = InfoOf(cardShouldThrow.get())) {
-        if (auto* suit = SuitList(info->Type)) {
-            Erase(*suit, cardShouldThrow.get());
+    std::vector<Ref<GameObject>> others;
+    for (const auto& c : LegalCards(led)) {
+        if (const auto* info = InfoOf(c.get()); info != nullptr && info->Type != cutSuit) {
+            others.push_back(c);
         }
     }
-    DeleteCardFromOwnCards(cardShouldThrow.get());
+    MyRecentKroshCard = nullptr;
+    if (others.empty()) {
+        TakeFromHand(putBack.get());
+        return;
+    }
+    cardShouldThrow = others[Draw(others.size())];
+    TakeFromHand(cardShouldThrow.get());
+}
+
+std::vector<Ref<GameObject>> OpponentAI::LegalCards(CardType led) const {
+    std::vector<rules::Card> hand;
+    hand.reserve(OwnCards.size());
+    for (const auto& c : OwnCards) {
+        if (const auto* info = InfoOf(c.get())) {
+            hand.push_back(RulesCard(*info));
+        }
+    }
+    const bool follow = rules::Holds(hand, led);
+    std::vector<Ref<GameObject>> legal;
+    for (const auto& c : OwnCards) {
+        if (const auto* info = InfoOf(c.get()); info != nullptr && rules::IsLegal(RulesCard(*info), led, follow)) {
+            legal.push_back(c);
+        }
+    }
+    return legal;
+}
+
+void OpponentAI::TakeFromHand(GameObject* card) {
+    if (const auto* info = InfoOf(card)) {
+        if (auto* suit = SuitList(info->Type)) {
+            Erase(*suit, card);
+        }
+    }
+    DeleteCardFromOwnCards(card);
 }
 
 void OpponentAI::ChooseFrom(std::vector<Ref<GameObject>>& suit) {

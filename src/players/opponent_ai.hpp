@@ -78,6 +78,10 @@ public:
 
 private:
     [[nodiscard]] std::vector<platform::Ref<platform::GameObject>>* SuitList(CardType type) noexcept;
+    /// The cards of the hand the rules allow on a trick led in `led`, in the hand's order.
+    [[nodiscard]] std::vector<platform::Ref<platform::GameObject>> LegalCards(CardType led) const;
+    /// Takes a chosen card out of the hand and its suit list.
+    void TakeFromHand(platform::GameObject* card);
     void ChooseFrom(std::vector<platform::Ref<platform::GameObject>>& suit);
     void UpdateCount();
 };

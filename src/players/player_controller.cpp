@@ -5,6 +5,7 @@
 #include "platform/tween.hpp"
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
+#include "rules/trick.hpp"
 #include "table/setup_table.hpp"
 
 #include <algorithm>
@@ -32,13 +33,17 @@ bool Contains(const std::vector<Ref<GameObject>>& list, const GameObject* object
     return std::any_of(list.begin(), list.end(), [object](const Ref<GameObject>& r) { return r.get() == object; });
 }
 
+void MarkCard(GameObject& card, const char* tag, platform::Color color) {
+    card.tag = tag;
+    if (auto* image = card.GetComponent<platform::Image>()) {
+        image->color = color;
+    }
+}
+
 void Mark(const std::vector<Ref<GameObject>>& list, const char* tag, platform::Color color) {
     for (const auto& c : list) {
         if (GameObject* card = c.get()) {
-            card->tag = tag;
-            if (auto* image = card->GetComponent<platform::Image>()) {
-                image->color = color;
-            }
+            MarkCard(*card, tag, color);
         }
     }
 }
@@ -129,14 +134,31 @@ void playerController::DecideCardsCanThrow() {
     DisbaleAllCards();
     const setupTable* table = setupTable::Instance();
     const CardType led = table != nullptr ? table->currentCardType : CardType::none;
-    auto* suit = SuitList(led);
-    if (suit != nullptr && !suit->empty()) {
-        Mark(*suit, "card", platform::Color::White());
+    const bool follow = HoldsSuit(led);
+    for (const auto* suit : {&SpadeCards, &ClubCards, &HeartCards, &DiamondCards}) {
+        for (const auto& c : *suit) {
+            const auto* info = c ? c->GetComponent<SingleCardInfo>() : nullptr;
+            if (info != nullptr && rules::IsLegal(RulesCard(*info), led, follow)) {
+                MarkCard(*c, "card", platform::Color::White());
+            }
+        }
+    }
+    if (follow) {
         cardtypeThrown = led;
-    } else {
-        EnableAllCards();
     }
     cardsDecided = true;
+}
+
+bool playerController::HoldsSuit(CardType suit) const {
+    std::vector<rules::Card> hand;
+    for (const auto* list : {&SpadeCards, &ClubCards, &HeartCards, &DiamondCards}) {
+        for (const auto& c : *list) {
+            if (const auto* info = c ? c->GetComponent<SingleCardInfo>() : nullptr) {
+                hand.push_back(RulesCard(*info));
+            }
+        }
+    }
+    return rules::Holds(hand, suit);
 }
 
 void playerController::ThrowCard() {
@@ -255,20 +277,20 @@ std::vector<GameObject*> playerController::PlayableCards() const {
     std::vector<GameObject*> out;
     const setupTable* table = setupTable::Instance();
     const CardType led = table != nullptr ? table->currentCardType : CardType::none;
-    bool canFollow = false;
+    std::vector<rules::Card> hand;
     for (const auto& c : OwnCards) {
-        const auto* info = c ? c->GetComponent<SingleCardInfo>() : nullptr;
-        if (info != nullptr && led != CardType::none && info->Type == led) {
-            canFollow = true;
+        if (const auto* info = c ? c->GetComponent<SingleCardInfo>() : nullptr) {
+            hand.push_back(RulesCard(*info));
         }
     }
+    const bool follow = rules::Holds(hand, led);
     for (const auto& c : OwnCards) {
         GameObject* card = c.get();
         const auto* info = card != nullptr ? card->GetComponent<SingleCardInfo>() : nullptr;
         if (info == nullptr || info->active || !card->ActiveInHierarchy()) {
             continue;
         }
-        if (!canFollow || info->Type == led) {
+        if (rules::IsLegal(RulesCard(*info), led, follow)) {
             out.push_back(card);
         }
     }

@@ -93,6 +93,8 @@ public:
 private:
     [[nodiscard]] std::vector<platform::Ref<platform::GameObject>>* SuitList(CardType type) noexcept;
     void PlayCard(platform::GameObject* card);
+    /// Whether the hand's suit lists hold a card of `suit`.
+    [[nodiscard]] bool HoldsSuit(CardType suit) const;
 
     std::size_t m_laidOutCount = static_cast<std::size_t>(-1);
     /// The cards of the row as last laid out, left to right.

@@ -5,6 +5,7 @@
 #include "platform/world.hpp"
 #include "players/opponent_ai.hpp"
 #include "players/player_controller.hpp"
+#include "rules/card.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
@@ -123,10 +124,6 @@ std::array<Vec2, kSeats - 1> ComputerSeatPlaces(int seats) {
 /// The spot in front of a seat, between the seat and the table centre, where its card lands.
 Vec2 CardSpotFor(Vec2 seat) { return kTableCentre + (seat - kTableCentre) * 0.42f; }
 
-constexpr std::array<CardType, 4> kSuits{CardType::spade, CardType::heart, CardType::club, CardType::Diamond};
-constexpr std::array<CardName, 13> kRanks{CardName::two,  CardName::three, CardName::four, CardName::five, CardName::six,
-                                          CardName::seven, CardName::eight, CardName::nine, CardName::ten,  CardName::j,
-                                          CardName::q,    CardName::k,     CardName::A};
 
 /// Each time its object is shown it drops into place with a little overshoot (on real time,
 /// so it also plays while the game is paused), and its canvas group fades in with it. It moves
@@ -252,17 +249,14 @@ void BuildUserSeat(World& world, GameObject* canvas, GameObject* pile, setupTabl
 void BuildDeck(World& world, GameObject* canvas, setupTable& table) {
     // The real deck waits out of sight until the deal hands it out.
     GameObject* deck = Hidden(ui::Rect(world, canvas, "Deck", kTableCentre, kCardSize));
-    for (CardType suit : kSuits) {
-        int power = 2;
-        for (CardName rank : kRanks) {
-            const std::string key = std::string(CardRankKey(rank)) + CardSuitKey(suit);
-            GameObject* card = ui::Picture(world, deck, key, "cards/" + key, {0, 0}, kCardSize);
-            auto* info = card->AddComponent<SingleCardInfo>();
-            info->Type = suit;
-            info->Name = rank;
-            info->power = power++;
-            table.cards.emplace_back(card);
-        }
+    for (const rules::Card& face : rules::StandardDeck()) {
+        const std::string key = rules::CardText(face);
+        GameObject* card = ui::Picture(world, deck, key, "cards/" + key, {0, 0}, kCardSize);
+        auto* info = card->AddComponent<SingleCardInfo>();
+        info->Type = face.Type;
+        info->Name = face.Name;
+        info->power = face.power;
+        table.cards.emplace_back(card);
     }
     // The face-down cards of the dealing animation, stacked at the table centre.
     GameObject* stack = ui::Rect(world, canvas, "DealingStack", kTableCentre, kNullCardSize);

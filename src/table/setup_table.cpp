@@ -8,10 +8,13 @@
 #include "platform/world.hpp"
 #include "players/opponent_ai.hpp"
 #include "players/player_controller.hpp"
+#include "rules/trick.hpp"
 #include "shell/orvex_sound_controller.hpp"
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <span>
 
 using platform::GameObject;
 using platform::Ref;
@@ -24,7 +27,7 @@ namespace {
 
 TableEvents* g_eventSink = nullptr;
 
-constexpr int kDeckSize = 52;
+constexpr int kDeckSize = rules::kDeckSize;
 constexpr platform::Vec2 kOnSpot{0.0f, 0.0f};
 constexpr platform::Vec2 kPileCardSize{120.0f, 160.0f};
 
@@ -277,7 +280,7 @@ void setupTable::AddCardToCurrentPile(GameObject* obj) {
     if (Krosh) {
         return;
     }
-    if (CurrentPileCards.size() == CurrentPlayersInGame.size()) {
+    if (rules::IsComplete(CurrentPileCards.size(), CurrentPlayersInGame.size())) {
         StartCoroutine(packThePileToNullPiles());
     } else if (!Krosh && !CheckingKroshInProgress) {
         StartCoroutine(CheckNextTurn());
@@ -300,7 +303,7 @@ void setupTable::CheckUpdateForLargestCard() {
         return;
     }
     const auto* largest = InfoOf(TempLargestCard.get());
-    if (largest == nullptr || largest->power < last->power) {
+    if (largest == nullptr || rules::Overtakes(RulesCard(*last), RulesCard(*largest), currentCardType)) {
         TempSecondLargestCard = largest != nullptr ? TempLargestCard : LastCard;
         TempLargestCard = LastCard;
     }
@@ -322,12 +325,9 @@ Task setupTable::CheckNextTurn() {
         platform::Log::Warning("setupTable: the last card names no player in the game; no turn passed");
         co_return;
     }
-    const auto position = static_cast<std::size_t>(k);
-    if (position + 1 < count) {
-        GiveTurn(CurrentPlayersInGame[position + 1].get(), false);
-    } else {
-        GiveTurn(CurrentPlayersInGame[0].get(), true);
-    }
+    // After the last position the turn comes back to the user, with his turn cue.
+    const int next = rules::NextPosition(k, static_cast<int>(count));
+    GiveTurn(CurrentPlayersInGame[static_cast<std::size_t>(next)].get(), next == 0);
 }
 
 void setupTable::OffAllTheTurns() {
@@ -371,11 +371,11 @@ Task setupTable::AssignNextTurnTospecific(int i) {
     if (MatchOver()) {
         co_return;
     }
-    if (player && HandSize(player.get()) > 0) {
+    if (player && LeaderAfterDiscard(fromSeat, SeatOf(second.get())) == fromSeat) {
         GiveTurn(player.get(), IsHuman(player.get()));
         co_return;
     }
-    // The winner went out with this trick: the card he overtook leads instead.
+    // The winner went out with this trick: another player leads, a turn later.
     StartCoroutine(SecondOptionFor(second, fromSeat));
 }
 
@@ -395,24 +395,21 @@ Task setupTable::SecondOptionFor(Ref<GameObject> player, int fromSeat) {
 }
 
 void setupTable::HandLeadTo(GameObject* player, int fromSeat) {
-    if (player != nullptr && PositionOf(player) >= 0 && HandSize(player) > 0) {
-        GiveTurn(player, IsHuman(player));
-        return;
+    const int leader = LeaderAfterDiscard(fromSeat, SeatOf(player));
+    if (leader >= 0) {
+        GameObject* next = AllPayers[static_cast<std::size_t>(leader)].get();
+        GiveTurn(next, IsHuman(next));
     }
-    // Nobody named can lead (the fallback went out too, or led the trick unbeaten): the next
-    // player in seat order after the trick's winner who still holds cards leads.
+}
+
+int setupTable::LeaderAfterDiscard(int winnerSeat, int fallbackSeat) const {
     const std::size_t seats = AllPayers.size();
-    if (seats == 0) {
-        return;
+    const auto canLead = std::make_unique<bool[]>(seats);
+    for (std::size_t s = 0; s < seats; ++s) {
+        const GameObject* seat = AllPayers[s].get();
+        canLead[s] = seat != nullptr && PositionOf(seat) >= 0 && HandSize(seat) > 0;
     }
-    const std::size_t start = fromSeat >= 0 ? static_cast<std::size_t>(fromSeat) : seats - 1;
-    for (std::size_t step = 1; step <= seats; ++step) {
-        GameObject* candidate = AllPayers[(start + step) % seats].get();
-        if (candidate != nullptr && PositionOf(candidate) >= 0 && HandSize(candidate) > 0) {
-            GiveTurn(candidate, IsHuman(candidate));
-            return;
-        }
-    }
+    return rules::LeaderAfterDiscard(winnerSeat, fallbackSeat, std::span<const bool>(canLead.get(), seats));
 }
 
 void setupTable::GiveTurn(GameObject* player, bool withCue) {
@@ -441,8 +438,14 @@ void setupTable::checkTempPositionHolder() {
     for (const auto& c : candidates) {
         GameObject* candidate = c.get();
         Erase(TempPositionHolders, candidate);
-        if (candidate == nullptr || HandSize(candidate) > 0) {
+        if (candidate == nullptr) {
             continue;
+        }
+        const bool human = IsHuman(candidate);
+        const std::size_t left = CurrentPlayersInGame.size() - (PositionOf(candidate) >= 0 ? 1u : 0u);
+        const rules::LeavingVerdict verdict = rules::JudgeCandidate(human, HandSize(candidate), left);
+        if (!verdict.out) {
+            continue;  // he picked up a cut pile and plays on
         }
         PositionHolders.emplace_back(candidate);
         Erase(CurrentPlayersInGame, candidate);
@@ -450,23 +453,21 @@ void setupTable::checkTempPositionHolder() {
             sink->OnOut(SeatOf(candidate));
         }
         GameHandler* handler = GameHandler::Instance();
-        if (handler == nullptr) {
+        if (handler == nullptr || !verdict.endsMatch) {
             continue;
         }
-        if (IsHuman(candidate)) {
+        if (human) {
             // The user has finished: the match ends whatever the number of players left.
             if (!handler->win) {
                 handler->ShowGameCompletePAnel();
             }
-            if (CurrentPlayersInGame.size() == 1) {
+            if (verdict.lastIsDorrik) {
                 handler->Dorrik = CurrentPlayersInGame.front();
             }
-        } else if (CurrentPlayersInGame.size() == 1) {
+        } else if (!handler->win) {
             // Two going out in one trick after the user: the match has ended once already.
-            if (!handler->win) {
-                handler->Dorrik = CurrentPlayersInGame.front();
-                handler->ShowGameCompletePAnel();
-            }
+            handler->Dorrik = CurrentPlayersInGame.front();
+            handler->ShowGameCompletePAnel();
         }
     }
     TempPositionHolders.clear();
@@ -475,7 +476,7 @@ void setupTable::checkTempPositionHolder() {
 Task setupTable::CheckIsItKrosh() {
     co_await WaitForSeconds(0.0f);
     const auto* last = InfoOf(LastCard.get());
-    if (last == nullptr || last->Type == currentCardType || CurrentPileCards.size() < 2 || FirstPile) {
+    if (last == nullptr || !rules::IsCut(RulesCard(*last), currentCardType, CurrentPileCards.size(), FirstPile)) {
         co_return;
     }
     OffAllTheTurns();

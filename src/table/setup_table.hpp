@@ -138,6 +138,9 @@ private:
     /// Gives the lead to `player` if he is in the game and holds cards, else to the next player
     /// in seat order after `fromSeat` who does.
     void HandLeadTo(platform::GameObject* player, int fromSeat);
+    /// The seat that leads after a discarded trick won at `winnerSeat`, by the players in the
+    /// game and their hands as they are now (-1: nobody can).
+    [[nodiscard]] int LeaderAfterDiscard(int winnerSeat, int fallbackSeat) const;
     platform::Task SecondOptionFor(platform::Ref<platform::GameObject> player, int fromSeat);
     void ReportPickup(const platform::GameObject* receiver, const std::vector<platform::Ref<platform::GameObject>>& pile);
 };
