@@ -93,7 +93,7 @@ void OpponentAI::DevideOwnCards() {
 void OpponentAI::CheckSpadeA() {
     for (const auto& c : SpadeCards) {
         const auto* info = InfoOf(c.get());
-        if (info == nullptr || info->Name != CardName::A) {
+        if (info == nullptr || !rules::IsOpeningCard(RulesCard(*info))) {
             haveAofSpade = false;
             continue;
         }

@@ -114,7 +114,7 @@ void playerController::CheckSpadeA() {
     for (const auto& c : SpadeCards) {
         GameObject* card = c.get();
         const auto* info = card != nullptr ? card->GetComponent<SingleCardInfo>() : nullptr;
-        if (info == nullptr || info->Name != CardName::A) {
+        if (info == nullptr || !rules::IsOpeningCard(RulesCard(*info))) {
             haveAofSpade = false;
             continue;
         }
