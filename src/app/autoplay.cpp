@@ -1,5 +1,6 @@
 #include "app/autoplay.hpp"
 
+#include "bots/decision_times.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
 #include "players/player_controller.hpp"
@@ -46,12 +47,16 @@ void AutoPlayer::BeforeFrame(platform::World& world) {
     if (world.time() - m_turnSeenAt < m_think) {
         return;
     }
-    const auto playable = hand->PlayableCards();
-    if (playable.empty()) {
-        return;
+    const GameObject* card = nullptr;
+    {
+        const bots::DecisionTimer timer(bots::Level::Easy);
+        const auto playable = hand->PlayableCards();
+        if (playable.empty()) {
+            return;
+        }
+        std::uniform_int_distribution<std::size_t> pick(0, playable.size() - 1);
+        card = playable[pick(m_rng)];
     }
-    std::uniform_int_distribution<std::size_t> pick(0, playable.size() - 1);
-    const GameObject* card = playable[pick(m_rng)];
     input.pointer = PointOn(world, *hand, *card);
     input.pointerHeld = true;
     input.pointerDown = true;

@@ -1,16 +1,27 @@
 #include "app/match_runner.hpp"
 
 #include "app/autoplay.hpp"
+#include "app/match_summary.hpp"
+#include "app/match_workers.hpp"
 #include "app/transcript.hpp"
+#include "bots/decision_times.hpp"
+#include "match/coins.hpp"
 #include "match/game_handler.hpp"
 #include "match/game_manager.hpp"
+#include "match/opponent_level.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/random.hpp"
+#include "platform/storage.hpp"
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
+#include "profile/save_load_manager.hpp"
 #include "table/setup_table.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <fstream>
 
 namespace app {
 namespace {
@@ -106,26 +117,80 @@ std::string ReportLine(const MatchReport& r) {
            "}";
 }
 
+MatchOutcome PlayPlanned(const MatchPlan& plan, int index, const SaveData& base, MatchRecorder& recorder,
+                         const std::string& scratchFolder) {
+    const std::string dataFolder = platform::Storage::DataFolder();
+    platform::Storage::SetDataFolder(scratchFolder);
+    SaveData* profile = SaveData::Instance();
+    profile->GamePlayed = base.GamePlayed;
+    profile->gameWon = base.gameWon;
+    profile->gameLoses = base.gameLoses;
+    profile->UserCoins = base.UserCoins;
+    (void)bots::DecisionTimes::Take();
+
+    MatchOutcome outcome;
+    outcome.report = PlayMatch(plan.players, plan.seed + static_cast<std::uint64_t>(index), recorder);
+    outcome.report.match = index + 1;
+    outcome.change.played = profile->GamePlayed - base.GamePlayed;
+    outcome.change.won = profile->gameWon - base.gameWon;
+    outcome.change.lost = profile->gameLoses - base.gameLoses;
+    outcome.change.coins = profile->UserCoins - base.UserCoins;
+    outcome.decisionMs = bots::DecisionTimes::Take();
+    if (plan.transcript) {
+        outcome.transcript = recorder.TakeTranscript();
+    }
+    platform::Storage::SetDataFolder(dataFolder);
+    return outcome;
+}
+
 int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out) {
-    MatchRecorder recorder;
+    std::ofstream transcript;
     if (!options.transcript.empty()) {
-        std::string error;
-        if (!recorder.OpenTranscript(options.transcript, &error)) {
-            std::fprintf(stderr, "dorrik: %s\n", error.c_str());
+        transcript.open(options.transcript, std::ios::out | std::ios::trunc);
+        if (!transcript) {
+            std::fprintf(stderr, "dorrik: could not write the transcript '%s': %s\n", options.transcript.c_str(),
+                         std::strerror(errno));
             return 1;
         }
     }
     // The profile comes from the data folder, as when the main menu opens.
-    GameManager::Instance()->InitializeGame();
+    GameManager* gm = GameManager::Instance();
+    gm->InitializeGame();
+    if (options.opponents) {
+        gm->gamemode = OpponentLevel::FromBots(*options.opponents);
+    }
 
-    const int players = options.players.value_or(4);
-    const int matches = options.matches.value_or(1);
-    int ended = 0;
-    const auto wallStart = std::chrono::steady_clock::now();
-    for (int m = 0; m < matches; ++m) {
-        MatchReport report = PlayMatch(players, seed + static_cast<std::uint64_t>(m), recorder);
-        report.match = m + 1;
-        ended += report.ended ? 1 : 0;
+    MatchPlan plan;
+    plan.players = options.players.value_or(4);
+    plan.matches = options.matches.value_or(1);
+    plan.seed = seed;
+    plan.autoplay = options.autoplayLevel;
+    plan.transcript = transcript.is_open();
+    const int jobs = std::min(options.jobs.value_or(CoresAvailable()), plan.matches);
+
+    // Each match is played from the profile as loaded; what it changed is added here in match
+    // order, so the coins and counters come out as if the matches had been played in a row.
+    SaveData* profile = SaveData::Instance();
+    ProfileChange totals{profile->GamePlayed, profile->gameWon, profile->gameLoses, profile->UserCoins};
+    auto keep = [&totals] {
+        SaveData* live = SaveData::Instance();
+        live->GamePlayed = totals.played;
+        live->gameWon = totals.won;
+        live->gameLoses = totals.lost;
+        live->UserCoins = totals.coins;
+        SaveLoadManager::SaveGame();
+    };
+    MatchSummary summary(OpponentLevel::ToBots(OpponentLevel::Current()), plan.autoplay);
+    auto lastSave = std::chrono::steady_clock::now();
+    const auto wallStart = lastSave;
+    auto take = [&](MatchOutcome&& outcome) {
+        MatchReport& report = outcome.report;
+        report.coinsBefore = totals.coins;
+        totals.played = Coins::Add(totals.played, outcome.change.played);
+        totals.won = Coins::Add(totals.won, outcome.change.won);
+        totals.lost = Coins::Add(totals.lost, outcome.change.lost);
+        totals.coins = Coins::Add(totals.coins, outcome.change.coins);
+        report.coinsAfter = totals.coins;
         std::fprintf(out, "%s\n", ReportLine(report).c_str());
         std::fflush(out);
         if (!report.ended) {
@@ -135,15 +200,28 @@ int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out) {
                 std::fprintf(stderr, "  %s\n", line.c_str());
             }
         }
+        if (transcript.is_open()) {
+            transcript << outcome.transcript;
+            transcript.flush();
+        }
+        summary.Add(outcome);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastSave > std::chrono::seconds(1)) {
+            keep();
+            lastSave = now;
+        }
+    };
+    std::string error;
+    const bool complete = PlayInWorkers(plan, jobs, take, &error);
+    keep();
+    if (!complete) {
+        std::fprintf(stderr, "dorrik: %s\n", error.c_str());
     }
+
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    const int stuck = matches - ended;
-    char rate[64];
-    std::snprintf(rate, sizeof rate, "%.1f", wall > 0.0 ? static_cast<double>(matches) / wall : 0.0);
-    std::fprintf(out, "{\"matches\":%d,\"ended\":%d,\"stuck\":%d,\"wall_seconds\":%s,\"matches_per_second\":%s}\n",
-                 matches, ended, stuck, SecondsText(wall).c_str(), rate);
+    std::fprintf(out, "%s\n", summary.Line(plan.matches, wall).c_str());
     std::fflush(out);
-    return stuck == 0 ? 0 : 1;
+    return complete && summary.Ended() == plan.matches ? 0 : 1;
 }
 
 }  // namespace app

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "app/options.hpp"
+#include "bots/level.hpp"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+class SaveData;
 
 namespace app {
 
@@ -44,6 +48,39 @@ struct MatchReport {
     std::vector<std::string> waits;
 };
 
+/// What one match changed in the profile, as differences: the counters and the coins.
+struct ProfileChange {
+    int played = 0;
+    int won = 0;
+    int lost = 0;
+    int coins = 0;
+};
+
+/// A match as a worker of `--matches` reports it.
+struct MatchOutcome {
+    MatchReport report;
+    ProfileChange change;
+    std::string transcript;  ///< the table events, when a transcript is written
+    /// Wall milliseconds of every decision of a computer player, by level.
+    std::array<std::vector<double>, bots::kLevelCount> decisionMs;
+};
+
+/// What a run of `--matches` plays. Match `i` (from 0) is dealt from seed `seed + i`, so each
+/// match is the same however the run is shared out between workers.
+struct MatchPlan {
+    int players = 4;
+    int matches = 1;
+    std::uint64_t seed = 0;
+    bots::Level autoplay = bots::Level::Easy;
+    bool transcript = false;
+};
+
+/// Plays match `index` of `plan` from the profile `base`: the live profile is set to `base`
+/// first, so a match never depends on the ones before it; its saves go to `scratchFolder`,
+/// never to the data folder. Reports what it changed.
+MatchOutcome PlayPlanned(const MatchPlan& plan, int index, const SaveData& base, MatchRecorder& recorder,
+                         const std::string& scratchFolder);
+
 /// Plays one whole match headless at the card table with `players` seats and the quick-play
 /// stake, the user's seat driven by the built-in player, on the idle-skipping clock, until the
 /// match handler has ended it or `limitSeconds` of game time have passed. Uses the live profile.
@@ -53,9 +90,11 @@ MatchReport PlayMatch(int players, std::uint64_t seed, MatchRecorder& recorder,
 /// The JSON line of one match.
 [[nodiscard]] std::string ReportLine(const MatchReport& report);
 
-/// `--matches N`: loads the profile, plays N matches one after the other (seeds `seed`,
-/// `seed` + 1, ...), prints one line per match and a summary to `out`. Returns the exit status:
-/// 0 when every match ended, 1 when one got stuck or the transcript cannot be written.
+/// `--matches N`: loads the profile, plays N matches (seeds `seed`, `seed` + 1, ...) in
+/// `--jobs` workers, prints one line per match in match order and a summary to `out`, and
+/// keeps in the profile what the matches changed, as if they had been played one after the
+/// other. Returns the exit status: 0 when every match ended, 1 when one got stuck, a worker
+/// stopped or the transcript cannot be written.
 int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out);
 
 }  // namespace app

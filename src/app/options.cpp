@@ -21,7 +21,8 @@ bool ParseNumber(std::string_view text, T* out) {
 
 const char* Usage() {
     return "usage: dorrik [--data-dir DIR] [--seed N] [--headless] [--scene NAME] [--seconds S]\n"
-           "              [--screenshot FILE] [--autoplay] [--players 3|4|5] [--matches N]\n"
+           "              [--screenshot FILE] [--autoplay [easy|medium|hard]] [--players 3|4|5]\n"
+           "              [--matches N] [--opponents easy|medium|hard] [--jobs N]\n"
            "              [--transcript FILE] [--verbose] [--help]\n";
 }
 
@@ -45,6 +46,27 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (arg == "--autoplay") {
             o.autoplay = true;
+            // The level is optional: a bare `--autoplay` plays at Easy.
+            if (i + 1 < args.size()) {
+                if (const auto level = bots::ParseLevel(args[i + 1])) {
+                    o.autoplayLevel = *level;
+                    ++i;
+                }
+            }
+        } else if (arg == "--opponents") {
+            const bool given = value(&v);
+            const auto level = bots::ParseLevel(v);
+            if (!given || !level) {
+                return fail("dorrik: --opponents must be easy, medium or hard, got '" + v + "'");
+            }
+            o.opponents = *level;
+        } else if (arg == "--jobs") {
+            int n = 0;
+            if (!value(&v) || !ParseNumber(v, &n) || n < 1 || n > kMaxJobs) {
+                return fail("dorrik: --jobs needs a whole number from 1 to " + std::to_string(kMaxJobs) + ", got '" +
+                            v + "'");
+            }
+            o.jobs = n;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -96,6 +118,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else {
             return fail("dorrik: unknown option '" + arg + "'");
         }
+    }
+    if (o.jobs && !o.matches) {
+        return fail("dorrik: --jobs applies only to --matches");
     }
     if (o.matches) {
         o.headless = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bots/level.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,12 +18,18 @@ struct Options {
     std::optional<double> seconds;  ///< exit after this much game time
     std::string screenshot;
     bool autoplay = false;
+    bots::Level autoplayLevel = bots::Level::Easy;  ///< how the built-in player chooses
     std::optional<int> players;     ///< 3, 4 or 5
     std::optional<int> matches;
+    std::optional<bots::Level> opponents;  ///< empty: the kept choice
+    std::optional<int> jobs;               ///< parallel workers of `--matches`; empty: one per core
     std::string transcript;
     bool verbose = false;
     bool help = false;
 };
+
+/// The most parallel workers `--jobs` takes.
+inline constexpr int kMaxJobs = 256;
 
 /// Parses the arguments; on a bad option or value returns nothing and sets `error` to a
 /// one-line message naming it.

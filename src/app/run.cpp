@@ -6,6 +6,7 @@
 #include "app/transcript.hpp"
 #include "match/game_handler.hpp"
 #include "match/game_manager.hpp"
+#include "match/opponent_level.hpp"
 #include "platform/audio.hpp"
 #include "platform/device.hpp"
 #include "platform/headless/harness.hpp"
@@ -193,6 +194,11 @@ int Run(const Options& options) {
         // A table opened on its own: the profile it charges is the saved one, as after the menu.
         GameManager::Instance()->InitializeGame();
         PrepareTable(options.players.value_or(4));
+    }
+    if (options.opponents) {
+        // For this run only: the kept choice stays as it is.
+        GameManager::Instance()->InitializeGame();
+        GameManager::Instance()->gamemode = OpponentLevel::FromBots(*options.opponents);
     }
 
     World world;

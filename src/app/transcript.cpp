@@ -62,12 +62,21 @@ MatchRecorder::~MatchRecorder() {
 }
 
 bool MatchRecorder::OpenTranscript(const std::string& path, std::string* error) {
-    m_out.open(path, std::ios::out | std::ios::trunc);
-    if (!m_out) {
+    m_file.open(path, std::ios::out | std::ios::trunc);
+    if (!m_file) {
         *error = "could not write the transcript '" + path + "': " + std::strerror(errno);
         return false;
     }
+    m_out = &m_file;
     return true;
+}
+
+void MatchRecorder::KeepTranscript() { m_out = &m_memory; }
+
+std::string MatchRecorder::TakeTranscript() {
+    std::string text = m_memory.str();
+    m_memory.str({});
+    return text;
 }
 
 double MatchRecorder::Now() const { return m_world != nullptr ? m_world->time() - m_start : 0.0; }
@@ -92,11 +101,13 @@ void MatchRecorder::Watch(const platform::World& world, std::uint64_t seed) {
 }
 
 void MatchRecorder::Line(const std::string& event, const std::string& rest) {
-    if (!m_out.is_open()) {
+    if (m_out == nullptr) {
         return;
     }
-    m_out << "{\"t\":" << SecondsText(Now()) << ",\"ev\":\"" << event << '"' << rest << "}\n";
-    m_out.flush();
+    *m_out << "{\"t\":" << SecondsText(Now()) << ",\"ev\":\"" << event << '"' << rest << "}\n";
+    if (m_out == &m_file) {
+        m_out->flush();
+    }
 }
 
 void MatchRecorder::OnDeal(const std::vector<std::vector<const SingleCardInfo*>>& hands) {

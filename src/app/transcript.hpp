@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     /// Writes the events to `path` (opened as a plain file, replaced). False with `error` set
     /// when it cannot be opened.
     bool OpenTranscript(const std::string& path, std::string* error);
+    /// Keeps the events in memory instead, for `TakeTranscript`.
+    void KeepTranscript();
+    /// The events kept in memory since the last call, and forgets them.
+    [[nodiscard]] std::string TakeTranscript();
 
     /// A table has just opened in `world` with `players` seats: starts a new tally and clock.
     void BeginMatch(const platform::World& world, int players, std::uint64_t seed);
@@ -71,7 +76,9 @@ public:
 private:
     void Line(const std::string& event, const std::string& rest);
 
-    std::ofstream m_out;
+    std::ofstream m_file;
+    std::ostringstream m_memory;
+    std::ostream* m_out = nullptr;  // where the events go; none when not recording
     const platform::World* m_world = nullptr;
     double m_start = 0.0;
     std::uint64_t m_table = 0;  // instance id of the table being recorded

@@ -4,6 +4,7 @@
 #include "ads/admob_ads.hpp"
 #include "ads/reward_receivers.hpp"
 #include "match/coins.hpp"
+#include "match/opponent_level.hpp"
 #include "menu/player_name.hpp"
 #include "platform/device.hpp"
 #include "platform/input.hpp"
@@ -217,6 +218,16 @@ void Orvex_MainMenu::setPlayers(int i) {
         case 1: gm->Gameplayers = GamePlayers::Four; break;
         case 2: gm->Gameplayers = GamePlayers::Five; break;
         case 3: gm->Gameplayers = GamePlayers::six; break;
+        default: break;
+    }
+}
+
+void Orvex_MainMenu::setOpponents(int i) {
+    ButtonPressed();
+    switch (i) {
+        case 0: OpponentLevel::Choose(GameDificulty::easy); break;
+        case 1: OpponentLevel::Choose(GameDificulty::Medium); break;
+        case 2: OpponentLevel::Choose(GameDificulty::Hard); break;
         default: break;
     }
 }

@@ -42,6 +42,9 @@ public:
     // Table kind, seats, stake and start.
     void OpenPlayOfflinegameScreen(int i);
     void closePlayOfflineScreen();
+    /// The computer players' level from the table setup (0 Easy, 1 Medium, 2 Hard); kept for
+    /// the next tables and quick play.
+    void setOpponents(int i);
     void setPlayers(int i);
     void SetupPrize(int j);
     void SetupEntryFee(int i);

@@ -1,5 +1,6 @@
 #include "players/opponent_ai.hpp"
 
+#include "bots/decision_times.hpp"
 #include "match/game_handler.hpp"
 #include "platform/random.hpp"
 #include "platform/world.hpp"
@@ -72,7 +73,10 @@ void OpponentAI::Update() {
             MyTurn = false;
             return;
         }
-        DecideCardShouldThrow();
+        {
+            const bots::DecisionTimer timer(bots::Level::Easy);
+            DecideCardShouldThrow();
+        }
         MyTurn = false;
         cardthroughPending = true;
         Invoke("ThrowCard", 2.0f);

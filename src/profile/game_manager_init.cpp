@@ -1,5 +1,6 @@
 #include "match/game_manager.hpp"
 
+#include "match/opponent_level.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 
@@ -9,6 +10,7 @@ void GameManager::InitializeGame() {
     }
     SaveData::InstallDefault();
     SaveLoadManager::LoadGame();
+    gamemode = OpponentLevel::Kept();
     GameInitialized = true;
 }
 

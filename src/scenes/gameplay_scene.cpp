@@ -1,5 +1,6 @@
 #include "match/game_handler.hpp"
 #include "match/game_manager.hpp"
+#include "match/opponent_level.hpp"
 #include "platform/tween.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
@@ -283,6 +284,13 @@ void BuildHud(World& world, GameObject* canvas, GameHandler& handler) {
     ui::Label(world, pool, "Caption", "PRIZE", {-40, 0}, {120, 60}, 26, pal::Muted, TextAlign::Center, true);
     handler.TotalBetAmount = ui::Label(world, pool, "TotalBetAmount", "0", {90, 0}, {170, 70}, 44, pal::Gold,
                                        TextAlign::Left, true);
+
+    // The computer players' level, beside the prize: what this table is played against.
+    GameObject* level = ui::Picture(world, canvas, "OpponentLevel", "ui/panel", {480, 488}, {180, 88},
+                                    Color{0, 0, 0, 0.55f});
+    ui::Label(world, level, "Caption", "OPPONENTS", {0, 22}, {170, 30}, 20, pal::Muted, TextAlign::Center, true);
+    ui::Label(world, level, "Level", OpponentLevel::Caption(OpponentLevel::Current()), {0, -12}, {170, 44}, 32,
+              pal::Gold, TextAlign::Center, true);
 
     GameObject* stake = ui::Rect(world, canvas, "Stake", {760, 424}, {300, 40});
     ui::Label(world, stake, "BetCaption", "BET", {-125, 0}, {90, 40}, 24, pal::Muted, TextAlign::Right);

@@ -1,4 +1,5 @@
 #include "match/game_manager.hpp"
+#include "match/opponent_level.hpp"
 #include "menu/orvex_main_menu.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/main_menu_parts.hpp"
@@ -30,12 +31,12 @@ GameObject* SlidingPanel(World& world, GameObject* canvas, std::string name, Vec
 }
 
 void BuildTableSetup(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
-    GameObject* panel = SlidingPanel(world, canvas, "PlayOfflineScreen", {0, -1445}, {1500, 900}, "TABLE SETUP");
+    GameObject* panel = SlidingPanel(world, canvas, "PlayOfflineScreen", {0, -1445}, {1500, 960}, "TABLE SETUP");
     menu.PlayofflineScreen = panel;
     CloseButton(world, panel, "ClosePlayOffline", [&menu] { menu.closePlayOfflineScreen(); });
 
-    Caption(world, panel, "SeatsCaption", "PLAYERS AT THE TABLE", {0, 290}, {900, 50}, 36, pal::Gold);
-    GameObject* seats = ui::Rect(world, panel, "Seats", {0, 180}, {1000, 130});
+    Caption(world, panel, "SeatsCaption", "PLAYERS AT THE TABLE", {0, 340}, {900, 50}, 36, pal::Gold);
+    GameObject* seats = ui::Rect(world, panel, "Seats", {0, 250}, {1000, 130});
     GameObject* mark = Decoration(world, seats, "SeatHighlight", "ui/button_gold", {0, 0}, {290, 130});
     auto* seatView = seats->AddComponent<SelectionView>();
     seatView->highlight = mark;
@@ -47,7 +48,30 @@ void BuildTableSetup(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
         seatView->items.emplace_back(&seat->gameObject());
     }
 
-    Caption(world, panel, "StakeCaption", "CHOOSE YOUR STAKE", {0, 50}, {900, 50}, 36, pal::Gold);
+    Caption(world, panel, "OpponentsCaption", "OPPONENTS", {0, 160}, {900, 50}, 36, pal::Gold);
+    GameObject* levels = ui::Rect(world, panel, "Opponents", {0, 80}, {1400, 130});
+    GameObject* levelMark = Decoration(world, levels, "OpponentsHighlight", "ui/button_gold", {0, 0}, {290, 120});
+    auto* levelView = levels->AddComponent<SelectionView>();
+    levelView->highlight = levelMark;
+    levelView->selected = [] { return static_cast<int>(OpponentLevel::Current()) - 1; };
+    struct LevelChoice {
+        const char* caption;
+        const char* how;
+    };
+    const std::array<LevelChoice, 3> choices{{{"EASY", "Any card the rules allow"},
+                                             {"MEDIUM", "Ducks low, sheds when safe"},
+                                             {"HARD", "Thinks every card through"}}};
+    for (int i = 0; i < 3; ++i) {
+        const float x = static_cast<float>(i - 1) * 460.0f;
+        Button* level = ActionButton(world, levels, std::string("Opponents") + choices[static_cast<std::size_t>(i)].caption,
+                                     "ui/button_blue", {x, 0}, {270, 100}, choices[static_cast<std::size_t>(i)].caption,
+                                     38, [&menu, i] { menu.setOpponents(i); });
+        levelView->items.emplace_back(&level->gameObject());
+        Caption(world, panel, std::string("OpponentsHow") + choices[static_cast<std::size_t>(i)].caption,
+                choices[static_cast<std::size_t>(i)].how, {x, 5}, {440, 36}, 26, pal::Cream, TextAlign::Center, false);
+    }
+
+    Caption(world, panel, "StakeCaption", "CHOOSE YOUR STAKE", {0, -75}, {900, 50}, 36, pal::Gold);
     const float spacing = 350.0f;
     const float first = -spacing * 1.5f;
     int index = 0;
@@ -55,7 +79,7 @@ void BuildTableSetup(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
         const float x = first + spacing * static_cast<float>(index);
         const int fee = stake.fee;
         const int prize = stake.prize;
-        Button* button = ActionButton(world, panel, "Stake" + std::to_string(fee), "ui/panel_light", {x, -150},
+        Button* button = ActionButton(world, panel, "Stake" + std::to_string(fee), "ui/panel_light", {x, -250},
                                       {320, 250}, {}, 40, [&menu, fee, prize] {
                                           menu.SetupPrize(prize);
                                           menu.SetupEntryFee(fee);
@@ -69,8 +93,8 @@ void BuildTableSetup(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
         Caption(world, b, "Prize", Thousands(prize), {24, -72}, {210, 60}, 44, Color::Hex(0xB86E00));
         ++index;
     }
-    Caption(world, panel, "StakeHint", "Pick the players, then a stake. The entry is paid when you sit down.",
-            {0, -345}, {1300, 44}, 30, pal::Muted, TextAlign::Center, false);
+    Caption(world, panel, "StakeHint", "Pick the players and the opponents, then a stake. The entry is paid when you sit down.",
+            {0, -425}, {1400, 44}, 28, pal::Muted, TextAlign::Center, false);
 }
 
 Text* StatBox(World& world, GameObject* parent, std::string name, std::string caption, Vec2 position) {
