@@ -108,7 +108,7 @@ TEST(MatchSummary, PercentilesAreNearestRank) {
 
 TEST(MatchWorkers, AnOutcomeCrossesBetweenProcessesUnchanged) {
     app::MatchOutcome o;
-    o.report = {12, 4, 987654321987ull, true, 215.217, 21, 14, {2, 0}, 1, {0, 14, 0, 14}, 24, 0, 0};
+    o.report = {12, 4, 987654321987ull, true, 215.217, 21, 14, {2, 0}, 1, {0, 14, 0, 14}, 24, 0, 0, {}};
     o.report.waits = {"table: WaitUntil (3 s)", "player 2: \"ThrowCard\" in 1 s"};
     o.change = {1, 1, 0, 250};
     o.transcript = "{\"t\":0,\"ev\":\"match\"}\n{\"t\":1.5,\"ev\":\"deal\"}\n";
