@@ -1,5 +1,6 @@
 #include "levelkit/orvex_game_controller.hpp"
 
+#include "platform/input.hpp"
 #include "platform/screen_fade.hpp"
 #include "platform/world.hpp"
 #include "shell/orvex_settings.hpp"
@@ -29,6 +30,24 @@ void Orvex_GameController::Start() {
     // Still the launch value: the scene was opened directly, not through a mode choice.
     if (gm->SessionStartScene == Scenes::GamePlay) {
         gm->CurrentGameMode = ModeType;
+    }
+}
+
+void Orvex_GameController::Update() {
+    if (!platform::Input::BackKeyDown() || StartLoadNextScene) {
+        return;
+    }
+    const auto shown = [](const platform::Ref<platform::GameObject>& panel) {
+        return panel && panel->ActiveInHierarchy();
+    };
+    if (shown(Interface.SettingsScreen)) {
+        CloseSettings();
+    } else if (shown(Interface.PauseScreen)) {
+        ResumeGame();
+    } else if (shown(Interface.LevelBrief)) {
+        HideLevelBrief();
+    } else {
+        PauseGame();
     }
 }
 

@@ -19,6 +19,9 @@ public:
     /// Loads the profile once, reads the kit's fade time and level count, and takes this
     /// scene's mode when the scene was opened without going through a mode choice.
     void Start() override;
+    /// The back key: closes the settings or the pause panel (or the briefing) when one shows,
+    /// and opens the pause panel when none does.
+    void Update() override;
 
     void OpenSettings();
     void CloseSettings();

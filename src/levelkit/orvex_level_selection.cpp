@@ -1,5 +1,6 @@
 #include "levelkit/orvex_level_selection.hpp"
 
+#include "platform/input.hpp"
 #include "platform/screen_fade.hpp"
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
@@ -181,6 +182,12 @@ void Orvex_LevelSelection::NextButton() {
         scene = SceneName(NextScene);
     }
     world().fade().Cover(FadeDuration).LoadScene(std::move(scene)).Uncover(FadeDuration);
+}
+
+void Orvex_LevelSelection::Update() {
+    if (platform::Input::BackKeyDown()) {
+        BackButton();
+    }
 }
 
 void Orvex_LevelSelection::BackButton() {

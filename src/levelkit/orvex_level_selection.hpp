@@ -18,6 +18,8 @@ public:
     void Awake() override;
     /// Reads the kit settings, builds the buttons, chooses the starting level and starts the menu music.
     void Start() override;
+    /// The back key leaves as the back button does.
+    void Update() override;
 
     void InitializeScene();
     void InitializeLevels();

@@ -368,6 +368,33 @@ TEST_F(GameControllerTest, GameLevelSceneButtonsPauseResumeAndMoveOnOneLevel) {
     EXPECT_EQ(world.SceneLoadCount(), loadsBefore + 1);
 }
 
+TEST_F(GameControllerTest, BackKeyClosesTheLevelScreensPanelsAndOtherwisePauses) {
+    scenes::RegisterLevelGamePlay();
+    world.LoadSceneNow("GamePlay");
+    harness.Step();
+    auto* c = world.FindObjectOfType<Orvex_GameController>();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->Interface.LevelBrief->ActiveInHierarchy());
+    harness.PressBack();
+    EXPECT_FALSE(c->Interface.LevelBrief->ActiveSelf()) << "the briefing closes";
+    EXPECT_FLOAT_EQ(world.timeScale(), 1.0f);
+
+    harness.PressBack();
+    EXPECT_TRUE(c->Interface.PauseScreen->ActiveSelf());
+    EXPECT_FLOAT_EQ(world.timeScale(), Orvex_GameController::kPausedTimeScale);
+    harness.PressBack();
+    EXPECT_FALSE(c->Interface.PauseScreen->ActiveSelf());
+    EXPECT_FLOAT_EQ(world.timeScale(), 1.0f);
+
+    harness.Click(*world.Find("SettingsButton"));
+    harness.Step();
+    ASSERT_TRUE(c->Interface.SettingsScreen->ActiveSelf());
+    harness.PressBack();
+    EXPECT_FALSE(c->Interface.SettingsScreen->ActiveSelf());
+    EXPECT_FALSE(c->Interface.PauseScreen->ActiveSelf()) << "one press closes one panel";
+    EXPECT_FLOAT_EQ(world.timeScale(), 1.0f);
+}
+
 TEST_F(GameControllerTest, GameLevelSceneLevelsButtonLeadsBackToLevelSelection) {
     scenes::RegisterLevelGamePlay();
     world.LoadSceneNow("GamePlay");

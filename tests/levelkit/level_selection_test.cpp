@@ -323,6 +323,13 @@ TEST_F(LevelSelectionTest, BackCoversOverTheKitFadeTimeThenOpensThePreviousScene
     EXPECT_EQ(world.SceneLoadCount(), loadsBefore + 1);
 }
 
+TEST_F(LevelSelectionTest, BackKeyLeavesAsTheBackButtonDoes) {
+    Open();
+    harness.PressBack();
+    harness.PressBack();
+    ASSERT_TRUE(ReachesStandIn("MainMenu", 2.0));
+}
+
 TEST_F(LevelSelectionTest, StartsTheMenuMusic) {
     Open();
     ASSERT_TRUE(GameManager::Instance()->IsSFXControllerAvailable());
