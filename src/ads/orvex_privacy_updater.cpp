@@ -38,6 +38,14 @@ void Orvex_PrivacyUpdater::UpdateConsent() {
     StartCoroutine(closeprivacy());
 }
 
+void Orvex_PrivacyUpdater::Dismiss() {
+    ButtonPressed();
+    if (platform::Animator* animator = privacy.get()) {
+        animator->SetTrigger("close");
+    }
+    StartCoroutine(closeprivacy());
+}
+
 platform::Task Orvex_PrivacyUpdater::closeprivacy() {
     co_await platform::WaitForSeconds(0.5f);
     gameObject().SetActive(false);

@@ -18,6 +18,8 @@ public:
     void OpenPrivacyUrl();
     /// The accept button: stores the consent answers and closes the dialog.
     void UpdateConsent();
+    /// Closes the dialog without an answer (the back key): nothing is stored.
+    void Dismiss();
     /// Waits half a second, then hides the dialog.
     platform::Task closeprivacy();
     /// The click cue.

@@ -2,9 +2,11 @@
 
 #include "ads/admanager.hpp"
 #include "ads/admob_ads.hpp"
+#include "ads/orvex_privacy_updater.hpp"
 #include "ads/reward_receivers.hpp"
 #include "match/coins.hpp"
 #include "match/opponent_level.hpp"
+#include "minigames/spinner_script.hpp"
 #include "menu/player_name.hpp"
 #include "platform/device.hpp"
 #include "platform/input.hpp"
@@ -19,6 +21,7 @@
 #include "shell/orvex_settings.hpp"
 #include "shell/orvex_sound_controller.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 using platform::GameObject;
@@ -110,10 +113,87 @@ void Orvex_MainMenu::Start() {
 void Orvex_MainMenu::OnDestroy() { RewardReceivers::Unregister(RewardReceivers::kLobbyFreeCoins, *this); }
 
 void Orvex_MainMenu::Update() {
-    if (platform::Input::BackKey()) {
-        ShowInterstitialAd();
-        OpenExitScreen();
+    if (!platform::Input::BackKey()) {
+        m_backTaken = false;
+        return;
     }
+    if (m_backTaken) {
+        return;
+    }
+    // With a panel open the back key only closes the top-most one, so the exit screen is
+    // never stacked on an open panel; the press is spent until the key is let go.
+    if (AnyPanelOpen()) {
+        m_backTaken = true;
+        if (platform::Input::BackKeyDown()) {
+            CloseTopPanel();
+        }
+        return;
+    }
+    ShowInterstitialAd();
+    OpenExitScreen();
+}
+
+void Orvex_MainMenu::AddBackPanel(GameObject& panel, std::function<bool()> isOpen, std::function<void()> close) {
+    m_extraBackPanels.push_back({Ref<GameObject>(&panel), std::move(isOpen), std::move(close)});
+}
+
+std::vector<Orvex_MainMenu::BackPanel> Orvex_MainMenu::BackPanels() {
+    Orvex_MainMenu* self = this;
+    const auto slid = [self](const Ref<GameObject>& panel) { return [self, panel] { return self->SlidIn(panel); }; };
+    const auto dialog = [self](const Ref<GameObject>& panel) { return [self, panel] { return self->DialogOpen(panel); }; };
+    std::vector<BackPanel> panels = {
+        {PlayofflineScreen, slid(PlayofflineScreen), [self] { self->closePlayOfflineScreen(); }},
+        {ProfileDataScreen, slid(ProfileDataScreen), [self] { self->closeProfileScren(); }},
+        {GameSettingScreen, slid(GameSettingScreen), [self] { self->closeGameSettings(); }},
+        {AchiementsScreen, slid(AchiementsScreen), [self] { self->CloseAchiementsScreen(); }},
+        {InfoScreen, slid(InfoScreen), [self] { self->closeInfoScreen(); }},
+        {SpinnerFreeScreen, dialog(SpinnerFreeScreen), [self] { self->closeSSpinerScreen(); }},
+        {MiniGameScreen, dialog(MiniGameScreen), [self] { self->closeMinigameScreen(); }},
+        {CoinStoreScreen, dialog(CoinStoreScreen), [self] { self->closeCoinStoreScreen(); }},
+        {AvatarChangeScreen, dialog(AvatarChangeScreen), [self] { self->CancelAvatarChange(); }},
+        {ChangeNamePanel, dialog(ChangeNamePanel), [self] { self->CancelNameChange(); }},
+        {ErrorPanelForNoCoins, dialog(ErrorPanelForNoCoins), [self] { self->CloseErrorPanel(); }},
+        {RateUsMenu, dialog(RateUsMenu), [self] { self->RateUsLater(); }},
+        {SettingsScreen, [self] { return self->SettingsScreen && self->SettingsScreen->ActiveInHierarchy(); },
+         [self] { self->CloseSettingsScreen(); }},
+        {GDPRScreen,
+         [self] {
+             const GameObject* d = self->GDPRScreen.get();
+             const auto* updater = d != nullptr ? d->GetComponent<Orvex_PrivacyUpdater>() : nullptr;
+             return d != nullptr && d->ActiveInHierarchy() &&
+                    (updater == nullptr || !updater->privacy || updater->privacy->LastTrigger() != "close");
+         },
+         [self] { self->ClosePrivacyDialog(); }},
+    };
+    panels.insert(panels.end(), m_extraBackPanels.begin(), m_extraBackPanels.end());
+    return panels;
+}
+
+bool Orvex_MainMenu::AnyPanelOpen() {
+    for (const BackPanel& p : BackPanels()) {
+        if (p.panel && p.isOpen && p.isOpen()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Orvex_MainMenu::CloseTopPanel() {
+    const std::vector<BackPanel> panels = BackPanels();
+    // The top-most is the open one drawn last.
+    const BackPanel* top = nullptr;
+    world().VisitDrawOrder([&](GameObject& o) {
+        for (const BackPanel& p : panels) {
+            if (p.panel.get() == &o && p.isOpen && p.isOpen()) {
+                top = &p;
+            }
+        }
+    });
+    if (top == nullptr) {
+        return false;
+    }
+    top->close();
+    return true;
 }
 
 void Orvex_MainMenu::IntializePrivacy() {
@@ -266,7 +346,7 @@ void Orvex_MainMenu::QuickPlayGame() {
 
 void Orvex_MainMenu::OpenErrorPanel() {
     platform::Log::Info("Error for no money");
-    SetActive(ErrorPanelForNoCoins, true);
+    ShowDialog(ErrorPanelForNoCoins);
 }
 
 // ---------------------------------------------------------------- cues
@@ -337,12 +417,12 @@ void Orvex_MainMenu::closeInfoScreen() {
 
 void Orvex_MainMenu::OpenMiniGameScreen() {
     ButtonPressed();
-    SetActive(MiniGameScreen, true);
+    ShowDialog(MiniGameScreen);
 }
 
 void Orvex_MainMenu::closeMinigameScreen() {
     ButtonPressed();
-    FireClose(MiniGameScreen);
+    BeginClose(MiniGameScreen);
     StartCoroutine(closeMinigameAction());
 }
 
@@ -357,12 +437,20 @@ Task Orvex_MainMenu::closeMinigameAction() {
     CheckRewardedVideo();
 }
 
-void Orvex_MainMenu::OpenAvatarChangeScreen() { SetActive(AvatarChangeScreen, true); }
+void Orvex_MainMenu::OpenAvatarChangeScreen() { ShowDialog(AvatarChangeScreen); }
 
 void Orvex_MainMenu::SaveProfilePicID() {
     SaveData::Instance()->ProfileImageId = profileid;
     SetupProfileData();
-    FireClose(AvatarChangeScreen);
+    BeginClose(AvatarChangeScreen);
+    StartCoroutine(closeAvatarScreen());
+}
+
+void Orvex_MainMenu::CancelAvatarChange() {
+    // The pictures go back to the avatar the profile keeps.
+    profileid = SaveData::Instance()->ProfileImageId;
+    ShowAvatar(AvatarSprite(profileid));
+    BeginClose(AvatarChangeScreen);
     StartCoroutine(closeAvatarScreen());
 }
 
@@ -373,7 +461,7 @@ Task Orvex_MainMenu::closeAvatarScreen() {
 
 void Orvex_MainMenu::OpenChangeNamePanel() {
     ButtonPressed();
-    SetActive(ChangeNamePanel, true);
+    ShowDialog(ChangeNamePanel);
     if (GameObject* panel = ChangeNamePanel.get()) {
         if (auto* input = panel->GetComponentInChildren<platform::InputField>(true)) {
             input->characterLimit = kNameLimit;
@@ -407,9 +495,15 @@ void Orvex_MainMenu::SaveChangeNamePanelandClose() {
     SaveData::Instance()->userName = *name;
     SaveLoadManager::SaveGame();
     SaveLoadManager::LoadGame();
-    FireClose(ChangeNamePanel);
+    BeginClose(ChangeNamePanel);
     StartCoroutine(CloseNameChangeAction());
     SetupProfileData();
+}
+
+void Orvex_MainMenu::CancelNameChange() {
+    ButtonPressed();
+    BeginClose(ChangeNamePanel);
+    StartCoroutine(CloseNameChangeAction());
 }
 
 Task Orvex_MainMenu::CloseNameChangeAction() {
@@ -419,7 +513,7 @@ Task Orvex_MainMenu::CloseNameChangeAction() {
 
 void Orvex_MainMenu::CloseErrorPanel() {
     ButtonPressed();
-    FireClose(ErrorPanelForNoCoins);
+    BeginClose(ErrorPanelForNoCoins);
     StartCoroutine(actionforcloseError());
 }
 
@@ -430,12 +524,12 @@ Task Orvex_MainMenu::actionforcloseError() {
 
 void Orvex_MainMenu::OpenCoinStoreScreen() {
     ButtonPressed();
-    SetActive(CoinStoreScreen, true);
+    ShowDialog(CoinStoreScreen);
 }
 
 void Orvex_MainMenu::closeCoinStoreScreen() {
     ButtonPressed();
-    FireClose(CoinStoreScreen);
+    BeginClose(CoinStoreScreen);
     StartCoroutine(closeCoinStoreScreenAction());
 }
 
@@ -446,12 +540,19 @@ Task Orvex_MainMenu::closeCoinStoreScreenAction() {
 
 void Orvex_MainMenu::OpenFreeSpiner() {
     ButtonPressed();
-    SetActive(SpinnerFreeScreen, true);
+    ShowDialog(SpinnerFreeScreen);
     ShowFadeScreen(true);
 }
 
 void Orvex_MainMenu::closeSSpinerScreen() {
     ButtonPressed();
+    // A prize that is showing is the player's: closing the wheel collects it.
+    if (GameObject* screen = SpinnerFreeScreen.get()) {
+        if (auto* wheel = screen->GetComponentInChildren<SpinnerScript>(true); wheel != nullptr && wheel->PrizeWaiting()) {
+            wheel->CollectPrize();
+        }
+    }
+    m_closing.push_back(SpinnerFreeScreen);
     if (platform::Animator* animator = Spinner.get()) {
         animator->SetTrigger("close");
     }
@@ -466,10 +567,10 @@ Task Orvex_MainMenu::closeSpinnerAction() {
     SetActive(SpinnerFreeScreen, false);
 }
 
-void Orvex_MainMenu::RateGame() { SetActive(RateUsMenu, true); }
+void Orvex_MainMenu::RateGame() { ShowDialog(RateUsMenu); }
 
 void Orvex_MainMenu::RateUsLater() {
-    FireClose(RateUsMenu);
+    BeginClose(RateUsMenu);
     StartCoroutine(RateUsLaterAction());
 }
 
@@ -500,7 +601,24 @@ void Orvex_MainMenu::CloseExitScreen() {
     SetActive(ExitScreen, false);
 }
 
-void Orvex_MainMenu::PrivacyDialogue() { SetActive(GDPRScreen, true); }
+void Orvex_MainMenu::PrivacyDialogue() {
+    SetActive(GDPRScreen, true);
+    if (GameObject* dialog = GDPRScreen.get()) {
+        if (auto* updater = dialog->GetComponent<Orvex_PrivacyUpdater>(); updater != nullptr && updater->privacy) {
+            updater->privacy->ResetTrigger("close");
+        }
+    }
+}
+
+void Orvex_MainMenu::ClosePrivacyDialog() {
+    if (GameObject* dialog = GDPRScreen.get()) {
+        if (auto* updater = dialog->GetComponent<Orvex_PrivacyUpdater>()) {
+            updater->Dismiss();
+        } else {
+            dialog->SetActive(false);
+        }
+    }
+}
 
 void Orvex_MainMenu::ExitGame() { platform::Device::Quit(); }
 
@@ -620,6 +738,13 @@ void Orvex_MainMenu::onCompleteIni() { platform::Log::Info("Initialized cloud se
 
 void Orvex_MainMenu::Slide(const Ref<GameObject>& panel, Vec2 target, float seconds) {
     if (GameObject* p = panel.get()) {
+        const auto known = std::find_if(m_slideTargets.begin(), m_slideTargets.end(),
+                                        [p](const auto& entry) { return entry.first.get() == p; });
+        if (known != m_slideTargets.end()) {
+            known->second = target;
+        } else {
+            m_slideTargets.emplace_back(panel, target);
+        }
         world().tweens().AnchorPos(*p, target, seconds, true);
     }
 }
@@ -632,6 +757,27 @@ void Orvex_MainMenu::FireClose(const Ref<GameObject>& dialog) {
             animator->SetTrigger("close");
         }
     }
+}
+
+void Orvex_MainMenu::ShowDialog(const Ref<GameObject>& dialog) {
+    std::erase(m_closing, dialog);
+    SetActive(dialog, true);
+}
+
+void Orvex_MainMenu::BeginClose(const Ref<GameObject>& dialog) {
+    FireClose(dialog);
+    m_closing.push_back(dialog);
+}
+
+bool Orvex_MainMenu::DialogOpen(const Ref<GameObject>& dialog) const {
+    const GameObject* d = dialog.get();
+    return d != nullptr && d->ActiveInHierarchy() && std::find(m_closing.begin(), m_closing.end(), dialog) == m_closing.end();
+}
+
+bool Orvex_MainMenu::SlidIn(const Ref<GameObject>& panel) const {
+    const auto known = std::find_if(m_slideTargets.begin(), m_slideTargets.end(),
+                                    [&panel](const auto& entry) { return entry.first == panel; });
+    return panel && known != m_slideTargets.end() && known->second == Vec2{0, 0};
 }
 
 std::string Orvex_MainMenu::AvatarSprite(int index) const {

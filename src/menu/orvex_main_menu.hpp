@@ -5,7 +5,9 @@
 #include "platform/task.hpp"
 #include "platform/ui.hpp"
 
+#include <functional>
 #include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,18 @@ public:
     void Start() override;
     /// Withdraws the free-coins reward receiver.
     void OnDestroy() override;
-    /// Watches the back key: each frame it is held, an interstitial and the exit screen.
+    /// Watches the back key. With a panel or dialog open, a press closes the top-most one and
+    /// does nothing else; with none open, each frame it is held asks for an interstitial and
+    /// opens the exit screen.
     void Update() override;
+    /// Closes the top-most open panel or dialog (as its own close control does, without saving
+    /// what it was editing); false when none is open.
+    bool CloseTopPanel();
+    /// Whether any panel or dialog that the back key closes is open.
+    [[nodiscard]] bool AnyPanelOpen();
+    /// Adds a panel of the scene to those the back key closes: `isOpen` tells whether it is
+    /// showing, `close` closes it as its own close control does.
+    void AddBackPanel(platform::GameObject& panel, std::function<bool()> isOpen, std::function<void()> close);
 
     // Start-up steps.
     void IntializePrivacy();
@@ -187,4 +199,28 @@ private:
     /// The avatar picture for an index, the first one for an index outside the list.
     [[nodiscard]] std::string AvatarSprite(int index) const;
     void ShowAvatar(const std::string& sprite);
+    /// Shows an animated dialog (and forgets that it was closing).
+    void ShowDialog(const platform::Ref<platform::GameObject>& dialog);
+    /// Fires "close" on a dialog and remembers that it is on its way out.
+    void BeginClose(const platform::Ref<platform::GameObject>& dialog);
+    [[nodiscard]] bool DialogOpen(const platform::Ref<platform::GameObject>& dialog) const;
+    [[nodiscard]] bool SlidIn(const platform::Ref<platform::GameObject>& panel) const;
+    /// Closes the avatar chooser or the name panel without keeping what was picked or typed.
+    void CancelAvatarChange();
+    void CancelNameChange();
+    void ClosePrivacyDialog();
+
+    struct BackPanel {
+        platform::Ref<platform::GameObject> panel;
+        std::function<bool()> isOpen;
+        std::function<void()> close;
+    };
+    [[nodiscard]] std::vector<BackPanel> BackPanels();
+    std::vector<BackPanel> m_extraBackPanels;
+    /// Where each sliding panel was last sent.
+    std::vector<std::pair<platform::Ref<platform::GameObject>, platform::Vec2>> m_slideTargets;
+    /// Dialogs whose "close" has fired and whose wait has not ended yet.
+    std::vector<platform::Ref<platform::GameObject>> m_closing;
+    /// The back press that closed a panel counts once, until the key is let go.
+    bool m_backTaken = false;
 };

@@ -67,6 +67,7 @@ platform::Task SpinnerScript::StopSpin() {
 
 void SpinnerScript::ShowPrize(int prize) {
     prizeGot = prize;
+    m_prizeWaiting = true;
     if (platform::Text* label = SpinPrize.get()) {
         label->text = std::to_string(prize);
     }
@@ -82,6 +83,7 @@ void SpinnerScript::ShowPrize(int prize) {
 }
 
 void SpinnerScript::CollectPrize() {
+    m_prizeWaiting = false;
     if (platform::Random::Range(1, 3) == 2) {
         if (auto* ads = admanager::Instance()) {
             ads->ShowGenericVideoAd();

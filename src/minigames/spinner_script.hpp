@@ -21,6 +21,8 @@ public:
     platform::Task StopSpin();
     void ShowPrize(int prize);
     void CollectPrize();
+    /// Whether a prize is showing that has not been collected yet.
+    [[nodiscard]] bool PrizeWaiting() const noexcept { return m_prizeWaiting; }
 
     // Scene data.
     platform::Ref<platform::GameObject> InnerSpinner;
@@ -34,4 +36,7 @@ public:
     platform::Ref<platform::Text> SpinPrize;
     platform::Ref<platform::Text> SpinPrize2;
     int prizeGot = 0;
+
+private:
+    bool m_prizeWaiting = false;
 };

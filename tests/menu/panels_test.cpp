@@ -4,6 +4,9 @@
 #include "platform/screen_fade.hpp"
 #include "platform/toast.hpp"
 
+#include <functional>
+#include <vector>
+
 namespace menu_test {
 namespace {
 
@@ -81,6 +84,94 @@ TEST_F(Panels, BackKeyOpensTheExitScreenAndAsksForAnAdEveryFrameItIsHeld) {
     Click("ExitYesButton");
     EXPECT_TRUE(platform::Device::QuitRequested());
     platform::Device::ClearQuit();
+}
+
+struct BackCase {
+    const char* name;
+    std::function<void()> open;
+    const char* shown;  ///< what the panel's opening shows
+    std::function<bool()> closed;
+};
+
+TEST_F(Panels, BackKeyClosesTheTopMostPanelAndAsksForNothingElse) {
+    const auto click = [this](const char* button) { return [this, button] { Click(button); }; };
+    const auto gone = [this](const char* panel) { return [this, panel] { return !Active(panel); }; };
+    const auto slidAway = [this](const char* panel) {
+        return [this, panel] { return Obj(panel)->anchoredPosition != platform::Vec2{0, 0}; };
+    };
+    const std::vector<BackCase> cases = {
+        {"profile", click("ProfileButton"), "FadeScreen", slidAway("ProfileDataScreen")},
+        {"how to play", click("InfoButton"), "FadeScreen", slidAway("InfoScreen")},
+        {"achievements", click("AchievementsButton"), "FadeScreen", slidAway("AchiementsScreen")},
+        {"settings", click("GameSettingsButton"), "FadeScreen", slidAway("GameSettingScreen")},
+        {"table setup", click("ClassicTableButton"), "FadeScreen", slidAway("PlayOfflineScreen")},
+        {"more", click("MoreButton"), "SettingsScreen", gone("SettingsScreen")},
+        {"coin store", click("CoinStoreButton"), "CoinStoreScreen", gone("CoinStoreScreen")},
+        {"spin wheel", click("SpinButton"), "SpinnerFreeScreen", gone("SpinnerFreeScreen")},
+        {"hi-lo", click("HiLoButton"), "MiniGameScreen", gone("MiniGameScreen")},
+        {"rate us", [this] { menu->RateGame(); }, "RateUsMenu", gone("RateUsMenu")},
+        {"no coins", [this] { menu->OpenErrorPanel(); }, "ErrorPanelForNoCoins", gone("ErrorPanelForNoCoins")},
+        {"privacy page",
+         [this] {
+             Click("MoreButton");
+             Click("PrivacyButton");
+         },
+         "GDPRScreen", gone("GDPRScreen")},
+    };
+    Open();
+    platform::LogCapture log;
+    for (const BackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        harness->RunFor(0.7);
+        ASSERT_TRUE(Active(c.shown));
+        harness->PressBack();
+        harness->RunFor(0.7);
+        EXPECT_TRUE(c.closed());
+        EXPECT_FALSE(Active("ExitScreen"));
+        EXPECT_FALSE(Active("FadeScreen"));
+        EXPECT_EQ(log.Count(kInterstitialNotReady), 0);
+    }
+    EXPECT_FALSE(platform::Prefs::HasKey("Privacy")) << "closing the privacy page answers nothing";
+}
+
+TEST_F(Panels, BackKeyClosesStackedPanelsOneAtATimeAndKeepsNothingUnsaved) {
+    WriteProfile(2000, 0, 0, "Mira");
+    Open();
+    platform::LogCapture log;
+    Click("ProfileButton");
+    harness->RunFor(0.6);
+    Click("ChangeAvatarButton");
+    harness->RunFor(0.3);
+    Click("Avatar5");
+    harness->PressBack();
+    harness->RunFor(0.5);
+    EXPECT_FALSE(Active("AvatarChangeScreen"));
+    EXPECT_EQ(Obj("ProfileDataScreen")->anchoredPosition, (platform::Vec2{0, 0})) << "only the top-most closes";
+    EXPECT_EQ(SaveData::Instance()->ProfileImageId, 0);
+    EXPECT_EQ(menu->ProfilePicMainMenu->sprite, "avatars/avatar_0");
+
+    Click("ChangeNameButton");
+    Get<platform::InputField>("NameInput")->SetText("Otto");
+    harness->PressBack();
+    harness->RunFor(0.6);
+    EXPECT_FALSE(Active("ChangeNamePanel"));
+    EXPECT_EQ(SaveData::Instance()->userName, "Mira");
+
+    // Held on: the press that closed the profile does not go on to the exit screen.
+    world->input().backHeld = true;
+    world->input().backDown = true;
+    harness->Step(5);
+    EXPECT_NE(Obj("ProfileDataScreen")->anchoredPosition, (platform::Vec2{0, 0}));
+    EXPECT_FALSE(Active("ExitScreen"));
+    world->input().backHeld = false;
+    harness->Step();
+    EXPECT_EQ(log.Count(kInterstitialNotReady), 0);
+
+    // With nothing open the back key is the exit screen's again.
+    harness->PressBack();
+    EXPECT_TRUE(Active("ExitScreen"));
+    EXPECT_EQ(log.Count(kInterstitialNotReady), 1);
 }
 
 TEST_F(Panels, SoundSwitchTurnsAllChannelsOffAndOnAgain) {

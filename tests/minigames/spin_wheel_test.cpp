@@ -129,6 +129,44 @@ TEST_F(SpinWheel, CollectPaysTheShownPrizeOnceAndClosesTheScreen) {
     EXPECT_EQ(menu->MainScreenUserCoins->text, std::to_string(2000 + prize));
 }
 
+TEST_F(SpinWheel, ClosingWithAPrizeShowingCollectsItOnce) {
+    for (const bool byBackKey : {false, true}) {
+        SCOPED_TRACE(byBackKey ? "back key" : "close button");
+        TearDown();
+        SetUp();
+        platform::Random::Seed(4);
+        OpenWheel();
+        Click("SpinNowButton");
+        RunUntilStopped();
+        harness->RunFor(1.2);
+        const int prize = spinner->prizeGot;
+        ASSERT_GT(prize, 0);
+        ASSERT_TRUE(spinner->PrizeWaiting());
+        if (byBackKey) {
+            harness->PressBack();
+            EXPECT_FALSE(Active("ExitScreen"));
+        } else {
+            Click("CloseSpinner");
+        }
+        harness->RunFor(0.35);
+        EXPECT_FALSE(Active("SpinnerFreeScreen"));
+        EXPECT_EQ(SaveData::Instance()->UserCoins, 2000 + prize);
+        EXPECT_EQ(StoredProfile().UserCoins, 2000 + prize);
+        EXPECT_EQ(menu->MainScreenUserCoins->text, std::to_string(2000 + prize));
+    }
+    // Collected by its button, the prize is not paid a second time by the closing.
+    TearDown();
+    SetUp();
+    platform::Random::Seed(4);
+    OpenWheel();
+    Click("SpinNowButton");
+    RunUntilStopped();
+    harness->RunFor(1.2);
+    Click("CollectButton");
+    harness->RunFor(0.35);
+    EXPECT_EQ(SaveData::Instance()->UserCoins, 2000 + spinner->prizeGot);
+}
+
 TEST_F(SpinWheel, CollectAsksForAnInterstitialAboutHalfOfTheTime) {
     platform::Random::Seed(31);
     OpenWheel();
