@@ -4,7 +4,9 @@
 #include "ads/reward_receivers.hpp"
 #include "match/coins.hpp"
 #include "match/game_manager.hpp"
+#include "platform/ad_panels.hpp"
 #include "platform/device.hpp"
+#include "platform/input.hpp"
 #include "platform/log.hpp"
 #include "platform/screen_fade.hpp"
 #include "platform/tween.hpp"
@@ -97,7 +99,48 @@ void GameHandler::Awake() {
     });
 }
 
-void GameHandler::OnDestroy() { RewardReceivers::Unregister(RewardReceivers::kMatchDoubleReward, *this); }
+void GameHandler::OnDestroy() {
+    RewardReceivers::Unregister(RewardReceivers::kMatchDoubleReward, *this);
+    if (m_heldByAd) {
+        m_heldByAd = false;
+        world().SetTimeScale(m_scaleBeforeAd);
+    }
+}
+
+void GameHandler::Update() {
+    HoldTimeUnderAd();
+    AnswerBackKey();
+}
+
+void GameHandler::HoldTimeUnderAd() {
+    // A full-screen ad hides the table: its game time waits, as under the pause menu, so no
+    // card is dealt or played unseen; it runs on when the ad is gone.
+    const bool covered = platform::AdPanel::AnyOpen();
+    if (covered && !m_heldByAd) {
+        m_heldByAd = true;
+        m_scaleBeforeAd = world().timeScale();
+        world().SetTimeScale(0.0f);
+    } else if (!covered && m_heldByAd) {
+        m_heldByAd = false;
+        world().SetTimeScale(m_scaleBeforeAd);
+    }
+}
+
+void GameHandler::AnswerBackKey() {
+    if (!platform::Input::BackKeyDown() || m_heldByAd || world().fade().Busy()) {
+        return;
+    }
+    if (platform::ConfirmDialog* question = LeaveConfirm.get(); question != nullptr && question->IsOpen()) {
+        ButtonPressed();
+        question->Cancel();
+    } else if (GameObject* result = GameCompletePanel.get(); result != nullptr && result->ActiveInHierarchy()) {
+        GotoHomeScreen();
+    } else if (GamePaused) {
+        ClosePauseMenu();
+    } else {
+        OpenPauseMenu();
+    }
+}
 
 void GameHandler::Start() {
     GameManager* gm = GameManager::Instance();
@@ -330,6 +373,39 @@ void GameHandler::LeaveTable(const std::string& scene) {
 void GameHandler::GotoHomeScreen() { LeaveTable("MainMenu"); }
 
 void GameHandler::RestartGame(std::string scene) { LeaveTable(scene); }
+
+void GameHandler::AskGoHome() {
+    const int fee = GameManager::Instance()->EntryFee;
+    platform::ConfirmDialog* question = LeaveConfirm.get();
+    if (question == nullptr || fee <= 0 || m_matchEnded) {
+        GotoHomeScreen();
+        return;
+    }
+    ButtonPressed();
+    const Ref<GameHandler> self(this);
+    question->Ask("Leave this match? Your entry of " + std::to_string(fee) + " coins is lost.", [self] {
+        if (GameHandler* h = self.get()) {
+            h->GotoHomeScreen();
+        }
+    });
+}
+
+void GameHandler::AskRestart(std::string scene) {
+    const int fee = GameManager::Instance()->EntryFee;
+    platform::ConfirmDialog* question = LeaveConfirm.get();
+    if (question == nullptr || fee <= 0 || m_matchEnded) {
+        RestartGame(std::move(scene));
+        return;
+    }
+    ButtonPressed();
+    const Ref<GameHandler> self(this);
+    question->Ask("Start again? The entry of " + std::to_string(fee) + " coins is charged again.",
+                  [self, scene = std::move(scene)] {
+                      if (GameHandler* h = self.get()) {
+                          h->RestartGame(scene);
+                      }
+                  });
+}
 
 void GameHandler::ButtonPressed() { PlayCue<SoundType::ButtonPressed, false>(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/confirm_dialog.hpp"
 #include "platform/object.hpp"
 #include "platform/ui.hpp"
 
@@ -56,9 +57,17 @@ public:
     /// Offers the rewarded video; shown only when the user has won a prize.
     platform::Ref<platform::GameObject> DoubleRewardButton;
 
+    /// Asked before the pause menu's Home and Restart give up the entry fee (none: they act at once).
+    platform::Ref<platform::ConfirmDialog> LeaveConfirm;
+
     /// Registers `GiveReward` as the receiver of the match result's rewarded video.
     void Awake() override;
+    /// Gives time back if a full-screen ad was holding it.
     void OnDestroy() override;
+    /// Holds game time while a full-screen ad covers the table, and answers the back key: it
+    /// closes an open question, goes home from the result panel, and otherwise opens or
+    /// closes the pause menu.
+    void Update() override;
     /// Table opening: shows the stake, charges the entry fee, counts the match and saves.
     void Start() override;
 
@@ -87,6 +96,12 @@ public:
     void GotoHomeScreen();
     /// Loads the named scene (a new match at the table).
     void RestartGame(std::string scene);
+    /// The pause menu's Home: asks first whether the entry may be lost, then goes home.
+    void AskGoHome();
+    /// The pause menu's Restart: asks first whether the entry may be charged again, then restarts.
+    void AskRestart(std::string scene);
+    /// Whether a full-screen ad is holding the table's game time.
+    [[nodiscard]] bool HeldByAd() const noexcept { return m_heldByAd; }
 
     // Sound cues; each plays nothing without a sound controller.
     void ButtonPressed();
@@ -112,7 +127,12 @@ private:
                   platform::Image* image);
     void LeaveTable(const std::string& scene);
 
+    void HoldTimeUnderAd();
+    void AnswerBackKey();
+
     bool m_matchEnded = false;
+    bool m_heldByAd = false;
+    float m_scaleBeforeAd = 1.0f;
     bool m_rewardGiven = false;
     /// The result as decided at the match end; a later call puts these back.
     platform::Ref<platform::GameObject> m_winner1;

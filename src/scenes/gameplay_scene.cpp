@@ -324,16 +324,18 @@ void BuildOverlay(World& world, GameHandler& handler, const char* scene) {
     Button* home = ui::MakeButton(world, pausePanel, "Home", "ui/button_blue", {0, 0}, {420, 120}, "Home");
     home->AddListener([h] {
         if (h) {
-            h->GotoHomeScreen();
+            h->AskGoHome();
         }
     });
     Button* restart = ui::MakeButton(world, pausePanel, "Restart", "ui/button_red", {0, -150}, {420, 120}, "Restart");
     const std::string sceneName = scene;
     restart->AddListener([h, sceneName] {
         if (h) {
-            h->RestartGame(sceneName);
+            h->AskRestart(sceneName);
         }
     });
+    // Above the pause menu, below the result panel.
+    handler.LeaveConfirm = ui::MakeConfirmDialog(world, "LeaveConfirm", "Are you sure?", "Yes", "No", 15);
 }
 
 /// One column of the result panel: a badge, the avatar, the name and the amount.

@@ -11,6 +11,7 @@
 #include "platform/headless/harness.hpp"
 #include "platform/prefs.hpp"
 #include "platform/random.hpp"
+#include "platform/screen_fade.hpp"
 #include "platform/storage.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
@@ -150,6 +151,94 @@ TEST_F(TableScreen, UsersSeatWearsTheProfilesAvatarAndNoComputerSeatWearsIt) {
             EXPECT_EQ(Sprite("Seat " + std::to_string(seat) + "/Avatar/Picture"), "avatars/avatar_" + std::to_string(id));
         }
     }
+}
+
+TEST_F(TableScreen, BackKeyPausesResumesAndFromTheResultGoesHome) {
+    OpenTable(4);
+    harness->PressBack();
+    EXPECT_TRUE(handler->GamePaused);
+    harness->RunFor(0.7);
+    EXPECT_EQ(world->timeScale(), 0.0f);
+    harness->PressBack();
+    EXPECT_FALSE(handler->GamePaused);
+    EXPECT_EQ(world->timeScale(), 1.0f);
+    harness->RunFor(0.5);
+    EXPECT_EQ(Obj("GamePauseScreen")->anchoredPosition, (platform::Vec2{-1275, 0}));
+
+    handler->ShowGameCompletePAnel();
+    harness->Step();
+    ASSERT_TRUE(Active("GameCompletePanel"));
+    harness->PressBack();
+    EXPECT_FALSE(handler->GamePaused) << "the result panel's back is Home, not the pause menu";
+    ASSERT_TRUE(harness->RunUntil([&] { return world->ActiveScene() == "MainMenu"; }, 3.0));
+}
+
+struct LeaveCase {
+    const char* button;
+    const char* question;
+    const char* scene;
+};
+
+TEST_F(TableScreen, HomeAndRestartFromThePauseMenuAskFirst) {
+    for (const LeaveCase c : {LeaveCase{"Home", "Leave this match? Your entry of 50 coins is lost.", "MainMenu"},
+                              LeaveCase{"Restart", "Start again? The entry of 50 coins is charged again.", "GamePlay_"}}) {
+        SCOPED_TRACE(c.button);
+        OpenTable(4);
+        const int coins = SaveData::Instance()->UserCoins;
+        harness->PressBack();
+        harness->RunFor(0.7);
+        Click("GamePauseScreen/" + std::string(c.button));
+        ASSERT_TRUE(Active("LeaveConfirm"));
+        EXPECT_EQ(Obj("LeaveConfirm/Panel/Question")->GetComponent<platform::Text>()->text, c.question);
+        // No, and the back key, keep the table as it was.
+        Click("LeaveConfirm/Panel/No");
+        EXPECT_FALSE(Active("LeaveConfirm"));
+        Click("GamePauseScreen/" + std::string(c.button));
+        harness->PressBack();
+        EXPECT_FALSE(Active("LeaveConfirm"));
+        EXPECT_TRUE(handler->GamePaused) << "the back key closed the question only";
+        harness->RunFor(1.5);
+        EXPECT_EQ(world->fade().QueuedSteps(), 0U);
+        EXPECT_EQ(SaveData::Instance()->UserCoins, coins);
+
+        Click("GamePauseScreen/" + std::string(c.button));
+        Click("LeaveConfirm/Panel/Yes");
+        ASSERT_TRUE(harness->RunUntil([&] { return world->ActiveScene() == c.scene && !world->fade().Busy(); }, 3.0));
+        if (std::string(c.scene) == "GamePlay_") {
+            EXPECT_EQ(SaveData::Instance()->UserCoins, coins - 50) << "the restart charged the entry again";
+        }
+    }
+}
+
+TEST_F(TableScreen, FullScreenAdHoldsTheTablesTimeUntilItCloses) {
+    OpenTable(4);
+    // The ad comes up before the deal: nothing moves under it, however long it stays.
+    platform::AdPanelOptions options;
+    options.closeAfterSeconds = 1.0f;
+    platform::AdPanel* ad = platform::AdPanel::Open(*world, options);
+    ASSERT_NE(ad, nullptr);
+    const double gameTime = world->time();
+    harness->RunFor(6.0);
+    EXPECT_TRUE(handler->HeldByAd());
+    EXPECT_FALSE(table->CardsDistributed);
+    EXPECT_LT(world->time() - gameTime, 0.1);
+    ASSERT_TRUE(platform::AdPanel::Current()->CanClose());
+    platform::AdPanel::Current()->Close();
+    harness->Step(2);
+    EXPECT_FALSE(handler->HeldByAd());
+    EXPECT_EQ(world->timeScale(), 1.0f);
+    EXPECT_TRUE(harness->RunUntil([&] { return table->CardsDistributed; }, 10.0)) << "the deal runs on";
+
+    // Under the pause menu the frozen time stays frozen when an ad comes and goes.
+    harness->PressBack();
+    harness->RunFor(0.7);
+    ASSERT_EQ(world->timeScale(), 0.0f);
+    platform::AdPanel::Open(*world, options);
+    harness->RunFor(1.5);
+    platform::AdPanel::Current()->Close();
+    harness->Step(2);
+    EXPECT_EQ(world->timeScale(), 0.0f);
+    EXPECT_TRUE(handler->GamePaused);
 }
 
 }  // namespace
