@@ -1,6 +1,7 @@
 #include "match/game_manager.hpp"
 
 #include "platform/log.hpp"
+#include "platform/prefs.hpp"
 #include "shell/orvex_sound_controller.hpp"
 
 GameManager* GameManager::instance = nullptr;
@@ -25,6 +26,25 @@ GameManager* GameManager::Instance() {
 }
 
 void GameManager::ResetForTests() { *Instance() = GameManager(); }
+
+namespace {
+constexpr const char* kSoundKey = "SoundOn";
+constexpr const char* kVibrationKey = "VibrationOn";
+}  // namespace
+
+void GameManager::RestoreSwitches() {
+    if (m_switchesRestored) {
+        return;
+    }
+    m_switchesRestored = true;
+    SoundOn = platform::Prefs::GetInt(kSoundKey, 1) != 0;
+    VibrationOn = platform::Prefs::GetInt(kVibrationKey, 1) != 0;
+}
+
+void GameManager::KeepSwitches() const {
+    platform::Prefs::SetInt(kSoundKey, SoundOn ? 1 : 0);
+    platform::Prefs::SetInt(kVibrationKey, VibrationOn ? 1 : 0);
+}
 
 void GameManager::ObjectiveComplete() {
     if (Objectives > 0) {

@@ -47,6 +47,12 @@ public:
     void SwitchPlayer(int index, bool active);
     void PauseTimer();
     void ResumeTimer();
+    /// Reads the sound and vibration switches kept in the preference store, once per process;
+    /// a switch never kept stays on.
+    void RestoreSwitches();
+    /// Keeps both switches in the preference store (the save file is not touched), so they
+    /// survive a restart.
+    void KeepSwitches() const;
     /// Whether the sound controller exists and its object is alive.
     [[nodiscard]] bool IsSFXControllerAvailable() const;
 
@@ -55,4 +61,5 @@ public:
 
 private:
     static GameManager* instance;
+    bool m_switchesRestored = false;
 };

@@ -222,6 +222,9 @@ void Orvex_MainMenu::InitializeScene() {
 void Orvex_MainMenu::InitializeSound() {
     if (GameManager::Instance()->IsSFXControllerAvailable()) {
         Orvex_SoundController::Instance()->PlayMusicLoop(SoundType::MenuMusic);
+        if (!GameManager::Instance()->SoundOn) {
+            SoundOff();  // the loop starts at its own volume
+        }
     }
 }
 
@@ -653,6 +656,7 @@ void Orvex_MainMenu::SoundOnOff() {
         SoundOn();
         gm->SoundOn = true;
     }
+    gm->KeepSwitches();
 }
 
 void Orvex_MainMenu::SoundOff() {
@@ -670,6 +674,7 @@ void Orvex_MainMenu::SoundOn() {
 void Orvex_MainMenu::VibrationOnOff() {
     GameManager* gm = GameManager::Instance();
     gm->VibrationOn = !gm->VibrationOn;
+    gm->KeepSwitches();
 }
 
 void Orvex_MainMenu::ResetGame() {

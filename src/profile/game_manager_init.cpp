@@ -11,6 +11,7 @@ void GameManager::InitializeGame() {
     SaveData::InstallDefault();
     SaveLoadManager::LoadGame();
     gamemode = OpponentLevel::Kept();
+    RestoreSwitches();
     GameInitialized = true;
 }
 

@@ -96,6 +96,7 @@ void SwitchRow(World& world, GameObject* panel, std::string name, std::string ca
     toggle->AddListener([show, flag, apply] {
         GameManager* gm = GameManager::Instance();
         gm->*flag = !(gm->*flag);
+        gm->KeepSwitches();
         if (apply != nullptr) {
             apply(gm->*flag);
         }

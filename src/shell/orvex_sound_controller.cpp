@@ -1,5 +1,6 @@
 #include "shell/orvex_sound_controller.hpp"
 
+#include "match/game_manager.hpp"
 #include "platform/world.hpp"
 
 namespace {
@@ -58,6 +59,12 @@ void Orvex_SoundController::Awake() {
     }
     s_instance = this;
     world().DontDestroyOnLoad(&gameObject());
+    // A sound switch turned off before the last restart keeps the game quiet from its first cue.
+    GameManager* gm = GameManager::Instance();
+    gm->RestoreSwitches();
+    if (!gm->SoundOn) {
+        TurnOffSound();
+    }
 }
 
 void Orvex_SoundController::PlayMusicLoop(SoundType soundtype) {

@@ -190,6 +190,45 @@ TEST_F(Panels, SoundSwitchTurnsAllChannelsOffAndOnAgain) {
     EXPECT_FALSE(GameManager::Instance()->VibrationOn);
 }
 
+TEST_F(Panels, SwitchesSurviveARestartInThePreferenceStoreAlone) {
+    Open();
+    const auto saved = platform::Storage::Read(SaveLoadManager::kFileName);
+    ASSERT_TRUE(saved.has_value());
+    Click("GameSettingsButton");
+    harness->RunFor(0.7);
+    Click("SoundSwitch");
+    Click("VibrationSwitch");
+    EXPECT_EQ(platform::Storage::Read(SaveLoadManager::kFileName), saved) << "the save file is untouched";
+
+    // A restart: a new process reads the store afresh.
+    harness.reset();
+    world.reset();
+    platform::Prefs::Reload();
+    GameManager::ResetForTests();
+    world = std::make_unique<platform::World>();
+    harness = std::make_unique<platform::Harness>(*world);
+    Open();
+    EXPECT_FALSE(GameManager::Instance()->SoundOn);
+    EXPECT_FALSE(GameManager::Instance()->VibrationOn);
+    EXPECT_FLOAT_EQ(Effects()->volume(), 0.0f);
+    EXPECT_FLOAT_EQ(Orvex_SoundController::Instance()->bgAudioSource->volume(), 0.0f) << "the menu music stays quiet";
+    EXPECT_EQ(Get<platform::Image>("SoundSwitch")->sprite, "ui/toggle_off");
+
+    Click("GameSettingsButton");
+    harness->RunFor(0.7);
+    Click("SoundSwitch");
+    harness.reset();
+    world.reset();
+    platform::Prefs::Reload();
+    GameManager::ResetForTests();
+    world = std::make_unique<platform::World>();
+    harness = std::make_unique<platform::Harness>(*world);
+    Open();
+    EXPECT_TRUE(GameManager::Instance()->SoundOn);
+    EXPECT_FALSE(GameManager::Instance()->VibrationOn);
+    EXPECT_FLOAT_EQ(Effects()->volume(), 1.0f);
+}
+
 TEST_F(Panels, ResetNeedsTwoTapsAndLeavesTheDefaultProfile) {
     WriteProfile(5000, 12, 4, "Mira");
     Open();
