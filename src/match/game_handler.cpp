@@ -252,6 +252,7 @@ void GameHandler::FillSlot(const GameObject* player, bool winnerSlot, platform::
             LevelCompleteSound();
             profile->UserCoins = Coins::Add(profile->UserCoins, gm->PrizeAmount);
             SetLabel(amount, Signed('+', gm->PrizeAmount));
+            SetLabel(DoubleRewardLabel.get(), Signed('+', Coins::Mul(2, gm->PrizeAmount)));
             SetShown(DoubleRewardButton.get(), true);
         } else {
             profile->gameLoses = Coins::Add(profile->gameLoses, 1);
@@ -321,7 +322,30 @@ void GameHandler::GiveReward() {
 
 void GameHandler::CompleteMethodgame() { GiveReward(); }
 
-void GameHandler::ShowKroshScreen() {
+void GameHandler::ShowKroshScreen() { ShowKroshScreen(nullptr); }
+
+std::string GameHandler::SeatName(const GameObject* seat) {
+    if (seat == nullptr) {
+        return {};
+    }
+    if (IsUser(seat)) {
+        return "You";
+    }
+    if (const auto* ai = seat->GetComponent<OpponentAI>()) {
+        return ai->myname ? ai->myname->text : ai->Currentname;
+    }
+    return seat->name;
+}
+
+void GameHandler::ShowKroshScreen(const GameObject* taker) {
+    if (platform::Text* label = KroshTaker.get()) {
+        label->text = taker == nullptr     ? std::string()
+                      : IsUser(taker)      ? std::string("You pick up the pile")
+                                           : SeatName(taker) + " picks up the pile";
+        if (GameObject* box = label->gameObject().Parent(); box != nullptr && box != KroshImage.get()) {
+            box->SetActive(!label->text.empty());
+        }
+    }
     KroshSound();
     SetShown(FadeBackground.get(), true);
     SetShown(KroshImage.get(), true);

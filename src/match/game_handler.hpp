@@ -56,6 +56,10 @@ public:
     platform::Ref<platform::Text> TotalBetAmount;
     /// Offers the rewarded video; shown only when the user has won a prize.
     platform::Ref<platform::GameObject> DoubleRewardButton;
+    /// The video button's caption: what the video adds ("+600" for a prize of 300).
+    platform::Ref<platform::Text> DoubleRewardLabel;
+    /// Under the `Krosh` banner: who picks up the pile.
+    platform::Ref<platform::Text> KroshTaker;
 
     /// Asked before the pause menu's Home and Restart give up the entry fee (none: they act at once).
     platform::Ref<platform::ConfirmDialog> LeaveConfirm;
@@ -88,6 +92,10 @@ public:
 
     /// Shows the `Krosh` banner and hides it 1.5 s later.
     void ShowKroshScreen();
+    /// The same, naming `taker` (a seat object) as the one who picks up the pile.
+    void ShowKroshScreen(const platform::GameObject* taker);
+    /// The name a seat goes by at the table ("You" for the user's seat).
+    [[nodiscard]] static std::string SeatName(const platform::GameObject* seat);
     void HideKroshScreen();
     void OpenPauseMenu();
     /// Freezes game time (scheduled 0.6 s after the pause menu opens).

@@ -122,8 +122,6 @@ std::array<Vec2, kSeats - 1> ComputerSeatPlaces(int seats) {
     }
 }
 
-/// The spot in front of a seat, between the seat and the table centre, where its card lands.
-Vec2 CardSpotFor(Vec2 seat) { return kTableCentre + (seat - kTableCentre) * 0.42f; }
 
 
 /// Each time its object is shown it drops into place with a little overshoot (on real time,
@@ -182,11 +180,76 @@ constexpr Vec2 FramePoint(float artX, float artY) {
     return Vec2{(artX - 130.0f) * kFrameScale, (108.0f - artY) * kFrameScale};
 }
 
+/// The card-count pill of a seat whose portrait is centred on `seat`.
+constexpr Vec2 kCountPillOffset = FramePoint(145, 269);
+constexpr Vec2 kCountPillSize = Vec2{86, 30} * kFrameScale;
+
+/// The spot in front of a seat, between the seat and the table centre, where its card lands;
+/// drawn closer to the centre where a card there would cover the seat's card count.
+Vec2 CardSpotFor(Vec2 seat) {
+    const Vec2 pill = seat + kCountPillOffset;
+    const auto covers = [&](Vec2 spot) {
+        return std::abs(spot.x - pill.x) < (kCardSize.x + kCountPillSize.x) * 0.5f + 6.0f &&
+               std::abs(spot.y - pill.y) < (kCardSize.y + kCountPillSize.y) * 0.5f + 6.0f;
+    };
+    float share = 0.42f;
+    Vec2 spot = kTableCentre + (seat - kTableCentre) * share;
+    while (covers(spot) && share > 0.0f) {
+        share -= 0.01f;
+        spot = kTableCentre + (seat - kTableCentre) * share;
+    }
+    return spot;
+}
+
 struct SeatParts {
     GameObject* shine = nullptr;
     Text* name = nullptr;
     Text* count = nullptr;
+    GameObject* frame = nullptr;
 };
+
+/// "1ST", "2ND", "3RD", "4TH": a finishing place.
+std::string PlaceText(std::size_t place) {
+    static constexpr std::array<const char*, 4> kSuffix = {"ST", "ND", "RD", "TH"};
+    return std::to_string(place) + kSuffix[std::min<std::size_t>(place, 4) - 1];
+}
+
+/// A badge over a seat's portrait that shows its finishing place once the seat has left the
+/// table (is in the table's finishing order).
+class SeatPlaceView final : public Component {
+public:
+    void Update() override {
+        const setupTable* table = setupTable::Instance();
+        std::size_t place = 0;
+        if (table != nullptr) {
+            for (std::size_t i = 0; i < table->PositionHolders.size(); ++i) {
+                if (table->PositionHolders[i].get() == seat.get()) {
+                    place = i + 1;
+                    break;
+                }
+            }
+        }
+        if (GameObject* b = badge.get(); b != nullptr && b->ActiveSelf() != (place > 0)) {
+            b->SetActive(place > 0);
+        }
+        if (Text* t = label.get(); t != nullptr && place > 0) {
+            t->text = PlaceText(place);
+        }
+    }
+
+    Ref<GameObject> seat;
+    Ref<GameObject> badge;
+    Ref<Text> label;
+};
+
+void AddPlaceBadge(World& world, GameObject* frame, GameObject* seat) {
+    GameObject* badge = Hidden(ui::Picture(world, frame, "Place", "", {0, -34}, {118, 58}, Color::Hex(0x0B1428, 0.9f)));
+    badge->GetComponent<Image>()->raycastTarget = false;
+    auto* view = frame->AddComponent<SeatPlaceView>();
+    view->seat = seat;
+    view->badge = badge;
+    view->label = ui::Label(world, badge, "PlaceText", {}, {0, 2}, {110, 52}, 40, pal::Gold, TextAlign::Center, true);
+}
 
 /// Frame, portrait, turn ring, name and card count of one seat, centred on the portrait.
 SeatParts SeatFrame(World& world, GameObject* parent, Vec2 position, std::string sprite) {
@@ -203,6 +266,7 @@ SeatParts SeatFrame(World& world, GameObject* parent, Vec2 position, std::string
     parts.count = ui::Label(world, pill, "RemainingcardsText", "0", {0, 0}, pill->sizeDelta, 24, pal::Navy,
                             TextAlign::Center, true);
     parts.count->shadow = false;
+    parts.frame = frame;
     for (GameObject* child : frame->Children()) {
         if (auto* image = child->GetComponent<Image>()) {
             image->raycastTarget = false;
@@ -222,6 +286,7 @@ void BuildComputerSeat(World& world, GameObject* canvas, GameObject* pile, setup
     ai->MyShine = parts.shine;
     ai->myname = parts.name;
     ai->RemainingcardsText = parts.count;
+    AddPlaceBadge(world, parts.frame, seatObject);
     ai->MyKroshCollecterPlace = ui::Rect(world, seatObject, "KroshCollecter", {0, 0}, {120, 160});
     ai->mycardPlace = ui::Rect(world, pile, "CardPlace " + std::to_string(seat), CardSpotFor(place) - kTableCentre, kCardSize);
     table.AllPayers.emplace_back(seatObject);
@@ -244,6 +309,7 @@ void BuildUserSeat(World& world, GameObject* canvas, GameObject* pile, setupTabl
     pc->MyShine = parts.shine;
     pc->MyNAme = parts.name;
     pc->remainingcardsText = parts.count;
+    AddPlaceBadge(world, parts.frame, seatObject);
     table.AllPayers.emplace_back(seatObject);
 }
 
@@ -299,6 +365,9 @@ void BuildHud(World& world, GameObject* canvas, GameHandler& handler) {
     ui::Label(world, stake, "FirstCaption", "1ST", {65, 0}, {90, 40}, 24, pal::Muted, TextAlign::Right);
     handler.TotalPrizeFor1st = ui::Label(world, stake, "TotalPrizeFor1st", "0", {170, 0}, {100, 40}, 26,
                                          Color::White(), TextAlign::Left, true);
+    // Nothing sets the bet these two labels are worked out from, so they could only ever show
+    // 0: the row is kept (the match handler fills it) but not shown.
+    stake->SetActive(false);
 }
 
 void BuildOverlay(World& world, GameHandler& handler, const char* scene) {
@@ -309,6 +378,9 @@ void BuildOverlay(World& world, GameHandler& handler, const char* scene) {
 
     GameObject* banner = Hidden(ui::Picture(world, overlay, "KroshImage", "ui/banner_krosh", {0, 60}, {900, 320}));
     ui::Label(world, banner, "Text", "KROSH!", {0, 8}, {800, 200}, 130, Color::White(), TextAlign::Center, true);
+    GameObject* taker = ui::Picture(world, banner, "Taker", "", {0, -200}, {760, 80}, Color::Hex(0x0B1428, 0.85f));
+    taker->GetComponent<Image>()->raycastTarget = false;
+    handler.KroshTaker = ui::Label(world, taker, "TakerText", {}, {0, 2}, {740, 72}, 44, pal::Cream, TextAlign::Center, true);
     // The cut slams in: the banner drops onto the darkened table and settles.
     AddPopIn(banner, {0.0f, 220.0f}, 0.3f);
     handler.KroshImage = banner;
@@ -384,6 +456,10 @@ void BuildResult(World& world, GameHandler& handler, const char* scene) {
     });
     Button* doubled = ui::MakeButton(world, panel, "DoubleRewardButton", "ui/button_gold", {0, -340}, {400, 110},
                                      "   2X Reward", 40);
+    // The caption says what the video adds, once the prize is known.
+    GameObject* caption = doubled->gameObject().FindChild("Label");
+    caption->anchoredPosition = {40, 4};
+    handler.DoubleRewardLabel = caption->GetComponent<Text>();
     ui::Picture(world, &doubled->gameObject(), "Video", "icons/video", {-140, 4}, {64, 64})
         ->GetComponent<Image>()
         ->raycastTarget = false;

@@ -509,7 +509,7 @@ Task setupTable::PackThePileToKroshHolder(GameObject* Opponent) {
     CheckingKroshInProgress = true;
     const Ref<GameObject> receiver = Opponent;
     if (GameHandler* handler = GameHandler::Instance()) {
-        handler->ShowKroshScreen();
+        handler->ShowKroshScreen(receiver.get());
     }
     co_await WaitForSeconds(1.5f);
 
@@ -545,7 +545,7 @@ Task setupTable::PackThePileToKroshHolder2(GameObject* Player) {
     CheckingKroshInProgress = true;
     const Ref<GameObject> receiver = Player;
     if (GameHandler* handler = GameHandler::Instance()) {
-        handler->ShowKroshScreen();
+        handler->ShowKroshScreen(receiver.get());
     }
     co_await WaitForSeconds(1.5f);
 

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -239,6 +240,70 @@ TEST_F(TableScreen, FullScreenAdHoldsTheTablesTimeUntilItCloses) {
     harness->Step(2);
     EXPECT_EQ(world->timeScale(), 0.0f);
     EXPECT_TRUE(handler->GamePaused);
+}
+
+/// The rectangle an object covers on the canvas.
+struct Box {
+    platform::Vec2 centre;
+    platform::Vec2 size;
+    [[nodiscard]] bool Overlaps(const Box& o) const {
+        return std::abs(centre.x - o.centre.x) * 2 < size.x + o.size.x && std::abs(centre.y - o.centre.y) * 2 < size.y + o.size.y;
+    }
+};
+Box BoxOf(const GameObject& o) { return {o.Position(), o.sizeDelta}; }
+
+TEST_F(TableScreen, TableShowsOnlyWhatCanChangeAndNoCardCoversACount) {
+    for (const int seats : {3, 4, 5}) {
+        SCOPED_TRACE(std::to_string(seats) + " seats");
+        OpenTable(seats);
+        EXPECT_FALSE(Active("Stake")) << "the bet and first-prize labels can only show 0";
+        EXPECT_TRUE(Active("PrizePool"));
+        for (int seat = 1; seat < seats; ++seat) {
+            const std::string s = std::to_string(seat);
+            ASSERT_TRUE(Active("Seat " + s));
+            const Box card = BoxOf(*Obj("CardPlace " + s));
+            for (int other = 1; other < seats; ++other) {
+                const Box count = BoxOf(*Obj("Seat " + std::to_string(other) + "/Avatar/CardCount"));
+                EXPECT_FALSE(card.Overlaps(count)) << "card of seat " << seat << " on the count of seat " << other;
+            }
+            EXPECT_FALSE(card.Overlaps(BoxOf(*Obj("PlayerInfo/Avatar/CardCount"))));
+        }
+    }
+}
+
+TEST_F(TableScreen, KroshBannerNamesWhoPicksUpThePile) {
+    OpenTable(4);
+    GameObject* seat2 = Obj("Seat 2");
+    const std::string name = seat2->GetComponent<OpponentAI>()->myname->text;
+    ASSERT_FALSE(name.empty());
+    handler->ShowKroshScreen(seat2);
+    harness->Step();
+    EXPECT_TRUE(Active("KroshImage"));
+    EXPECT_EQ(Obj("TakerText")->GetComponent<platform::Text>()->text, name + " picks up the pile");
+    harness->RunFor(1.6);
+    EXPECT_FALSE(Active("KroshImage"));
+    handler->ShowKroshScreen(Obj("Player"));
+    EXPECT_EQ(Obj("TakerText")->GetComponent<platform::Text>()->text, "You pick up the pile");
+}
+
+TEST_F(TableScreen, SeatsThatLeftShowTheirPlaceAndTheVideoButtonSaysWhatItAdds) {
+    OpenTable(4);
+    harness->RunFor(1.0);
+    EXPECT_FALSE(Active("Seat 2/Avatar/Place"));
+    table->PositionHolders.emplace_back(Obj("Seat 2"));
+    harness->Step();
+    EXPECT_TRUE(Active("Seat 2/Avatar/Place"));
+    EXPECT_EQ(Obj("Seat 2/Avatar/Place/PlaceText")->GetComponent<platform::Text>()->text, "1ST");
+    EXPECT_FALSE(Active("PlayerInfo/Avatar/Place"));
+    table->PositionHolders.emplace_back(Obj("Player"));
+    harness->Step();
+    EXPECT_EQ(Obj("PlayerInfo/Avatar/Place/PlaceText")->GetComponent<platform::Text>()->text, "2ND");
+    EXPECT_FALSE(Active("Seat 1/Avatar/Place"));
+
+    handler->ShowGameCompletePAnel();
+    harness->Step();
+    ASSERT_TRUE(Active("DoubleRewardButton"));
+    EXPECT_EQ(handler->DoubleRewardLabel->text, "+600");
 }
 
 }  // namespace
