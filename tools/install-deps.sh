@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build and run, if any are missing.
-# Usage: tools/install-deps.sh [--tests]   (--tests adds the test and benchmark libraries)
+# Usage: tools/install-deps.sh [--tests|--fuzz]   (--tests adds the test and benchmark libraries,
+# --fuzz the compiler of the fuzz targets)
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
           nlohmann-json3-dev libssl-dev zlib1g-dev fonts-dejavu-core)
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth)
+elif [[ "${1:-}" == "--fuzz" ]]; then
+    packages+=(clang)
 fi
 
 missing=()

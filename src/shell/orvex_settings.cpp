@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -37,6 +39,7 @@ bool ModelNamesAmazon() {
 
 template <class T>
 void ReadIfPresent(const nlohmann::json& json, const char* key, T& into) {
+    constexpr double kMaxSeconds = 600.0;
     const auto it = json.find(key);
     if (it == json.end()) {
         return;
@@ -50,8 +53,12 @@ void ReadIfPresent(const nlohmann::json& json, const char* key, T& into) {
             into = it->get<std::string>();
         }
     } else if constexpr (std::is_same_v<T, float>) {
+        // Seconds: a number beyond a float, or below zero, is not one.
         if (it->is_number()) {
-            into = it->get<float>();
+            const double value = it->get<double>();
+            if (std::isfinite(value) && value >= 0.0 && value <= kMaxSeconds) {
+                into = static_cast<float>(value);
+            }
         }
     } else {
         if (it->is_number_integer()) {

@@ -25,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t kMagic = SpriteDiskCache::kSpriteMagic;
-constexpr std::uint32_t kTextMagic = SpriteDiskCache::kTextMagic;
 constexpr const char* kExtension = ".rgba";
 constexpr const char* kTemporaryExtension = ".tmp";
 constexpr std::size_t kHeaderWords = SpriteDiskCache::kHeaderBytes / 4;
