@@ -165,6 +165,19 @@ TEST_F(SettingsFixture, WronglyTypedMembersKeepTheirDefaults) {
     EXPECT_TRUE(Orvex_Settings::GetLevelLockStatus());
 }
 
+// A fade time beyond a float was converted to one (undefined behaviour); a negative one ran the
+// fade backwards. Neither is a time: the default stands.
+TEST_F(SettingsFixture, FadeTimeThatIsNoTimeKeepsTheDefault) {
+    for (const char* value : {"1e300", "-1", "-1e300", "601"}) {
+        UseAsset(std::string(R"({"type": "Orvex_Settings", "fadeDuration": )") + value + "}");
+        Orvex_Settings::ResetForTests();
+        EXPECT_FLOAT_EQ(Orvex_Settings::GetFadeDuration(), 0.0f) << value;
+    }
+    UseAsset(R"({"type": "Orvex_Settings", "fadeDuration": 2.5})");
+    Orvex_Settings::ResetForTests();
+    EXPECT_FLOAT_EQ(Orvex_Settings::GetFadeDuration(), 2.5f);
+}
+
 TEST_F(SettingsFixture, MaxPlayersChangesInMemoryOnly) {
     Orvex_Settings::SetMaxPlayers(3);
     EXPECT_EQ(Orvex_Settings::GetMaxPlayers(), 3);
