@@ -35,6 +35,7 @@ BenchReport::BenchReport() {
     if (const char* path = std::getenv("DORRIK_BENCH")) {
         m_path = path;
         m_frameCpuMs.reserve(4096);
+        m_frameDrawn.reserve(4096);
     }
 }
 
@@ -44,11 +45,12 @@ void BenchReport::FrameStart() noexcept {
     }
 }
 
-void BenchReport::FrameDone() {
+void BenchReport::FrameDone(bool drawn) {
     if (!Enabled()) {
         return;
     }
     m_frameCpuMs.push_back(ThreadCpuMs() - m_frameStart);
+    m_frameDrawn.push_back(drawn);
     if (m_firstPresentMs < 0.0) {
         m_firstPresentMs = SinceLaunchMs();
     }
@@ -82,6 +84,10 @@ void BenchReport::Write() const {
                  m_firstPresentMs, m_matchEnded ? "true" : "false", m_seats, m_dealtFrame, m_endedFrame);
     for (std::size_t i = 0; i < m_frameCpuMs.size(); ++i) {
         std::fprintf(out, "%s%.4f", i == 0 ? "" : ",", m_frameCpuMs[i]);
+    }
+    std::fprintf(out, "],\"frame_drawn\":[");
+    for (std::size_t i = 0; i < m_frameDrawn.size(); ++i) {
+        std::fprintf(out, "%s%d", i == 0 ? "" : ",", m_frameDrawn[i] ? 1 : 0);
     }
     std::fprintf(out, "]}\n");
     std::fclose(out);

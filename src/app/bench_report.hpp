@@ -14,9 +14,10 @@ public:
     BenchReport();
     [[nodiscard]] bool Enabled() const noexcept { return !m_path.empty(); }
     /// Call just before a frame's work starts (input included), then `FrameDone` once it was
-    /// presented and before any wait for the next frame.
+    /// presented (or found the same as the frame on screen) and before any wait for the next
+    /// frame; `drawn` tells which.
     void FrameStart() noexcept;
-    void FrameDone();
+    void FrameDone(bool drawn = true);
     /// Where the card table stood after the frame just done: seats in play, whether the cards
     /// have been dealt, whether the match has ended. The report keeps the first frame of each.
     void NoteTable(int seats, bool dealt, bool ended) noexcept;
@@ -33,6 +34,7 @@ public:
 private:
     std::string m_path;
     std::vector<double> m_frameCpuMs;
+    std::vector<bool> m_frameDrawn;
     double m_frameStart = 0.0;
     double m_firstPresentMs = -1.0;
     long m_dealtFrame = -1;

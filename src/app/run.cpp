@@ -125,7 +125,7 @@ int RunWindow(World& world, const Options& options, const Drivers& drivers) {
         const float frameSeconds = window->TakeFrameSeconds();
         world.Frame(fixedStep ? 1.0f / 60.0f : frameSeconds);
         window->Present(world);
-        bench.FrameDone();
+        bench.FrameDone(window->Presented());
         if (!audioTried) {
             audioTried = true;
             audio = platform::sdl::OpenAudio(&error);
@@ -145,7 +145,7 @@ int RunWindow(World& world, const Options& options, const Drivers& drivers) {
         if (exitAfterMatch && ResultPanelShown()) {
             break;
         }
-        window->WaitForNextFrame();
+        window->WaitForNextFrame(world);
     }
     bench.SetMatchEnded(MatchOnScreen());
     bench.Write();

@@ -32,6 +32,7 @@ void SpinnerScript::Update() {
     if (StartRotation) {
         if (GameObject* wheel = InnerSpinner.get()) {
             wheel->localRotation += RotateGap;
+            world().MarkAnimating();
         }
     }
 }

@@ -149,6 +149,7 @@ void AdPanel::Update() {
         return;
     }
     m_elapsed += world().unscaledDeltaTime();
+    world().MarkAnimating();  // the video and its countdown run on
     if (m_options.kind == AdPanelKind::RewardedVideo && !m_completed && m_elapsed >= m_options.videoSeconds) {
         m_completed = true;
         if (m_options.onCompleted) {

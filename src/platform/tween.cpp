@@ -210,4 +210,22 @@ double TweenSystem::NextEndIn() const noexcept {
     return std::max(0.0, next);
 }
 
+double TweenSystem::RealSecondsUntilChange(float timeScale) const noexcept {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& t : m_tweens) {
+        if (t.killed || !t.target) {
+            continue;
+        }
+        if (t.started || t.delay <= 0.0f) {
+            return 0.0;
+        }
+        if (t.unscaled) {
+            next = std::min(next, static_cast<double>(t.delay));
+        } else if (timeScale > 0.0f) {
+            next = std::min(next, static_cast<double>(t.delay) / static_cast<double>(timeScale));
+        }
+    }
+    return next;
+}
+
 }  // namespace platform

@@ -55,6 +55,10 @@ public:
     [[nodiscard]] std::size_t ActiveCount() const noexcept;
     /// Seconds (scaled time) until the earliest tween ends; +inf when none.
     [[nodiscard]] double NextEndIn() const noexcept;
+    /// Real seconds until a tween moves anything: 0 while one runs (or starts on the next
+    /// step), the time to the earliest delayed start otherwise, +inf when none waits.
+    /// Scaled tweens wait forever at time scale 0.
+    [[nodiscard]] double RealSecondsUntilChange(float timeScale) const noexcept;
     /// Whether a tween finished during the last step.
     [[nodiscard]] bool Finished() const noexcept { return m_finishedSome; }
 

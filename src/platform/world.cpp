@@ -374,9 +374,17 @@ bool World::HasInvoke(const Component& target, std::string_view method) const {
 }
 
 void World::Frame(float realSeconds) {
+    // A frame after a quiet stretch that the loop slept through is as long as the stretch:
+    // the frames it did not run would have changed nothing.
+    float longest = m_maxDeltaTime;
+    if (m_quietToldFrame == m_frame && m_quietTold > 0.0) {
+        longest = static_cast<float>(std::min(static_cast<double>(realSeconds), m_quietTold + m_maxDeltaTime));
+        longest = std::max(longest, m_maxDeltaTime);
+    }
     m_busyNow = false;
+    m_animatingNow = false;
     ++m_frame;
-    const float real = std::clamp(realSeconds, 0.0f, m_maxDeltaTime);
+    const float real = std::clamp(realSeconds, 0.0f, longest);
     m_unscaledDeltaTime = real;
     m_deltaTime = real * m_timeScale;
     m_unscaledTime += real;
@@ -396,6 +404,7 @@ void World::Frame(float realSeconds) {
     CompactLists();
     m_input.ClearEdges();
     m_busy = m_busyNow;
+    m_animating = m_animatingNow;
 }
 
 void World::RunInput() {
@@ -604,6 +613,49 @@ std::vector<std::string> World::DescribeWaits() const {
         lines.push_back(Describe(*inv.target) + ": calls " + std::string(inv.method.name) + " in " + seconds + " s");
     }
     return lines;
+}
+
+double World::QuietFor() const {
+    m_quietToldFrame = m_frame;
+    m_quietTold = 0.0;
+    if (m_busy || m_animating || !m_pendingScene.empty() || (m_asyncLoad && !m_asyncLoad->isDone) || m_fade->Busy()) {
+        return 0.0;
+    }
+    for (const Component* c : m_physicsTicked) {
+        if (c != nullptr && c->isActiveAndEnabled()) {
+            return 0.0;
+        }
+    }
+    int triggers = 0;
+    for (const Collider2D* c : m_colliders) {
+        if (c != nullptr && c->isActiveAndEnabled() && ++triggers >= 2) {
+            return 0.0;
+        }
+    }
+    // Game seconds become real ones through the time scale; at 0 they never come.
+    const auto real = [scale = static_cast<double>(m_timeScale)](double gameSeconds) {
+        if (gameSeconds <= 0.0) {
+            return 0.0;
+        }
+        return scale > 0.0 ? gameSeconds / scale : std::numeric_limits<double>::infinity();
+    };
+    double next = m_tweens->RealSecondsUntilChange(m_timeScale);
+    const Clock now = clock();
+    for (Component* c : m_components) {
+        if (c != nullptr && !c->m_tasks.Empty() && c->Alive() && c->gameObject().ActiveInHierarchy()) {
+            next = std::min(next, real(c->m_tasks.NextDue(now) - m_time));
+        }
+    }
+    for (const auto& inv : m_invokes) {
+        if (!inv.cancelled) {
+            next = std::min(next, real(inv.due - m_time));
+        }
+    }
+    for (const auto& p : m_pendingDestroys) {
+        next = std::min(next, real(p.due - m_time));
+    }
+    m_quietTold = std::max(0.0, next);
+    return m_quietTold;
 }
 
 void World::VisitDrawOrder(const std::function<void(GameObject&)>& visit) const {

@@ -113,6 +113,17 @@ public:
     /// created or destroyed objects, loaded a scene, or saw input).
     [[nodiscard]] bool LastFrameWasBusy() const noexcept { return m_busy; }
     void MarkBusy() noexcept { m_busyNow = true; }
+    /// Called from a per-frame tick that changes what is drawn by itself (a light turning, a
+    /// bar filling, dots pulsing), on each frame it does: frames must keep coming for it.
+    void MarkAnimating() noexcept { m_animatingNow = true; }
+    [[nodiscard]] bool LastFrameAnimated() const noexcept { return m_animating; }
+    /// Real seconds, from the end of the last frame, during which nothing in the world changes
+    /// unless input arrives: 0 while anything moves (a busy frame gets one more ordinary
+    /// frame, an animation, a running tween, the screen fade, physics), else the time to the
+    /// next wait, delayed call, delayed destruction or tween start; +inf when nothing waits.
+    /// A window may sleep that long instead of running frames: the frame after it may then
+    /// last that much longer than the longest frame, so game time keeps up with real time.
+    [[nodiscard]] double QuietFor() const;
 
     // Internal, used by components.
     void StartTask(Component& owner, Task task);
@@ -182,6 +193,11 @@ private:
     int m_building = 0;
     bool m_busy = true;
     bool m_busyNow = false;
+    bool m_animating = false;
+    bool m_animatingNow = false;
+    // What QuietFor() last told, and after which frame: the allowance of the next frame.
+    mutable double m_quietTold = 0.0;
+    mutable std::uint64_t m_quietToldFrame = 0;
     bool m_hasDeadComponents = false;
 };
 

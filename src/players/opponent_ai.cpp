@@ -50,6 +50,7 @@ void OpponentAI::Update() {
         if (GameObject* shine = MyShine.get()) {
             shine->SetActive(true);
             shine->localRotation += kShineDegreesPerSecond * world().deltaTime();
+            world().MarkAnimating();
         }
     } else if (GameObject* shine = MyShine.get()) {
         shine->SetActive(false);

@@ -65,6 +65,7 @@ void playerController::Update() {
         if (GameObject* shine = MyShine.get()) {
             shine->SetActive(true);
             shine->localRotation += kShineDegreesPerSecond * world().deltaTime();
+            world().MarkAnimating();
         }
         soundone = true;
     } else if (GameObject* shine = MyShine.get()) {

@@ -23,6 +23,7 @@ void Loading::Start() {
 void Loading::Update() {
     if (period > 0.0f) {
         m_phase = std::fmod(m_phase + world().unscaledDeltaTime() / period, 1.0f);
+        world().MarkAnimating();
     }
     const auto& dots = gameObject().Children();
     const float count = static_cast<float>(dots.size());

@@ -26,5 +26,8 @@ void loadingbar::Update() {
     if (next >= 1.0f) {
         next = loop ? std::fmod(next, 1.0f) : 1.0f;
     }
+    if (next != image->fillAmount) {
+        world().MarkAnimating();
+    }
     image->fillAmount = next;
 }

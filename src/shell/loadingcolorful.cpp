@@ -41,6 +41,7 @@ void loadingcolorful::Update() {
         return;
     }
     m_hue = std::fmod(m_hue + world().unscaledDeltaTime() / cycleTime, 1.0f);
+    world().MarkAnimating();
     platform::Color next = FromHsv(m_hue, saturation, brightness);
     next.a = image->color.a;
     image->color = next;

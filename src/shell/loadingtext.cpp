@@ -15,6 +15,7 @@ void loadingtext::Update() {
         return;
     }
     m_elapsed += world().unscaledDeltaTime();
+    world().MarkAnimating();
     while (m_elapsed >= dotInterval) {
         m_elapsed -= dotInterval;
         m_dots = m_dots >= maxDots ? 0 : m_dots + 1;

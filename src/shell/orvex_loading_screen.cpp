@@ -42,6 +42,7 @@ void Orvex_LoadingScreen::Update() {
         return;
     }
     const float fill = bar->fillAmount;
+    world().MarkAnimating();
     if (fill < 0.8f) {
         bar->fillAmount = platform::Lerp(fill, Async->progress, world().deltaTime());
         return;

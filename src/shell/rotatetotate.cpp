@@ -9,6 +9,7 @@ void rotatetotate::Update() {
         return;
     }
     m_elapsed += world().unscaledDeltaTime();
+    world().MarkAnimating();
     while (m_elapsed >= stepInterval) {
         m_elapsed -= stepInterval;
         gameObject().localRotation = std::fmod(gameObject().localRotation + stepDegrees, 360.0f);

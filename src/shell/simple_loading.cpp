@@ -9,6 +9,7 @@ void SimpleLoading::Update() {
         return;
     }
     m_phase = std::fmod(m_phase + world().unscaledDeltaTime() / period, 1.0f);
+    world().MarkAnimating();
     // 0 at the start of a period, 1 half way, back to 0 at the end.
     const float swing = 0.5f - 0.5f * std::cos(m_phase * 2.0f * 3.14159265f);
     const float s = minScale + (maxScale - minScale) * swing;

@@ -5,5 +5,6 @@
 #include <cmath>
 
 void simplerotate::Update() {
+    world().MarkAnimating();
     gameObject().localRotation = std::fmod(gameObject().localRotation + rotateSpeed * world().unscaledDeltaTime(), 360.0f);
 }

@@ -42,7 +42,7 @@ TEST_F(BenchReportTest, KeepsTheFirstFrameOfTheDealAndOfTheMatchEnd) {
     ASSERT_TRUE(report.Enabled());
     for (int frame = 0; frame < 10; ++frame) {
         report.FrameStart();
-        report.FrameDone();
+        report.FrameDone(frame % 3 == 0);
         report.NoteTable(frame >= 3 ? 5 : 0, frame >= 3, frame >= 7);
     }
     report.SetMatchEnded(true);
@@ -50,6 +50,7 @@ TEST_F(BenchReportTest, KeepsTheFirstFrameOfTheDealAndOfTheMatchEnd) {
 
     const auto json = Read();
     EXPECT_EQ(json["frame_cpu_ms"].size(), 10u);
+    EXPECT_EQ(json["frame_drawn"], nlohmann::json({1, 0, 0, 1, 0, 0, 1, 0, 0, 1}));
     EXPECT_EQ(json["dealt_frame"], 3);
     EXPECT_EQ(json["ended_frame"], 7);
     EXPECT_EQ(json["seats"], 5);

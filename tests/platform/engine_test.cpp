@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -369,6 +372,94 @@ TEST(Harness, SkippingIdleTimeStillRunsWaitsAtTheirMoment) {
     h.RunUntil([&] { return !journal.empty() && journal.back() == "p:three"; }, 10.0);
     EXPECT_NEAR(world.time(), 3.0, 0.02);
     EXPECT_LT(world.frameCount() - frames, 20u);
+}
+
+/// Turns by itself on every frame, as a spinning light does.
+class Spinner final : public Component {
+public:
+    void Update() override {
+        gameObject().localRotation += 90.0f * world().deltaTime();
+        world().MarkAnimating();
+    }
+};
+
+TEST(Quiet, WorldTellsHowLongNothingChangesByItself) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(World&, Probe&)> set;
+        double quiet;  // real seconds after the settling frame
+    };
+    const Case cases[] = {
+        {"nothing waits", [](World&, Probe&) {}, kInf},
+        {"a wait", [](World&, Probe& p) { p.StartCoroutine(p.WaitThenNote(2.0f, "w")); }, 2.0},
+        {"a delayed call", [](World&, Probe& p) { p.Invoke("Ping", 1.5f); }, 1.5},
+        {"a delayed destruction", [](World& w, Probe& p) { w.Destroy(&p.gameObject(), 0.75f); }, 0.75},
+        {"a tween to start",
+         [](World& w, Probe& p) { w.tweens().AnchorPos(p.gameObject(), {5, 5}, 1.0f).SetDelay(0.5f); }, 0.5},
+        {"a running tween", [](World& w, Probe& p) { w.tweens().AnchorPos(p.gameObject(), {5, 5}, 1.0f); }, 0.0},
+        {"a spinning light", [](World&, Probe& p) { p.gameObject().AddComponent<Spinner>(); }, 0.0},
+        {"the screen fade", [](World& w, Probe&) { w.fade().Cover(1.0f); }, 0.0},
+        {"a wait at half speed",
+         [](World& w, Probe& p) {
+             w.SetTimeScale(0.5f);
+             p.StartCoroutine(p.WaitThenNote(1.0f, "w"));
+         },
+         2.0},
+        {"a wait while paused",
+         [](World& w, Probe& p) {
+             w.SetTimeScale(0.0f);
+             p.StartCoroutine(p.WaitThenNote(1.0f, "w"));
+         },
+         kInf},
+    };
+    for (const Case& c : cases) {
+        World world;
+        auto* probe = world.Create("p")->AddComponent<Probe>();
+        world.Frame(1.0f / 60.0f);
+        c.set(world, *probe);
+        world.Frame(0.0f);
+        world.Frame(0.0f);
+        const double quiet = world.QuietFor();
+        if (std::isinf(c.quiet)) {
+            EXPECT_TRUE(std::isinf(quiet)) << c.name << ": " << quiet;
+        } else {
+            EXPECT_NEAR(quiet, c.quiet, 1e-4) << c.name;
+        }
+    }
+}
+
+TEST(Quiet, InputEndsTheQuietAndItsFrameGetsOneMore) {
+    World world;
+    world.Create("p")->AddComponent<Probe>();
+    world.Frame(1.0f / 60.0f);
+    world.Frame(1.0f / 60.0f);
+    EXPECT_TRUE(std::isinf(world.QuietFor()));
+    world.input().pointerDown = true;
+    world.Frame(1.0f / 60.0f);
+    EXPECT_EQ(world.QuietFor(), 0.0);
+    world.Frame(1.0f / 60.0f);
+    EXPECT_TRUE(std::isinf(world.QuietFor()));
+}
+
+TEST(Quiet, FrameAfterASleptQuietStretchKeepsGameTimeWithRealTime) {
+    std::vector<std::string> journal;
+    World world;
+    auto* probe = world.Create("p")->AddComponent<Probe>();
+    probe->journal = &journal;
+    probe->StartCoroutine(probe->WaitThenNote(3.0f, "three"));
+    world.Frame(1.0f / 60.0f);
+    world.Frame(1.0f / 60.0f);
+    const double before = world.time();
+    const double quiet = world.QuietFor();
+    ASSERT_NEAR(quiet, 3.0 - before, 1e-4);
+    // The loop slept through the stretch: one frame as long as it, and the wait is over.
+    world.Frame(static_cast<float>(quiet));
+    EXPECT_NEAR(world.time(), before + quiet, 1e-4);
+    EXPECT_EQ(journal.back(), "p:three");
+    // A long frame nobody announced is cut to the longest frame, as before.
+    world.Frame(5.0f);
+    EXPECT_NEAR(world.time(), before + quiet + 1.0 / 3.0, 1e-4);
 }
 
 }  // namespace

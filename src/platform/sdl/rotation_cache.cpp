@@ -75,19 +75,36 @@ const RotationCache::Entry* RotationCache::Build(const std::string& key, const T
     return &it->second;
 }
 
+bool RotationCache::Plan(const TextureView& texture, const SDL_Rect& source, int width, int height, double degrees,
+                         SDL_RendererFlip flip) {
+    if (texture.texture == nullptr || width <= 0 || height <= 0) {
+        return false;
+    }
+    std::string key = CacheKey(texture, source, width, height, degrees, flip);
+    if (auto it = m_textures.find(key); it != m_textures.end()) {
+        it->second.lastUsed = m_now;
+        m_drawnThisFrame.insert(std::move(key));
+        return true;
+    }
+    const bool cached = m_drawnLastFrame.contains(key);
+    m_drawnThisFrame.insert(std::move(key));
+    return cached;
+}
+
 void RotationCache::Draw(const TextureView& texture, const SDL_Rect& source, int width, int height,
-                         SDL_FPoint centre, double degrees, SDL_RendererFlip flip, SDL_Color tint) {
+                         SDL_FPoint centre, double degrees, SDL_RendererFlip flip, SDL_Color tint, bool cached) {
     if (texture.texture == nullptr || width <= 0 || height <= 0) {
         return;
     }
-    const std::string key = CacheKey(texture, source, width, height, degrees, flip);
-    m_drawnThisFrame.insert(key);
     const Entry* entry = nullptr;
-    if (auto it = m_textures.find(key); it != m_textures.end()) {
-        it->second.lastUsed = m_now;
-        entry = &it->second;
-    } else if (m_drawnLastFrame.contains(key)) {
-        entry = Build(key, texture, source, width, height, degrees, flip);
+    if (cached) {
+        const std::string key = CacheKey(texture, source, width, height, degrees, flip);
+        if (auto it = m_textures.find(key); it != m_textures.end()) {
+            it->second.lastUsed = m_now;
+            entry = &it->second;
+        } else {
+            entry = Build(key, texture, source, width, height, degrees, flip);
+        }
     }
     if (entry != nullptr) {
         const SDL_Rect dst{static_cast<int>(std::lround(centre.x - static_cast<float>(entry->width) * 0.5f)),

@@ -19,10 +19,15 @@ public:
 
     /// Starts a frame at `now` (seconds of wall time).
     void BeginFrame(double now);
+    /// Notes that a frame shows this rotation; true when it is to be drawn from its rotated
+    /// copy (the frame before showed it too, or the copy exists).
+    bool Plan(const TextureView& texture, const SDL_Rect& source, int width, int height, double degrees,
+              SDL_RendererFlip flip);
     /// Draws the `source` part of `texture` as a `width` x `height` pixel rectangle centred
-    /// at `centre`, turned clockwise by `degrees` on screen and mirrored by `flip`, tinted.
+    /// at `centre`, turned clockwise by `degrees` on screen and mirrored by `flip`, tinted:
+    /// from its rotated copy when `cached` (made now if it is missing), else directly.
     void Draw(const TextureView& texture, const SDL_Rect& source, int width, int height, SDL_FPoint centre,
-              double degrees, SDL_RendererFlip flip, SDL_Color tint);
+              double degrees, SDL_RendererFlip flip, SDL_Color tint, bool cached);
     [[nodiscard]] std::size_t TextureCount() const noexcept { return m_textures.size(); }
 
 private:

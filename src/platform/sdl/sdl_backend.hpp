@@ -28,11 +28,17 @@ public:
 
     /// Reads pending events into the world's input; false when the user closed the window.
     virtual bool PumpEvents(World& world) = 0;
-    /// Draws the world (and the screen fade) and presents the frame; never waits for the frame cap.
+    /// Draws the world (and the screen fade) and presents the frame, when it differs from the
+    /// frame on screen (and then, where the renderer keeps the last frame, only where it
+    /// differs); draws and presents nothing when it is the same. Never waits for the frame cap.
     virtual void Present(World& world) = 0;
-    /// Waits, when the frame rate is capped and vsync does not pace the presents, until the
-    /// next frame is due (60 a second). Call once per frame after `Present`.
-    virtual void WaitForNextFrame() = 0;
+    /// Whether the last `Present` drew and presented anything.
+    [[nodiscard]] virtual bool Presented() const = 0;
+    /// Waits until the next frame is due. With the frame rate capped: while nothing in the
+    /// world changes by itself (`World::QuietFor`), sleeps on the event queue until input
+    /// arrives or the next timed thing is due; else, when vsync does not pace the presents,
+    /// until the next frame of 60 a second. Call once per frame after `Present`.
+    virtual void WaitForNextFrame(const World& world) = 0;
     /// Seconds of wall time since the previous call (the frame time).
     virtual float TakeFrameSeconds() = 0;
     /// Writes the last presented frame as PNG.

@@ -69,6 +69,9 @@ bool SdlWindow::Init(std::string* error) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(m_renderer.get(), &info) == 0) {
         m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        // The software renderer draws straight into the window's surface, which keeps its
+        // pixels between presents: a frame may be drawn only where it changed.
+        m_keepsFrame = std::string_view(info.name) == "software";
         Log::Info(std::string("renderer: ") + info.name + (m_vsync ? " with vsync" : " without vsync"));
     }
     m_drawer = std::make_unique<WorldRenderer>(m_renderer.get(), false, true);
@@ -242,6 +245,12 @@ void SdlWindow::HandleEvent(const SDL_Event& event, InputState& input) {
         case SDL_TEXTINPUT:
             input.typedText += event.text.text;
             break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                m_mustRedraw = true;
+            }
+            break;
         default:
             break;
     }
@@ -296,21 +305,57 @@ void SdlWindow::Draw(World& world, double now) {
 
 void SdlWindow::Present(World& world) {
     const double start = Now();
-    Draw(world, start);
+    int w = m_config.width;
+    int h = m_config.height;
+    SDL_GetRendererOutputSize(m_renderer.get(), &w, &h);
+    m_drawer->Record(world, w, h, start, Extras(start));
+    m_lastWorld = &world;
+    const SDL_Rect changed = m_drawer->Changed();
+    m_presented = m_mustRedraw || !SDL_RectEmpty(&changed);
+    if (!m_presented) {
+        return;
+    }
+    // Redrawing a large part costs about as much as redrawing the whole.
+    const bool whole = m_mustRedraw || !m_keepsFrame || changed.w * changed.h * 2 > w * h;
+    m_drawer->Render(whole ? nullptr : &changed);
+    m_mustRedraw = false;
     SDL_RenderFlush(m_renderer.get());
     m_drawSeconds = m_drawSeconds * 0.9 + (Now() - start) * 0.1;
     SDL_RenderPresent(m_renderer.get());
 }
 
-void SdlWindow::WaitForNextFrame() {
+void SdlWindow::SleepUntilDue(double seconds) {
+    // Whole milliseconds, rounded up so that what is due is due on waking.
+    const double ms = std::ceil(std::min(seconds, 24.0 * 3600.0) * 1000.0);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+}
+
+void SdlWindow::WaitForNextFrame(const World& world) {
     Uint64 now = SDL_GetPerformanceCounter();
     double since = static_cast<double>(now - m_lastPresent) / m_frequency;
+    if (!m_config.capFrameRate) {
+        m_lastPresent = now;
+        return;
+    }
+    if (const double quiet = world.QuietFor(); quiet > kFrameSeconds - since) {
+        SleepUntilDue(quiet);
+        m_lastPresent = SDL_GetPerformanceCounter();
+        return;
+    }
+    if (!m_presented) {
+        // Nothing presented: vsync paced nothing, the timer does.
+        if (since < kFrameSeconds) {
+            SDL_Delay(static_cast<Uint32>((kFrameSeconds - since) * 1000.0));
+        }
+        m_lastPresent = SDL_GetPerformanceCounter();
+        return;
+    }
     if (m_vsync && !m_vsyncIneffective) {
         // Some drivers grant vsync and then do not wait; fall back to the timer then.
         m_shortPresents = since < 0.004 ? m_shortPresents + 1 : 0;
         m_vsyncIneffective = m_shortPresents >= 10;
     }
-    if (m_config.capFrameRate && (!m_vsync || m_vsyncIneffective) && since < kFrameSeconds) {
+    if ((!m_vsync || m_vsyncIneffective) && since < kFrameSeconds) {
         SDL_Delay(static_cast<Uint32>((kFrameSeconds - since) * 1000.0));
         now = SDL_GetPerformanceCounter();
     }

@@ -21,7 +21,8 @@ public:
 
     bool PumpEvents(World& world) override;
     void Present(World& world) override;
-    void WaitForNextFrame() override;
+    [[nodiscard]] bool Presented() const override { return m_presented; }
+    void WaitForNextFrame(const World& world) override;
     float TakeFrameSeconds() override;
     bool SaveScreenshot(const std::string& path, std::string* error) override;
 
@@ -40,6 +41,7 @@ private:
     [[nodiscard]] double Now() const;
     [[nodiscard]] FrameExtras Extras(double now) const;
     void Draw(World& world, double now);
+    void SleepUntilDue(double seconds);
 
     WindowConfig m_config;
     std::shared_ptr<SdlLibraries> m_libraries;
@@ -52,6 +54,9 @@ private:
     bool m_handShown = false;
     bool m_textInput = false;
     bool m_vsync = false;
+    bool m_keepsFrame = false;   // the target keeps the last frame after presenting (software renderer)
+    bool m_mustRedraw = true;    // the window's content was lost or resized
+    bool m_presented = false;
     bool m_vsyncIneffective = false;
     int m_shortPresents = 0;
     bool m_videoStarted = false;

@@ -37,6 +37,36 @@ SDL_FPoint Turn(float dx, float dy, double degrees) {
 
 SDL_FPoint Add(SDL_FPoint a, SDL_FPoint b) { return {a.x + b.x, a.y + b.y}; }
 
+/// The screen pixels a `width` x `height` rectangle centred at `centre` and turned by
+/// `degrees` may touch, with a margin for rounding, soft edges and filtering.
+SDL_Rect TurnedBounds(SDL_FPoint centre, float width, float height, double degrees) {
+    const double r = degrees * M_PI / 180.0;
+    const double c = std::abs(std::cos(r));
+    const double s = std::abs(std::sin(r));
+    const double halfW = (width * c + height * s) * 0.5 + 3.0;
+    const double halfH = (width * s + height * c) * 0.5 + 3.0;
+    const auto x0 = static_cast<int>(std::floor(centre.x - halfW));
+    const auto y0 = static_cast<int>(std::floor(centre.y - halfH));
+    const auto x1 = static_cast<int>(std::ceil(centre.x + halfW));
+    const auto y1 = static_cast<int>(std::ceil(centre.y + halfH));
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_Rect Grown(const SDL_Rect& r, int by) { return SDL_Rect{r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+
+/// The smallest rectangle holding both (an empty one holds nothing).
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    if (SDL_RectEmpty(&a)) {
+        return b;
+    }
+    if (SDL_RectEmpty(&b)) {
+        return a;
+    }
+    SDL_Rect u{};
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+
 /// Screen degrees in (-180, 180], with near-zero snapped to 0 so upright things stay on the fast path.
 double NormaliseDegrees(float canvasDegrees) {
     double d = std::fmod(-static_cast<double>(canvasDegrees), 360.0);
@@ -82,35 +112,38 @@ std::size_t WorldRenderer::CachedTextures() const noexcept {
 }
 
 void WorldRenderer::Draw(World& world, int width, int height, double now, const FrameExtras& extras) {
+    Record(world, width, height, now, extras);
+    Render(nullptr);
+}
+
+void WorldRenderer::Record(World& world, int width, int height, double now, const FrameExtras& extras) {
     m_view = CanvasView(width, height, extras.shake);
+    m_width = width;
+    m_height = height;
     m_sprites.BeginFrame(now);
     m_texts.BeginFrame(now);
     m_rotations.BeginFrame(now);
     m_inherited.clear();
     m_textSizes.swap(m_textSizesNext);
     m_textSizesNext.clear();
+    m_commands.clear();
 
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
     // Nothing is drawn into the bars, as on a phone screen of another shape.
     const Vec2 topLeft = m_view.ToScreen({-kCanvasWidth * 0.5f, kCanvasHeight * 0.5f});
     const Vec2 bottomRight = m_view.ToScreen({kCanvasWidth * 0.5f, -kCanvasHeight * 0.5f});
     m_canvas = SDL_Rect{Round(topLeft.x), Round(topLeft.y), Round(bottomRight.x) - Round(topLeft.x),
                         Round(bottomRight.y) - Round(topLeft.y)};
-    SDL_RenderSetClipRect(m_renderer, &m_canvas);
 
     m_recording = true;
-    m_run.clear();
-    world.VisitDrawOrder([this, width, height](GameObject& object) {
+    world.VisitDrawOrder([this](GameObject& object) {
         const Inherited inherited = InheritFor(object);
         if (inherited.alpha <= 0.0f) {
             return;
         }
         const Placement at = Place(object, inherited);
         if (m_recording && !LayerCandidate(object, at)) {
-            FlushLayer(width, height);
+            m_recording = false;
+            m_runLength = m_commands.size();
         }
         for (const auto& component : object.Components()) {
             if (!component->Alive() || !component->enabled()) {
@@ -124,14 +157,89 @@ void WorldRenderer::Draw(World& world, int width, int height, double now, const 
         }
     });
     if (m_recording) {
-        FlushLayer(width, height);
+        m_recording = false;
+        m_runLength = m_commands.size();
     }
+    const std::span<const DrawCommand> run(m_commands.data(), m_runLength);
+    m_runSteady = !run.empty() && std::equal(run.begin(), run.end(), m_lastRun.begin(), m_lastRun.end());
+    m_lastRun.assign(run.begin(), run.end());
 
-    SDL_RenderSetClipRect(m_renderer, nullptr);
     DrawFade(world);
     if (!extras.overlay.empty()) {
         DrawOverlay(extras.overlay);
     }
+}
+
+SDL_Rect WorldRenderer::Changed() const {
+    const SDL_Rect whole{0, 0, m_width, m_height};
+    if (m_shownWidth != m_width || m_shownHeight != m_height) {
+        return whole;
+    }
+    // Commands compared in order: where both frames have the same number, pair by pair; else
+    // everything between the common beginning and the common end.
+    SDL_Rect changed{};
+    const std::size_t n = m_commands.size();
+    const std::size_t m = m_shown.size();
+    if (n == m) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!(m_commands[i] == m_shown[i])) {
+                changed = Union(changed, Union(m_commands[i].bounds, m_shown[i].bounds));
+            }
+        }
+    } else {
+        std::size_t head = 0;
+        while (head < n && head < m && m_commands[head] == m_shown[head]) {
+            ++head;
+        }
+        std::size_t tail = 0;
+        while (tail < n - head && tail < m - head && m_commands[n - 1 - tail] == m_shown[m - 1 - tail]) {
+            ++tail;
+        }
+        for (std::size_t i = head; i < n - tail; ++i) {
+            changed = Union(changed, m_commands[i].bounds);
+        }
+        for (std::size_t i = head; i < m - tail; ++i) {
+            changed = Union(changed, m_shown[i].bounds);
+        }
+    }
+    SDL_Rect inside{};
+    if (SDL_RectEmpty(&changed) || !SDL_IntersectRect(&changed, &whole, &inside)) {
+        return SDL_Rect{};
+    }
+    return inside;
+}
+
+void WorldRenderer::Render(const SDL_Rect* region) {
+    SDL_Rect clipped{};
+    if (region != nullptr && !SDL_IntersectRect(region, &m_canvas, &clipped)) {
+        clipped = SDL_Rect{};
+    }
+    SDL_RenderSetClipRect(m_renderer, region);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    if (region == nullptr) {
+        SDL_RenderClear(m_renderer);
+    } else {
+        SDL_RenderFillRect(m_renderer, region);  // clearing ignores the clip
+    }
+    // The pictures of the canvas (the leading run first), then what covers the bars too.
+    const std::span<const DrawCommand> all(m_commands);
+    std::size_t end = m_runLength;
+    while (end < all.size() && all[end].onCanvas) {
+        ++end;
+    }
+    if (region == nullptr || !SDL_RectEmpty(&clipped)) {
+        const SDL_Rect* part = region == nullptr ? nullptr : &clipped;
+        SDL_RenderSetClipRect(m_renderer, part == nullptr ? &m_canvas : part);
+        RenderLayer(all.first(m_runLength), part);
+        Replay(all.subspan(m_runLength, end - m_runLength), part);
+    }
+    SDL_RenderSetClipRect(m_renderer, region);
+    Replay(all.subspan(end), region);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_shown = m_commands;
+    m_shownWidth = m_width;
+    m_shownHeight = m_height;
 }
 
 WorldRenderer::Inherited WorldRenderer::InheritFor(const GameObject& object) {
@@ -255,24 +363,20 @@ void WorldRenderer::DrawImage(const Image& image, const Placement& at) {
 }
 
 void WorldRenderer::DrawSolid(const Placement& at, float width, float height, SDL_FPoint centre, SDL_Color c) {
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    DrawCommand command;
+    command.color = c;
     if (at.degrees == 0.0) {
-        const SDL_Rect rect{Round(centre.x - width * 0.5f), Round(centre.y - height * 0.5f), Round(width),
-                            Round(height)};
-        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRect(m_renderer, &rect);
-        return;
+        command.kind = DrawCommand::Kind::Fill;
+        command.dst = SDL_Rect{Round(centre.x - width * 0.5f), Round(centre.y - height * 0.5f), Round(width), Round(height)};
+        command.bounds = command.dst;
+    } else {
+        command.kind = DrawCommand::Kind::FillQuad;
+        command.centre = centre;
+        command.size = {width, height};
+        command.degrees = at.degrees;
+        command.bounds = TurnedBounds(centre, width, height, at.degrees);
     }
-    const float hw = width * 0.5f;
-    const float hh = height * 0.5f;
-    const SDL_FPoint corners[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
-    SDL_Vertex vertices[4]{};
-    for (int i = 0; i < 4; ++i) {
-        vertices[i].position = Add(centre, Turn(corners[i].x, corners[i].y, at.degrees));
-        vertices[i].color = c;
-    }
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(m_renderer, nullptr, vertices, 4, kIndices, 6);
+    m_commands.push_back(command);
 }
 
 void WorldRenderer::DrawText(const Text& text, const Placement& at, const GameObject& object) {
@@ -340,18 +444,24 @@ void WorldRenderer::DrawText(const Text& text, const Placement& at, const GameOb
 
 void WorldRenderer::Blit(const TextureView& texture, const SDL_Rect& source, float width, float height,
                          SDL_FPoint centre, const Placement& at, SDL_Color tint) {
+    DrawCommand command;
+    command.texture = texture;
+    command.source = source;
+    command.color = tint;
     if (at.degrees == 0.0 && at.flip == SDL_FLIP_NONE) {
-        const SDL_Rect dst{Round(centre.x - width * 0.5f), Round(centre.y - height * 0.5f), Round(width),
-                           Round(height)};
-        if (m_recording) {
-            m_run.push_back(LayerCopy{texture, source, dst, tint, tint.a == 255});
-            return;
-        }
-        ApplyTint(texture.texture, tint);
-        CopyUpright(texture, source, dst, tint.a == 255);
-        return;
+        command.kind = DrawCommand::Kind::Copy;
+        command.dst = SDL_Rect{Round(centre.x - width * 0.5f), Round(centre.y - height * 0.5f), Round(width), Round(height)};
+        command.bounds = Grown(command.dst, 1);
+    } else {
+        command.kind = DrawCommand::Kind::Rotated;
+        command.dst = SDL_Rect{0, 0, Round(width), Round(height)};
+        command.centre = centre;
+        command.degrees = at.degrees;
+        command.flip = at.flip;
+        command.cachedTurn = m_rotations.Plan(texture, source, command.dst.w, command.dst.h, at.degrees, at.flip);
+        command.bounds = TurnedBounds(centre, width, height, at.degrees);
     }
-    m_rotations.Draw(texture, source, Round(width), Round(height), centre, at.degrees, at.flip, tint);
+    m_commands.push_back(command);
 }
 
 void WorldRenderer::CopyUpright(const TextureView& texture, const SDL_Rect& source, const SDL_Rect& dst, bool fullAlpha) {
@@ -398,17 +508,51 @@ bool WorldRenderer::LayerCandidate(const GameObject& object, const Placement& at
     return upright;
 }
 
-void WorldRenderer::Replay(const std::vector<LayerCopy>& copies) {
-    for (const LayerCopy& copy : copies) {
-        ApplyTint(copy.texture.texture, copy.tint);
-        CopyUpright(copy.texture, copy.source, copy.dst, copy.fullAlpha);
+void WorldRenderer::Execute(const DrawCommand& command) {
+    switch (command.kind) {
+        case DrawCommand::Kind::Copy:
+            ApplyTint(command.texture.texture, command.color);
+            CopyUpright(command.texture, command.source, command.dst, command.color.a == 255);
+            break;
+        case DrawCommand::Kind::Rotated:
+            m_rotations.Draw(command.texture, command.source, command.dst.w, command.dst.h, command.centre,
+                             command.degrees, command.flip, command.color, command.cachedTurn);
+            break;
+        case DrawCommand::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(m_renderer, command.color.r, command.color.g, command.color.b, command.color.a);
+            SDL_RenderFillRect(m_renderer, &command.dst);
+            break;
+        case DrawCommand::Kind::FillQuad: {
+            const float hw = command.size.x * 0.5f;
+            const float hh = command.size.y * 0.5f;
+            const SDL_FPoint corners[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+            SDL_Vertex vertices[4]{};
+            for (int i = 0; i < 4; ++i) {
+                vertices[i].position = Add(command.centre, Turn(corners[i].x, corners[i].y, command.degrees));
+                vertices[i].color = command.color;
+            }
+            static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(m_renderer, nullptr, vertices, 4, kIndices, 6);
+            break;
+        }
     }
 }
 
-void WorldRenderer::FlushLayer(int width, int height) {
-    m_recording = false;
-    const bool steady = !m_run.empty() && m_run == m_lastRun;
-    if (steady && (!m_layer || m_layerRun != m_run || m_layerWidth != width || m_layerHeight != height)) {
+void WorldRenderer::Replay(std::span<const DrawCommand> commands, const SDL_Rect* region) {
+    for (const DrawCommand& command : commands) {
+        if (region == nullptr || SDL_HasIntersection(&command.bounds, region)) {
+            Execute(command);
+        }
+    }
+}
+
+void WorldRenderer::RenderLayer(const std::span<const DrawCommand> run, const SDL_Rect* region) {
+    const int width = m_width;
+    const int height = m_height;
+    const auto sameAsLayer = [&] { return std::equal(run.begin(), run.end(), m_layerRun.begin(), m_layerRun.end()); };
+    if (m_runSteady && (!m_layer || !sameAsLayer() || m_layerWidth != width || m_layerHeight != height)) {
         // Built from the same black start and clip as the screen, so its pixels are the ones
         // drawing the run directly would give.
         if (!m_layer || m_layerWidth != width || m_layerHeight != height) {
@@ -423,22 +567,25 @@ void WorldRenderer::FlushLayer(int width, int height) {
             SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
             SDL_RenderClear(m_renderer);
             SDL_RenderSetClipRect(m_renderer, &m_canvas);
-            Replay(m_run);
+            Replay(run, nullptr);
             SDL_SetRenderTarget(m_renderer, nullptr);
-            SDL_RenderSetClipRect(m_renderer, &m_canvas);
-            m_layerRun = m_run;
+            m_layerRun.assign(run.begin(), run.end());
         } else {
             m_layer.reset();
         }
+        SDL_Rect clip = m_canvas;
+        if (region != nullptr) {
+            clip = *region;
+        }
+        SDL_RenderSetClipRect(m_renderer, &clip);
     }
-    if (steady && m_layer && m_layerRun == m_run) {
+    if (m_runSteady && m_layer && sameAsLayer()) {
+        const SDL_Rect part = region != nullptr ? *region : m_canvas;
         SDL_SetTextureBlendMode(m_layer.get(), SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(m_renderer, m_layer.get(), &m_canvas, &m_canvas);
+        SDL_RenderCopy(m_renderer, m_layer.get(), &part, &part);
     } else {
-        Replay(m_run);
+        Replay(run, region);
     }
-    m_lastRun.swap(m_run);
-    m_run.clear();
 }
 
 void WorldRenderer::DrawFade(World& world) {
@@ -447,10 +594,13 @@ void WorldRenderer::DrawFade(World& world) {
     if (alpha <= 0.0f) {
         return;
     }
-    const SDL_Color c = Tint(fade.CoverColor(), 1.0f, alpha);
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(m_renderer, nullptr);
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::Fill;
+    command.color = Tint(fade.CoverColor(), 1.0f, alpha);
+    command.dst = SDL_Rect{0, 0, m_width, m_height};
+    command.bounds = command.dst;
+    command.onCanvas = false;
+    m_commands.push_back(command);
 }
 
 void WorldRenderer::DrawOverlay(const std::string& line) {
@@ -458,13 +608,21 @@ void WorldRenderer::DrawOverlay(const std::string& line) {
     if (texture.texture == nullptr) {
         return;
     }
-    const SDL_Rect box{4, 4, texture.width + 8, texture.height + 4};
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 160);
-    SDL_RenderFillRect(m_renderer, &box);
-    const SDL_Rect dst{8, 6, texture.width, texture.height};
-    ApplyTint(texture.texture, SDL_Color{255, 255, 120, 255});
-    SDL_RenderCopy(m_renderer, texture.texture, nullptr, &dst);
+    DrawCommand box;
+    box.kind = DrawCommand::Kind::Fill;
+    box.color = SDL_Color{0, 0, 0, 160};
+    box.dst = SDL_Rect{4, 4, texture.width + 8, texture.height + 4};
+    box.bounds = box.dst;
+    box.onCanvas = false;
+    m_commands.push_back(box);
+    DrawCommand text;
+    text.texture = texture;
+    text.source = SDL_Rect{0, 0, texture.width, texture.height};
+    text.dst = SDL_Rect{8, 6, texture.width, texture.height};
+    text.color = SDL_Color{255, 255, 120, 255};
+    text.bounds = text.dst;
+    text.onCanvas = false;
+    m_commands.push_back(text);
 }
 
 }  // namespace platform::sdl

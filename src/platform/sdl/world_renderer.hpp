@@ -8,6 +8,8 @@
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,19 +22,36 @@ struct FrameExtras {
     std::string overlay;  ///< a diagnostics line drawn in the top-left corner, if not empty
 };
 
-/// One recorded copy of a texture part onto the screen.
-struct LayerCopy {
+/// One recorded drawing operation of a frame. Frames are recorded first and drawn after,
+/// so that a frame equal to the last one drawn need not be drawn, and one that differs in a
+/// few places is drawn only there.
+struct DrawCommand {
+    enum class Kind : std::uint8_t {
+        Copy,     ///< a texture part onto `dst`, upright
+        Rotated,  ///< a texture part `dst.w` x `dst.h` centred at `centre`, turned and mirrored
+        Fill,     ///< a solid rectangle `dst`
+        FillQuad  ///< a solid `size` rectangle centred at `centre`, turned
+    };
+    Kind kind = Kind::Copy;
     TextureView texture;
     SDL_Rect source{};
     SDL_Rect dst{};
-    SDL_Color tint{};
-    bool fullAlpha = false;
+    SDL_FPoint centre{};
+    SDL_FPoint size{};
+    double degrees = 0.0;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    SDL_Color color{};       ///< tint of a texture, colour of a fill
+    bool cachedTurn = false;  ///< a rotation drawn from its cached rotated copy
+    bool onCanvas = true;     ///< clipped to the canvas (the fade and the overlay cover the bars too)
+    SDL_Rect bounds{};        ///< every pixel it may touch
 
-    /// Same texture (by uid), parts and tint: the copy puts the same pixels in the same place.
-    [[nodiscard]] bool operator==(const LayerCopy& o) const noexcept {
-        return texture.uid == o.texture.uid && SDL_RectEquals(&source, &o.source) && SDL_RectEquals(&dst, &o.dst) &&
-               tint.r == o.tint.r && tint.g == o.tint.g && tint.b == o.tint.b && tint.a == o.tint.a &&
-               fullAlpha == o.fullAlpha;
+    /// Same texture (by uid), parts, placement and colour: the same pixels in the same place.
+    [[nodiscard]] bool operator==(const DrawCommand& o) const noexcept {
+        return kind == o.kind && texture.uid == o.texture.uid && SDL_RectEquals(&source, &o.source) &&
+               SDL_RectEquals(&dst, &o.dst) && centre.x == o.centre.x && centre.y == o.centre.y &&
+               size.x == o.size.x && size.y == o.size.y && degrees == o.degrees && flip == o.flip &&
+               color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && color.a == o.color.a &&
+               cachedTurn == o.cachedTurn && onCanvas == o.onCanvas;
     }
 };
 
@@ -49,6 +68,17 @@ public:
     /// Draws one frame onto the renderer's current target of `width` x `height` pixels at
     /// `now` seconds of wall time (for cache eviction). Does not present.
     void Draw(World& world, int width, int height, double now, const FrameExtras& extras = {});
+
+    /// Records the frame the world shows now without drawing it; `Changed` then tells what
+    /// differs from the frame drawn last, and `Render` draws it.
+    void Record(World& world, int width, int height, double now, const FrameExtras& extras = {});
+    /// The screen rectangle outside of which the recorded frame has the same pixels as the
+    /// frame drawn last (empty when the two are the same); the whole target when nothing was
+    /// drawn yet or the target's size changed.
+    [[nodiscard]] SDL_Rect Changed() const;
+    /// Draws the recorded frame: all of it, or only inside `region` (the rest of the target
+    /// keeps the last frame drawn, as the software renderer's window surface does).
+    void Render(const SDL_Rect* region = nullptr);
 
     [[nodiscard]] std::size_t CachedTextures() const noexcept;
 
@@ -81,28 +111,38 @@ private:
     void DrawImage(const Image& image, const Placement& at);
     void DrawSolid(const Placement& at, float widthFraction, float heightFraction, SDL_FPoint shift, SDL_Color c);
     void DrawText(const Text& text, const Placement& at, const GameObject& object);
-    /// Draws a texture part at a screen rectangle: a plain copy when upright, else rotated.
+    /// Records a texture part at a screen rectangle: a plain copy when upright, else rotated.
     void Blit(const TextureView& texture, const SDL_Rect& source, float width, float height, SDL_FPoint centre,
               const Placement& at, SDL_Color tint);
     /// Copies a texture part unscaled or scaled to `dst`; with full alpha its opaque core unblended.
     void CopyUpright(const TextureView& texture, const SDL_Rect& source, const SDL_Rect& dst, bool fullAlpha);
     /// Whether everything `object` draws is upright pictures, so that it may join the static layer.
     [[nodiscard]] bool LayerCandidate(const GameObject& object, const Placement& at) const;
-    /// Ends the leading run of pictures: draws it from the cached layer when it is the same
-    /// as on the last frame, else draws it directly (and, seen twice, caches it).
-    void FlushLayer(int width, int height);
-    void Replay(const std::vector<LayerCopy>& copies);
+    /// Draws the leading run of pictures: from the cached layer when it is the same as on the
+    /// frame recorded before, else directly (and, seen twice, caches it).
+    void RenderLayer(const std::span<const DrawCommand> run, const SDL_Rect* region);
+    void Execute(const DrawCommand& command);
+    void Replay(std::span<const DrawCommand> commands, const SDL_Rect* region);
     void DrawFade(World& world);
     void DrawOverlay(const std::string& line);
 
     SDL_Renderer* m_renderer;
-    // The leading run of upright pictures of a frame (a backdrop, a table top) is recorded
-    // rather than drawn; when it matches the last frame's run it is drawn as one copy of a
-    // screen-sized texture holding it, rebuilt whenever the run or the output size changes.
+    // The frame recorded last (its first `m_runLength` commands are the leading run of
+    // upright pictures), and the frame drawn last.
+    std::vector<DrawCommand> m_commands;
+    std::size_t m_runLength = 0;
     bool m_recording = false;
-    std::vector<LayerCopy> m_run;
-    std::vector<LayerCopy> m_lastRun;
-    std::vector<LayerCopy> m_layerRun;
+    std::vector<DrawCommand> m_shown;
+    int m_width = 0;
+    int m_height = 0;
+    int m_shownWidth = 0;
+    int m_shownHeight = 0;
+    // The leading run of a frame (a backdrop, a table top), when it matches the run of the
+    // frame recorded before, is drawn as one copy of a screen-sized texture holding it,
+    // rebuilt whenever the run or the output size changes.
+    std::vector<DrawCommand> m_lastRun;
+    bool m_runSteady = false;
+    std::vector<DrawCommand> m_layerRun;
     TexturePtr m_layer;
     int m_layerWidth = 0;
     int m_layerHeight = 0;

@@ -1,0 +1,232 @@
+#include "platform/screen_fade.hpp"
+#include "platform/sdl/sdl_backend.hpp"
+#include "platform/sdl/sdl_libraries.hpp"
+#include "platform/sdl/world_renderer.hpp"
+#include "platform/tween.hpp"
+#include "platform/ui.hpp"
+#include "platform/world.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const noexcept { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+struct RendererDeleter {
+    void operator()(SDL_Renderer* r) const noexcept { SDL_DestroyRenderer(r); }
+};
+using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
+
+constexpr int kWidth = 960;
+constexpr int kHeight = 540;
+
+/// A small table: a backdrop, a card picture over a panel, a turned card, a label, a bar, a button.
+struct Scene {
+    World world;
+    GameObject* panel = nullptr;
+    GameObject* card = nullptr;
+    GameObject* turned = nullptr;
+    Text* label = nullptr;
+    Image* bar = nullptr;
+    Button* button = nullptr;
+
+    Scene() {
+        GameObject* backdrop = world.Create("Backdrop");
+        backdrop->sizeDelta = {kCanvasWidth, kCanvasHeight};
+        backdrop->AddComponent<Image>()->sprite = "table/felt_0";
+        panel = world.Create("Panel");
+        panel->anchoredPosition = {-400, 0};
+        panel->sizeDelta = {500, 400};
+        panel->AddComponent<Image>()->color = Color{0.1f, 0.2f, 0.5f, 0.8f};
+        card = world.Create("Card", panel);
+        card->sizeDelta = {150, 210};
+        card->AddComponent<Image>()->sprite = "cards/10H";
+        turned = world.Create("Turned");
+        turned->anchoredPosition = {300, 100};
+        turned->sizeDelta = {150, 210};
+        turned->localRotation = 20.0f;
+        turned->AddComponent<Image>()->sprite = "cards/10D";
+        GameObject* text = world.Create("Label");
+        text->anchoredPosition = {300, -300};
+        text->sizeDelta = {600, 80};
+        label = text->AddComponent<Text>();
+        label->text = "Coins 1950";
+        GameObject* fill = world.Create("Bar");
+        fill->anchoredPosition = {-400, -400};
+        fill->sizeDelta = {600, 40};
+        bar = fill->AddComponent<Image>();
+        bar->fillMethod = Image::FillMethod::Horizontal;
+        bar->fillAmount = 0.5f;
+        GameObject* press = world.Create("Button");
+        press->anchoredPosition = {700, 400};
+        press->sizeDelta = {200, 100};
+        press->AddComponent<Image>()->color = Color::Hex(0x22AA22);
+        button = press->AddComponent<Button>();
+    }
+};
+
+/// A software renderer drawing onto a surface, which keeps its pixels between frames as a
+/// window surface does.
+struct Target {
+    std::shared_ptr<sdl::SdlLibraries> libraries{sdl::SdlLibraries::Acquire(nullptr)};
+    Surface surface{SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888)};
+    RendererPtr renderer{SDL_CreateSoftwareRenderer(surface.get())};
+};
+
+struct Change {
+    const char* name;
+    std::function<void(Scene&)> apply;
+};
+
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
+
+/// Every kind of change that alters the picture.
+std::vector<Change> Changes() {
+    return {
+        {"a tween moving a picture",
+         [](Scene& s) { s.world.tweens().AnchorPos(*s.card, {0, 200}, 0.5f); }},
+        {"an object hidden", [](Scene& s) { s.card->SetActive(false); }},
+        {"an object shown",
+         [](Scene& s) {
+             GameObject* more = s.world.Create("More");
+             more->sizeDelta = {50, 50};
+             more->AddComponent<Image>()->color = Color::Hex(0xFF0000);
+         }},
+        {"a picture switched off", [](Scene& s) { s.card->GetComponent<Image>()->SetShown(false); }},
+        {"a sprite changed", [](Scene& s) { s.card->GetComponent<Image>()->sprite = "cards/10C"; }},
+        {"a text changed", [](Scene& s) { s.label->text = "Coins 2000"; }},
+        {"a tint changed", [](Scene& s) { s.panel->GetComponent<Image>()->color = Color::Hex(0x880000); }},
+        {"a fill changed", [](Scene& s) { s.bar->fillAmount = 0.75f; }},
+        {"a position changed", [](Scene& s) { s.panel->anchoredPosition = {-390, 0}; }},
+        {"a scale changed", [](Scene& s) { s.card->localScale = {1.1f, 1.1f}; }},
+        {"a light spinning", [](Scene& s) { s.turned->localRotation += 3.0f; }},
+        {"a button pressed",
+         [](Scene& s) {
+             s.world.input().pointer = s.button->gameObject().Position();
+             s.world.input().pointerDown = true;
+             s.world.input().pointerHeld = true;
+         }},
+        {"the screen fading", [](Scene& s) { s.world.fade().Cover(0.5f); }},
+        {"the drawing order changed", [](Scene& s) { s.panel->sortingOrder = 10; }},
+    };
+}
+
+class Redraw : public ::testing::TestWithParam<Change> {};
+
+TEST_P(Redraw, StandingFrameDrawsNothingAndTheChangeDraws) {
+    Scene scene;
+    Target target;
+    sdl::WorldRenderer drawer(target.renderer.get(), false);
+    scene.world.Frame(1.0f / 60.0f);
+    drawer.Record(scene.world, kWidth, kHeight, 0.0);
+    const SDL_Rect first = drawer.Changed();
+    EXPECT_EQ(first.w * first.h, kWidth * kHeight) << "the first frame is drawn whole";
+    drawer.Render();
+    // Standing frames: several, since caches settle over the first frames.
+    for (int i = 0; i < 3; ++i) {
+        scene.world.Frame(1.0f / 60.0f);
+        drawer.Record(scene.world, kWidth, kHeight, 0.0);
+        const SDL_Rect changed = drawer.Changed();
+        if (!SDL_RectEmpty(&changed)) {
+            drawer.Render(&changed);
+        }
+    }
+    scene.world.Frame(1.0f / 60.0f);
+    drawer.Record(scene.world, kWidth, kHeight, 0.0);
+    const SDL_Rect standing = drawer.Changed();
+    EXPECT_TRUE(SDL_RectEmpty(&standing)) << "a standing frame changed " << standing.w << "x" << standing.h;
+
+    GetParam().apply(scene);
+    scene.world.Frame(1.0f / 60.0f);
+    drawer.Record(scene.world, kWidth, kHeight, 0.0);
+    const SDL_Rect changed = drawer.Changed();
+    EXPECT_FALSE(SDL_RectEmpty(&changed));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfChange, Redraw, ::testing::ValuesIn(Changes()),
+                         [](const ::testing::TestParamInfo<Change>& param) {
+                             std::string name;
+                             for (const char* c = param.param.name; *c != '\0'; ++c) {
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '_';
+                             }
+                             return name;
+                         });
+
+/// The pixels of two surfaces that differ.
+int Differences(const SDL_Surface& a, const SDL_Surface& b) {
+    int differ = 0;
+    for (int y = 0; y < a.h; ++y) {
+        const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a.pixels) + y * a.pitch);
+        const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b.pixels) + y * b.pitch);
+        for (int x = 0; x < a.w; ++x) {
+            differ += ((ra[x] ^ rb[x]) & 0xFFFFFFu) != 0 ? 1 : 0;
+        }
+    }
+    return differ;
+}
+
+TEST(RedrawPart, DrawingOnlyWhatChangedGivesThePixelsOfDrawingAll) {
+    // Two renderers see the same frames; one draws only what changed, the other all of each.
+    Scene scene;
+    Target partial;
+    Target whole;
+    sdl::WorldRenderer partly(partial.renderer.get(), false);
+    sdl::WorldRenderer fully(whole.renderer.get(), false);
+    const auto frame = [&] {
+        scene.world.Frame(1.0f / 60.0f);
+        partly.Record(scene.world, kWidth, kHeight, 0.0);
+        const SDL_Rect changed = partly.Changed();
+        partly.Render(&changed);
+        fully.Draw(scene.world, kWidth, kHeight, 0.0);
+        SDL_RenderFlush(partial.renderer.get());
+        SDL_RenderFlush(whole.renderer.get());
+    };
+    frame();
+    for (const Change& change : Changes()) {
+        change.apply(scene);
+        for (int i = 0; i < 3; ++i) {  // the change, and the frames after it as caches settle
+            frame();
+            EXPECT_EQ(Differences(*partial.surface, *whole.surface), 0) << change.name << ", frame " << i;
+        }
+        scene.world.input().pointerHeld = false;
+        scene.world.input().pointerUp = true;
+    }
+}
+
+TEST(RedrawWindow, WindowPresentsOnlyFramesThatDiffer) {
+    std::string error;
+    auto window = sdl::Window::Open(sdl::WindowConfig{}, &error);
+    ASSERT_NE(window, nullptr) << error;
+    Scene scene;
+    scene.world.Frame(1.0f / 60.0f);
+    window->Present(scene.world);
+    EXPECT_TRUE(window->Presented()) << "the first frame";
+    int presented = 0;
+    for (int i = 0; i < 5; ++i) {
+        scene.world.Frame(1.0f / 60.0f);
+        window->Present(scene.world);
+        presented += window->Presented() ? 1 : 0;
+    }
+    EXPECT_LE(presented, 2) << "standing frames present nothing once the caches have settled";
+    scene.world.Frame(1.0f / 60.0f);
+    window->Present(scene.world);
+    EXPECT_FALSE(window->Presented());
+    scene.label->text = "Coins 0";
+    scene.world.Frame(1.0f / 60.0f);
+    window->Present(scene.world);
+    EXPECT_TRUE(window->Presented());
+}
+
+}  // namespace
