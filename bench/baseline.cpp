@@ -1,6 +1,8 @@
 // The reference program of the benchmark: the same window and renderer as the game,
 // one full-screen texture drawn per frame, then present. Nothing else.
-//   baseline [--frames N]
+//   baseline [--frames N] [--capped]
+// With --capped it paces its frames the way the game does in a window: vsync when the
+// renderer grants it and it works, else a timer, at most 60 frames a second.
 // Like the game, it writes a bench report when DORRIK_BENCH names a file: the time from
 // DORRIK_LAUNCH_NS (wall clock, ns) to the first presented frame and the CPU time of every frame.
 
@@ -37,11 +39,14 @@ double SinceLaunchMs() {
 
 int main(int argc, char** argv) {
     int frames = 1;
+    bool capped = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--capped") == 0) {
+            capped = true;
         } else {
-            std::fprintf(stderr, "usage: baseline [--frames N]\n");
+            std::fprintf(stderr, "usage: baseline [--frames N] [--capped]\n");
             return 2;
         }
     }
@@ -52,7 +57,13 @@ int main(int argc, char** argv) {
     }
     SDL_Window* window = SDL_CreateWindow("Dorrik Krosh", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                           SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    SDL_Renderer* renderer = nullptr;
+    if (window != nullptr && capped) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    }
+    if (window != nullptr && renderer == nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+    }
     if (renderer == nullptr) {
         std::fprintf(stderr, "baseline: %s\n", SDL_GetError());
         return 1;
@@ -68,6 +79,14 @@ int main(int argc, char** argv) {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
 
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    bool vsyncWorks = vsync;
+    int shortPresents = 0;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 lastPresent = SDL_GetPerformanceCounter();
+
     double firstPresentMs = -1.0;
     std::vector<double> cpu;
     cpu.reserve(static_cast<std::size_t>(frames));
@@ -82,6 +101,18 @@ int main(int argc, char** argv) {
         cpu.push_back(ThreadCpuMs() - start);
         if (firstPresentMs < 0.0) {
             firstPresentMs = SinceLaunchMs();
+        }
+        if (capped) {
+            // As the game: some drivers grant vsync and do not wait; the timer paces then.
+            const double since = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent) / frequency;
+            if (vsyncWorks) {
+                shortPresents = since < 0.004 ? shortPresents + 1 : 0;
+                vsyncWorks = shortPresents < 10;
+            }
+            if (!vsyncWorks && since < 1.0 / 60.0) {
+                SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - since) * 1000.0));
+            }
+            lastPresent = SDL_GetPerformanceCounter();
         }
     }
     if (const char* report = std::getenv("DORRIK_BENCH")) {
