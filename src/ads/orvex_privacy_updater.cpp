@@ -5,6 +5,7 @@
 #include "platform/device.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
+#include "platform/toast.hpp"
 #include "shell/orvex_sound_controller.hpp"
 
 #include <string_view>
@@ -20,9 +21,11 @@ void Orvex_PrivacyUpdater::OpenPrivacyUrl() {
     // The address comes from data files; only a web page may be handed to the system.
     if (!IsWebAddress(privacyPolicyUrl)) {
         platform::Log::Warning("Privacy policy address is not a web address: " + privacyPolicyUrl);
+        platform::Toast::Show("The privacy policy cannot be opened on this device.");
         return;
     }
     platform::Device::OpenURL(privacyPolicyUrl);
+    platform::Toast::Show("The privacy policy opens in your web browser.");
 }
 
 void Orvex_PrivacyUpdater::UpdateConsent() {

@@ -2,6 +2,7 @@
 
 #include "platform/input.hpp"
 #include "platform/screen_fade.hpp"
+#include "platform/toast.hpp"
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
 #include "shell/orvex_settings.hpp"
@@ -89,6 +90,15 @@ void Orvex_LevelSelection::InitializeLevels() {
         button->AddListener([self, level] {
             if (self) {
                 self->SelectLevel(level);
+            }
+        });
+        // A locked level takes no tap; it says why instead.
+        button->AddRefusedListener([self, level] {
+            if (self) {
+                const bool open = !self->LockLevels || level <= SaveData::Instance()->LevelUnlocked;
+                platform::Toast::Show(open || level > self->PlayableLevels
+                                          ? "Level " + std::to_string(level) + " is not playable yet."
+                                          : "Level " + std::to_string(level) + " is locked: finish the levels before it first.");
             }
         });
         if (withCue) {

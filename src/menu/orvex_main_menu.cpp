@@ -641,6 +641,9 @@ void Orvex_MainMenu::RateItNow() {
     const std::string url = Orvex_Settings::GetRateUsURL();
     if (!url.empty()) {
         platform::Device::OpenURL(url);
+        platform::Toast::Show("Thank you! The store page opens in your web browser.");
+    } else {
+        platform::Toast::Show("Thank you! There is no store page to open on this device.");
     }
     SaveLoadManager::SaveGame();
     SaveLoadManager::LoadGame();
@@ -687,6 +690,7 @@ void Orvex_MainMenu::ResetGame() {
 void Orvex_MainMenu::OpenMoreGames() {
     ButtonPressed();
     platform::Device::OpenURL(kMoreGamesURL);
+    platform::Toast::Show("The store page of our games opens in your web browser.");
 }
 
 // ---------------------------------------------------------------- level-mode kit

@@ -114,6 +114,7 @@ AdPanel* AdPanel::Open(World& world, AdPanelOptions options) {
         }
     });
     panel->promoButton = promo;
+    panel->noteLabel = Label(world, root, "PromoNote", {}, {0, 290}, {1400, 50}, 34.0f, kCream, true);
 
     if (rewarded) {
         panel->countdownLabel = Label(world, root, "Countdown", {}, {0, -350}, {1200, 60}, 40.0f, kCream, true);
@@ -194,7 +195,14 @@ void AdPanel::Close() {
 }
 
 void AdPanel::Click() {
-    if (!m_closed && m_options.onClicked) {
+    if (m_closed) {
+        return;
+    }
+    if (Text* note = noteLabel.get()) {
+        note->text = "Hi-Lo and the free spin wheel are waiting for you on the main menu.";
+        world().MarkBusy();
+    }
+    if (m_options.onClicked) {
         m_options.onClicked();
     }
 }

@@ -57,6 +57,8 @@ public:
     Ref<Button> promoButton;
     Ref<Image> progressFill;
     Ref<Text> countdownLabel;
+    /// Says what a tap on the promotion did (a house ad has nothing to install).
+    Ref<Text> noteLabel;
 
     static constexpr int kSortingOrder = World::kModalSortingOrder;
 

@@ -20,6 +20,16 @@ void Button::Click() {
     }
 }
 
+void Button::Refuse() {
+    const auto handlers = m_onRefused;
+    for (const auto& handler : handlers) {
+        if (!Alive()) {
+            return;
+        }
+        handler();
+    }
+}
+
 void Slider::SetValue(float value) {
     float v = std::clamp(value, std::min(minValue, maxValue), std::max(minValue, maxValue));
     if (wholeNumbers) {
@@ -100,13 +110,16 @@ void InputField::SetTextWithoutNotify(std::string text) {
 
 void InputField::Refresh() {
     if (Text* label = textComponent.get()) {
-        label->text = m_text.empty() ? placeholder : m_text;
+        const bool hint = m_text.empty() && !m_focused;
+        label->text = hint ? placeholder : m_focused ? m_text + kCaret : m_text;
+        label->color = hint ? placeholderColor : textColor;
     }
 }
 
 void InputField::Focus() {
     m_focused = true;
     world().events().SetFocused(this);
+    Refresh();
 }
 
 void InputField::EndEdit() {
@@ -117,6 +130,7 @@ void InputField::EndEdit() {
     if (world().events().FocusedField() == this) {
         world().events().SetFocused(nullptr);
     }
+    Refresh();
     const auto handlers = onEndEdit;
     for (const auto& handler : handlers) {
         handler(m_text);
@@ -138,6 +152,13 @@ void InputField::Update() {
     }
     if (in.enter) {
         EndEdit();
+        const auto handlers = onSubmit;
+        for (const auto& handler : handlers) {
+            if (!Alive()) {
+                return;
+            }
+            handler(m_text);
+        }
     }
 }
 
@@ -211,6 +232,18 @@ Button* EventSystem::ButtonAt(Vec2 point) const {
     return button;
 }
 
+Button* EventSystem::RefusingButtonAt(Vec2 point) const {
+    const auto hits = RaycastAll(point);
+    if (hits.empty()) {
+        return nullptr;
+    }
+    Button* button = hits.front()->GetComponentInParent<Button>();
+    if (button == nullptr || !button->isActiveAndEnabled() || (button->interactable && GroupsAllow(button->gameObject(), true))) {
+        return nullptr;
+    }
+    return button;
+}
+
 Button* EventSystem::Hovered(Vec2 point) const {
     if (m_blocked || m_world.fade().BlocksInput()) {
         return nullptr;
@@ -233,6 +266,7 @@ void EventSystem::Process(const InputState& input) {
         if (button != nullptr) {
             button->SetPressed(true);
         }
+        m_refusing = button == nullptr ? RefusingButtonAt(input.pointer) : nullptr;
         const auto hits = RaycastAll(input.pointer);
         InputField* field = hits.empty() ? nullptr : hits.front()->GetComponentInParent<InputField>();
         if (InputField* current = m_focused.get(); current != nullptr && current != field) {
@@ -251,6 +285,11 @@ void EventSystem::Process(const InputState& input) {
             if (ButtonAt(input.pointer) == pressed) {
                 pressed->Click();
             }
+        }
+        Button* refusing = m_refusing.get();
+        m_refusing = nullptr;
+        if (refusing != nullptr && RefusingButtonAt(input.pointer) == refusing) {
+            refusing->Refuse();
         }
     }
 }

@@ -55,11 +55,15 @@ public:
     [[nodiscard]] std::size_t ListenerCount() const noexcept { return m_onClick.size(); }
     /// Runs the handlers as a click would (also when called by code).
     void Click();
+    /// Handlers of a tap on the button while it is not interactable (to say why nothing happens).
+    void AddRefusedListener(std::function<void()> handler) { m_onRefused.push_back(std::move(handler)); }
+    void Refuse();
     [[nodiscard]] bool Pressed() const noexcept { return m_pressed; }
     void SetPressed(bool pressed) noexcept { m_pressed = pressed; }
 
 private:
     std::vector<std::function<void()>> m_onClick;
+    std::vector<std::function<void()>> m_onRefused;
     bool m_pressed = false;
 };
 
@@ -87,9 +91,17 @@ public:
     /// Maximum number of characters (code points); 0 for no limit.
     int characterLimit = 0;
     Ref<Text> textComponent;
+    /// Shown, in `placeholderColor`, while the field is empty and not being typed in.
     std::string placeholder;
+    Color textColor = Color::Hex(0x101522);
+    Color placeholderColor = Color{0.42f, 0.45f, 0.52f, 1.0f};
     std::vector<std::function<void(const std::string&)>> onValueChanged;
     std::vector<std::function<void(const std::string&)>> onEndEdit;
+    /// Run when Enter confirms the text (after `onEndEdit`).
+    std::vector<std::function<void(const std::string&)>> onSubmit;
+
+    /// Drawn after the text while the field is focused.
+    static constexpr const char* kCaret = "|";
 
     [[nodiscard]] const std::string& text() const noexcept { return m_text; }
     /// Replaces the text (cut to the limit) and runs `onValueChanged` if it changed.
@@ -156,8 +168,11 @@ public:
 
 private:
     [[nodiscard]] Button* ButtonAt(Vec2 point) const;
+    /// The button under the point that is there but not interactable, or null.
+    [[nodiscard]] Button* RefusingButtonAt(Vec2 point) const;
     World& m_world;
     Ref<Button> m_pressed;
+    Ref<Button> m_refusing;
     Ref<InputField> m_focused;
     bool m_blocked = false;
 };

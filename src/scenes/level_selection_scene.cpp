@@ -145,6 +145,7 @@ void BuildLevelSelection(World& world) {
             s->NextButton();
         }
     });
+    ui::MakeToast(world);
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ void BuildAvatarChooser(World& world, GameObject* canvas, Orvex_MainMenu& menu) 
 void BuildNamePanel(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     GameObject* panel = Dialog(world, canvas, "ChangeNamePanel", {1000, 600}, "YOUR NAME", 0.5f);
     menu.ChangeNamePanel = RootOf(panel);
-    ui::MakeInput(world, panel, "NameInput", {0, 60}, {720, 110}, "Type your name", Orvex_MainMenu::kNameLimit);
+    ui::MakeInput(world, panel, "NameInput", {0, 60}, {720, 110}, "Type your name", Orvex_MainMenu::kNameLimit)
+        ->onSubmit.emplace_back([&menu](const std::string&) { menu.SaveChangeNamePanelandClose(); });
     Caption(world, panel, "NameHint", "Up to 20 characters", {0, -40}, {720, 40}, 28, pal::Muted, TextAlign::Center,
             false);
     ActionButton(world, panel, "SaveNameButton", "ui/button_green", {0, -170}, {380, 104}, "SAVE", 44,

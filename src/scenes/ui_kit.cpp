@@ -96,6 +96,7 @@ InputField* MakeInput(World& world, GameObject* parent, std::string name, Vec2 p
     auto* field = box->AddComponent<InputField>();
     field->textComponent = text;
     field->placeholder = std::move(placeholder);
+    field->textColor = palette::Ink;
     field->characterLimit = characterLimit;
     field->SetTextWithoutNotify({});
     return field;

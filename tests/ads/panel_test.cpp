@@ -31,6 +31,17 @@ TEST_F(AdPanels, TouchesDoNotReachTheSceneBelow) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(AdPanels, PlayNowSaysWhereTheGamesAre) {
+    OpenScene(true);
+    WaitForSecondNetwork();
+    admanager::Instance()->ShowGenericVideoAd();
+    AdPanel* panel = AdPanel::Current();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->noteLabel->text.empty());
+    harness->Click(panel->promoButton->gameObject());
+    EXPECT_EQ(panel->noteLabel->text, "Hi-Lo and the free spin wheel are waiting for you on the main menu.");
+}
+
 TEST_F(AdPanels, RunOnRealTimeWhileTheGameIsPaused) {
     OpenScene(true, {RewardReceivers::kMatchDoubleReward});
     WaitForSecondNetwork();

@@ -1,5 +1,6 @@
 #include "levelkit/orvex_level_selection.hpp"
 #include "match/game_manager.hpp"
+#include "platform/log.hpp"
 #include "platform/audio.hpp"
 #include "platform/screen_fade.hpp"
 #include "platform/ui.hpp"
@@ -164,6 +165,19 @@ TEST_F(LevelSelectionTest, LockingWithThreeUnlockedLocksTheRestAndChoosesLevelTh
     EXPECT_EQ(Highlight().Parent(), &chosen);
     EXPECT_EQ(Highlight().anchoredPosition, (Vec2{0.0f, 0.0f}));
     EXPECT_EQ(Highlight().sizeDelta, chosen.sizeDelta);
+}
+
+TEST_F(LevelSelectionTest, TapOnALockedLevelSaysWhyAndChangesNothing) {
+    Orvex_LevelSelection& s = Open(3);
+    platform::LogCapture log;
+    // The test scene stacks its buttons: the front-most, level 5, is locked.
+    harness.Click(s.LevelButtons[4]->gameObject());
+    EXPECT_EQ(log.Count("Note: Level 5 is locked: finish the levels before it first."), 1);
+    EXPECT_EQ(GameManager::Instance()->CurrentLevel, 3);
+    s.LevelButtons[4]->interactable = true;
+    harness.Click(s.LevelButtons[4]->gameObject());
+    EXPECT_EQ(GameManager::Instance()->CurrentLevel, 5) << "a button that takes the tap gives no note";
+    EXPECT_EQ(log.Count("Note: Level 5 is locked: finish the levels before it first."), 1);
 }
 
 struct StartCase {

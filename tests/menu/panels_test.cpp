@@ -403,6 +403,26 @@ TEST(PlayerName, BlankMeansNothingVisible) {
     }
 }
 
+TEST_F(NamePanel, FieldShowsAHintOrACaretAndEnterConfirms) {
+    WriteProfile(2000, 0, 0, "Mira");
+    Open();
+    menu->OpenChangeNamePanel();
+    harness->Step();
+    auto* input = Get<platform::InputField>("NameInput");
+    input->SetText({});
+    EXPECT_EQ(input->textComponent->text, "Type your name");
+    EXPECT_EQ(input->textComponent->color, input->placeholderColor);
+    TypeInto("NameInput", "Otto");
+    EXPECT_EQ(input->textComponent->text, "Otto|");
+    EXPECT_EQ(input->textComponent->color, input->textColor);
+    world->input().enter = true;
+    harness->Step();
+    EXPECT_EQ(SaveData::Instance()->userName, "Otto");
+    EXPECT_EQ(input->textComponent->text, "Otto") << "no caret once editing ends";
+    harness->RunFor(0.6);
+    EXPECT_FALSE(Active("ChangeNamePanel"));
+}
+
 TEST_F(NamePanel, OpeningPutsTheCurrentNameIntoTheInput) {
     WriteProfile(2000, 0, 0, "Mira");
     Open();
