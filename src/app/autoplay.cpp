@@ -1,9 +1,12 @@
 #include "app/autoplay.hpp"
 
+#include "bots/decide.hpp"
 #include "bots/decision_times.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
 #include "players/player_controller.hpp"
+#include "players/table_knowledge.hpp"
+#include "table/single_card_info.hpp"
 
 namespace app {
 
@@ -21,6 +24,24 @@ Vec2 PointOn(platform::World& world, const playerController& hand, const GameObj
         }
     }
     return card.Position();
+}
+
+/// The playable card of the hand that a Medium or Hard player at the user's seat lays, or null
+/// when there is nothing to decide from.
+const GameObject* Chosen(const playerController& hand, bots::Level level, std::uint64_t seed) {
+    const TableKnowledge* knowledge = TableKnowledge::Instance();
+    const auto observation = knowledge != nullptr ? knowledge->Observe(rules::kUserSeat) : std::nullopt;
+    if (!observation || observation->toPlay != rules::kUserSeat) {
+        return nullptr;
+    }
+    const rules::CardId id = bots::Decide(level, *observation, seed);
+    for (const GameObject* card : hand.PlayableCards()) {
+        const auto* info = card->GetComponent<SingleCardInfo>();
+        if (info != nullptr && rules::IsStandard(RulesCard(*info)) && rules::IdOf(RulesCard(*info)) == id) {
+            return card;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -47,8 +68,8 @@ void AutoPlayer::BeforeFrame(platform::World& world) {
     if (world.time() - m_turnSeenAt < m_think) {
         return;
     }
-    const GameObject* card = nullptr;
-    {
+    const GameObject* card = m_level != bots::Level::Easy ? Chosen(*hand, m_level, m_rng()) : nullptr;
+    if (card == nullptr) {
         const bots::DecisionTimer timer(bots::Level::Easy);
         const auto playable = hand->PlayableCards();
         if (playable.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bots/level.hpp"
 #include "platform/object.hpp"
 
 #include <cstdint>
@@ -14,14 +15,17 @@ class World;
 namespace app {
 
 /// A built-in player for the user's seat: whenever it is the user's turn and the hand takes a
-/// touch, it presses the pointer on a random playable card through the hit test, as a finger
-/// would, and lifts it on the next frame. It draws from its own generator so the table's
+/// touch, it presses the pointer on the card its level chooses (at Easy a random playable
+/// one) through the hit test, as a finger would, and lifts it on the next frame. It draws from its own generator so the table's
 /// random draws stay those of the seed.
 class AutoPlayer final {
 public:
     /// `thinkSeconds`: game time the player looks at the marked hand before it touches a card
     /// (0 touches in the first frame of the turn).
-    explicit AutoPlayer(std::uint64_t seed, double thinkSeconds = 0.0) : m_rng(seed), m_think(thinkSeconds) {}
+    /// `level`: Easy touches a random playable card; Medium and Hard the card their decision
+    /// from the user's seat's observation names.
+    explicit AutoPlayer(std::uint64_t seed, double thinkSeconds = 0.0, bots::Level level = bots::Level::Easy)
+        : m_rng(seed), m_think(thinkSeconds), m_level(level) {}
 
     /// Call before every frame: sets the frame's pointer input.
     void BeforeFrame(platform::World& world);
@@ -32,6 +36,7 @@ private:
     std::mt19937_64 m_rng;
     platform::Ref<playerController> m_hand;  // looked up again when its scene is gone
     double m_think = 0.0;
+    bots::Level m_level = bots::Level::Easy;
     double m_turnSeenAt = -1.0;
     bool m_holding = false;
     int m_presses = 0;

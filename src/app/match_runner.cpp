@@ -58,7 +58,8 @@ void PrepareTable(int players) {
     }
 }
 
-MatchReport PlayMatch(int players, std::uint64_t seed, MatchRecorder& recorder, double limitSeconds) {
+MatchReport PlayMatch(int players, std::uint64_t seed, MatchRecorder& recorder, double limitSeconds,
+                      bots::Level autoplay) {
     MatchReport report;
     report.players = players;
     report.seed = seed;
@@ -75,7 +76,7 @@ MatchReport PlayMatch(int players, std::uint64_t seed, MatchRecorder& recorder, 
     clock.SetSkipIdle(true);
     world.LoadSceneNow(kMatchScene);
     recorder.BeginMatch(world, players, seed);
-    AutoPlayer player(seed ^ kAutoplaySalt);
+    AutoPlayer player(seed ^ kAutoplaySalt, 0.0, autoplay);
 
     for (;;) {
         const GameHandler* handler = GameHandler::Instance();
@@ -129,7 +130,8 @@ MatchOutcome PlayPlanned(const MatchPlan& plan, int index, const SaveData& base,
     (void)bots::DecisionTimes::Take();
 
     MatchOutcome outcome;
-    outcome.report = PlayMatch(plan.players, plan.seed + static_cast<std::uint64_t>(index), recorder);
+    outcome.report = PlayMatch(plan.players, plan.seed + static_cast<std::uint64_t>(index), recorder,
+                               kStuckAfterSeconds, plan.autoplay);
     outcome.report.match = index + 1;
     outcome.change.played = profile->GamePlayed - base.GamePlayed;
     outcome.change.won = profile->gameWon - base.gameWon;

@@ -85,7 +85,7 @@ MatchOutcome PlayPlanned(const MatchPlan& plan, int index, const SaveData& base,
 /// stake, the user's seat driven by the built-in player, on the idle-skipping clock, until the
 /// match handler has ended it or `limitSeconds` of game time have passed. Uses the live profile.
 MatchReport PlayMatch(int players, std::uint64_t seed, MatchRecorder& recorder,
-                      double limitSeconds = kStuckAfterSeconds);
+                      double limitSeconds = kStuckAfterSeconds, bots::Level autoplay = bots::Level::Easy);
 
 /// The JSON line of one match.
 [[nodiscard]] std::string ReportLine(const MatchReport& report);

@@ -188,7 +188,8 @@ int Run(const Options& options) {
     }
     if (options.autoplay) {
         // On a table being watched the built-in player takes a moment over its hand, as a person would.
-        drivers.autoplay = std::make_unique<AutoPlayer>(seed ^ 0x9E3779B97F4A7C15ull, kWatchedThinkSeconds);
+        drivers.autoplay = std::make_unique<AutoPlayer>(seed ^ 0x9E3779B97F4A7C15ull, kWatchedThinkSeconds,
+                                                         options.autoplayLevel);
     }
     if (IsCardTableScene(first)) {
         // A table opened on its own: the profile it charges is the saved one, as after the menu.

@@ -1,14 +1,20 @@
 #include "players/opponent_ai.hpp"
 
+#include "bots/decide.hpp"
 #include "bots/decision_times.hpp"
+#include "bots/rng.hpp"
 #include "match/game_handler.hpp"
+#include "match/opponent_level.hpp"
+#include "platform/log.hpp"
 #include "platform/random.hpp"
 #include "platform/world.hpp"
+#include "players/table_knowledge.hpp"
 #include "rules/trick.hpp"
 #include "table/setup_table.hpp"
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 
 using platform::GameObject;
 using platform::Ref;
@@ -36,6 +42,7 @@ std::size_t Draw(std::size_t count) {
 }  // namespace
 
 void OpponentAI::Start() {
+    Level = OpponentLevel::ToBots(OpponentLevel::Current());
     if (RandomNames.empty()) {
         return;
     }
@@ -74,7 +81,7 @@ void OpponentAI::Update() {
             MyTurn = false;
             return;
         }
-        {
+        if (Level == bots::Level::Easy || !ChooseByObservation()) {
             const bots::DecisionTimer timer(bots::Level::Easy);
             DecideCardShouldThrow();
         }
@@ -220,7 +227,59 @@ void OpponentAI::ChooseRandomCard() {
 
 void OpponentAI::DeleteCardFromOwnCards(GameObject* card) { Erase(OwnCards, card); }
 
-void OpponentAI::ThrowCard() { StartCoroutine(ThrowCardAction()); }
+bool OpponentAI::ChooseByObservation() {
+    const setupTable* table = setupTable::Instance();
+    const TableKnowledge* knowledge = TableKnowledge::Instance();
+    if (table == nullptr || knowledge == nullptr) {
+        return false;
+    }
+    const int seat = table->SeatOf(&gameObject());
+    const auto observation = knowledge->Observe(seat);
+    if (!observation || observation->toPlay != seat) {
+        return false;
+    }
+    // The seed comes from what this seat sees, so a decision is a function of its observation.
+    const std::uint64_t seed = bots::MixSeed(observation->hand.Bits() ^ (observation->discarded.Bits() << 1),
+                                             observation->trick.Cards().Bits() + static_cast<std::uint64_t>(seat));
+    if (Level == bots::Level::Hard) {
+        // The search runs beside the frames; the card is due 2 s later, long after it is done.
+        try {
+            m_choice = std::async(std::launch::async, [o = *observation, seed] {
+                return static_cast<int>(bots::Decide(bots::Level::Hard, o, seed));
+            });
+            return true;
+        } catch (const std::system_error&) {
+            platform::Log::Warning("no thread for the computer player's search; it searches in the frame");
+        }
+    }
+    return TakeFromHand(bots::Decide(Level, *observation, seed));
+}
+
+bool OpponentAI::TakeFromHand(int id) {
+    for (const auto& c : OwnCards) {
+        const auto* info = InfoOf(c.get());
+        if (info != nullptr && rules::IsStandard(RulesCard(*info)) && rules::IdOf(RulesCard(*info)) == id) {
+            cardShouldThrow = c;
+            if (auto* suit = SuitList(info->Type)) {
+                Erase(*suit, c.get());
+            }
+            Erase(OwnCards, cardShouldThrow.get());
+            return true;
+        }
+    }
+    platform::Log::Warning("the computer player chose a card it does not hold; it plays at random");
+    return false;
+}
+
+void OpponentAI::ThrowCard() {
+    if (m_choice.valid()) {
+        const int id = m_choice.get();
+        if (!TakeFromHand(id)) {
+            DecideCardShouldThrow();
+        }
+    }
+    StartCoroutine(ThrowCardAction());
+}
 
 platform::Task OpponentAI::ThrowCardAction() {
     if (setupTable* table = setupTable::Instance()) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "bots/level.hpp"
 #include "platform/object.hpp"
 #include "platform/ui.hpp"
 #include "table/single_card_info.hpp"
 
+#include <future>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,6 +48,9 @@ public:
     /// the next choice avoids its suit.
     platform::Ref<SingleCardInfo> MyRecentKroshCard;
     bool once = true;
+    /// How this player chooses (the table's level, read when the match starts). Easy is the
+    /// random play above; Medium and Hard decide from this seat's observation alone.
+    bots::Level Level = bots::Level::Easy;
     /// Guard of `ReceiveKroshCard`; the table clears it before every card it hands over.
     bool oneTime = false;
 
@@ -77,6 +82,12 @@ public:
     [[nodiscard]] std::span<const platform::NamedMethod> NamedMethods() const override;
 
 private:
+    /// Medium and Hard: the choice from this seat's observation (Hard's on a worker thread,
+    /// taken when the card is thrown). False when there is none to decide from.
+    bool ChooseByObservation();
+    /// Makes the hand's card `id` the card to throw and takes it out of the hand.
+    bool TakeFromHand(int id);
+    std::future<int> m_choice;  // Hard's choice on its way
     [[nodiscard]] std::vector<platform::Ref<platform::GameObject>>* SuitList(CardType type) noexcept;
     /// The cards of the hand the rules allow on a trick led in `led`, in the hand's order.
     [[nodiscard]] std::vector<platform::Ref<platform::GameObject>> LegalCards(CardType led) const;

@@ -5,6 +5,7 @@
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
 #include "players/opponent_ai.hpp"
+#include "players/table_knowledge.hpp"
 #include "players/player_controller.hpp"
 #include "rules/card.hpp"
 #include "profile/save_data.hpp"
@@ -485,6 +486,7 @@ void BuildTable(World& world, const TableLook& look) {
 
     GameObject* controller = world.Create("TableController");
     auto* table = controller->AddComponent<setupTable>();
+    controller->AddComponent<TableKnowledge>();
     table->playersAmount = seats;
     table->Table = tableTop->GetComponent<Image>();
     table->Bg = bg;

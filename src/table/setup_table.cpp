@@ -25,7 +25,10 @@ platform::Ref<setupTable> setupTable::instance;
 
 namespace {
 
-TableEvents* g_eventSink = nullptr;
+TableEventsFanout g_events;
+
+/// Where the table's events go: nowhere when nobody listens.
+TableEvents* Events() noexcept { return g_events.Heard() ? &g_events : nullptr; }
 
 constexpr int kDeckSize = rules::kDeckSize;
 constexpr platform::Vec2 kOnSpot{0.0f, 0.0f};
@@ -77,9 +80,13 @@ setupTable* setupTable::Instance() {
     return instance.get();
 }
 
-void setupTable::SetEventSink(TableEvents* sink) noexcept { g_eventSink = sink; }
+void setupTable::SetEventSink(TableEvents* sink) noexcept { g_events.recorder = sink; }
 
-TableEvents* setupTable::EventSink() noexcept { return g_eventSink; }
+void setupTable::AddEventListener(TableEvents* listener) { g_events.Add(listener); }
+
+void setupTable::RemoveEventListener(TableEvents* listener) noexcept { g_events.Remove(listener); }
+
+TableEvents* setupTable::EventSink() noexcept { return g_events.recorder; }
 
 void setupTable::Start() {
     if (!TableSkins.empty()) {
@@ -217,7 +224,7 @@ void setupTable::DistributeCards() {
         PilesPackedCards->SetActive(true);
     }
 
-    if (TableEvents* sink = g_eventSink) {
+    if (TableEvents* sink = Events()) {
         std::vector<std::vector<const SingleCardInfo*>> hands(AllPayers.size());
         for (int i = 0; i < seats; ++i) {
             if (auto* hand = HandOf(AllPayers[static_cast<std::size_t>(i)].get())) {
@@ -251,7 +258,7 @@ void setupTable::AddCardToCurrentPile(GameObject* obj) {
     LastCard = obj;
     setPileCardType();
 
-    if (TableEvents* sink = g_eventSink) {
+    if (TableEvents* sink = Events()) {
         if (const auto* info = InfoOf(obj)) {
             const int position = info->CardOfPlayer;
             int seat = -1;
@@ -428,7 +435,7 @@ void setupTable::GiveTurn(GameObject* player, bool withCue) {
     } else {
         return;
     }
-    if (TableEvents* sink = g_eventSink) {
+    if (TableEvents* sink = Events()) {
         sink->OnTurn(SeatOf(player));
     }
 }
@@ -449,7 +456,7 @@ void setupTable::checkTempPositionHolder() {
         }
         PositionHolders.emplace_back(candidate);
         Erase(CurrentPlayersInGame, candidate);
-        if (TableEvents* sink = g_eventSink) {
+        if (TableEvents* sink = Events()) {
             sink->OnOut(SeatOf(candidate));
         }
         GameHandler* handler = GameHandler::Instance();
@@ -497,7 +504,7 @@ Task setupTable::CheckIsItKrosh() {
         StartCoroutine(PackThePileToKroshHolder(receiver));
     }
     Krosh = true;
-    if (TableEvents* sink = g_eventSink) {
+    if (TableEvents* sink = Events()) {
         sink->OnKrosh(SeatOf(receiver));
     }
 }
@@ -623,7 +630,7 @@ Task setupTable::packThePileToNullPiles() {
 
     CurrentPileCards.clear();
     currentCardType = CardType::none;
-    if (TableEvents* sink = g_eventSink) {
+    if (TableEvents* sink = Events()) {
         sink->OnDiscard(Infos(pile));
     }
     StartCoroutine(AssignNextTurnTospecific(winner));
@@ -680,7 +687,7 @@ int setupTable::HandSize(const GameObject* seat) noexcept {
 }
 
 void setupTable::ReportPickup(const GameObject* receiver, const std::vector<Ref<GameObject>>& pile) {
-    if (TableEvents* sink = g_eventSink) {
+    if (TableEvents* sink = Events()) {
         sink->OnPickup(SeatOf(receiver), Infos(pile));
     }
 }

@@ -24,6 +24,9 @@ public:
     /// Observer of table events (null: none). Not owned; must outlive its registration.
     static void SetEventSink(TableEvents* sink) noexcept;
     [[nodiscard]] static TableEvents* EventSink() noexcept;
+    /// Listeners told of every event after the sink (each adds and removes itself).
+    static void AddEventListener(TableEvents* listener);
+    static void RemoveEventListener(TableEvents* listener) noexcept;
 
     /// Finishing order: players who emptied their hands and left, in order.
     std::vector<platform::Ref<platform::GameObject>> PositionHolders;

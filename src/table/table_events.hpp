@@ -27,3 +27,28 @@ struct TableEvents {
     /// The leaving check has taken the player at this seat out of the game.
     virtual void OnOut(int seat) = 0;
 };
+
+/// Hands every table event to the recorder's sink and then to each listener, in the order
+/// they were added. Listeners add and remove themselves (a table's model of the match, for one).
+class TableEventsFanout final : public TableEvents {
+public:
+    TableEvents* recorder = nullptr;
+
+    void Add(TableEvents* listener);
+    void Remove(TableEvents* listener) noexcept;
+    /// Whether anyone listens.
+    [[nodiscard]] bool Heard() const noexcept { return recorder != nullptr || !m_listeners.empty(); }
+
+    void OnDeal(const std::vector<std::vector<const SingleCardInfo*>>& hands) override;
+    void OnTurn(int seat) override;
+    void OnPlay(int seat, const SingleCardInfo& card) override;
+    void OnKrosh(int receiverSeat) override;
+    void OnPickup(int seat, const std::vector<const SingleCardInfo*>& cards) override;
+    void OnDiscard(const std::vector<const SingleCardInfo*>& cards) override;
+    void OnOut(int seat) override;
+
+private:
+    template <class Call>
+    void Each(const Call& call);
+    std::vector<TableEvents*> m_listeners;
+};

@@ -1,0 +1,149 @@
+#include "bots/hard.hpp"
+
+#include "bots/deal_sampler.hpp"
+#include "bots/medium.hpp"
+
+#include <vector>
+
+namespace bots {
+namespace {
+
+using rules::CardId;
+using rules::CardSet;
+
+/// One card of each run of neighbours in a suit that nothing unseen separates: laying either
+/// leaves every other player the same choices. `prefer` stands for its run when it is in one.
+std::vector<CardId> Candidates(const Observation& o, CardSet legal, CardId prefer) {
+    const CardSet settled = o.hand | o.discarded;
+    std::vector<CardId> out;
+    for (CardType suit : rules::kAllSuits) {
+        int last = -1;
+        for (CardId id : legal.InSuit(suit)) {
+            bool same = last >= 0;
+            for (int between = last + 1; same && between < id; ++between) {
+                same = settled.Contains(static_cast<CardId>(between));
+            }
+            if (!same) {
+                out.push_back(id);
+            } else if (id == prefer) {
+                out.back() = id;
+            }
+            last = id;
+        }
+    }
+    return out;
+}
+
+/// The table of an imagined deal, at the moment the observer is to play.
+std::optional<rules::TableState> Imagined(const Observation& o, const Deal& hands) {
+    rules::TableState::Setup setup;
+    setup.hands = hands;
+    setup.seats = o.seats;
+    setup.finished = o.finished;
+    setup.trick = o.trick;
+    setup.firstTrick = o.firstTrick;
+    setup.toPlay = o.seat;
+    setup.pickedUp = o.known;
+    return rules::TableState::FromSetup(setup);
+}
+
+/// Plays the match out: Medium's play everywhere, with the opponents' random slips.
+void PlayOut(rules::TableState& state, int seat, Rng& rng, double noise) {
+    while (!state.Over()) {
+        const int player = state.ToPlay();
+        if (player < 0) {
+            return;
+        }
+        CardId card = 0;
+        const CardSet legal = state.Legal();
+        if (legal.Empty()) {
+            return;
+        }
+        if (player != seat && rng.Unit() < noise) {
+            std::uint32_t pick = rng.Below(static_cast<std::uint32_t>(legal.Count()));
+            for (CardId id : legal) {
+                if (pick-- == 0) {
+                    card = id;
+                    break;
+                }
+            }
+        } else {
+            card = PlayoutDecide(state);
+        }
+        state.Play(card);
+    }
+}
+
+}  // namespace
+
+double OutcomeValue(const rules::TableState& end, int seat) noexcept {
+    const rules::Places& places = end.Result();
+    if (places.winner1 == seat) {
+        return 1.0;
+    }
+    if (places.winner2 == seat) {
+        return 0.85;
+    }
+    // Fewer cards left is better even where the place is the same: it tells the lines apart.
+    const double left = end.Hand(seat).Count() / 52.0;
+    return (places.dorrik == seat ? -2.0 : 0.0) - left;
+}
+
+CardId HardDecideWith(const Observation& o, Rng& rng, const HardSettings& settings,
+                      const std::function<Deal(Rng&)>& deal) {
+    const CardSet legal = o.Legal();
+    if (legal.Count() <= 1) {
+        return legal.Empty() ? o.hand.Lowest() : legal.Lowest();
+    }
+    const CardId medium = MediumDecide(o, rng);
+    const std::vector<CardId> candidates = Candidates(o, legal, medium);
+    if (candidates.size() == 1) {
+        return candidates.front();
+    }
+    const int perCard = static_cast<int>(candidates.size());
+    const int deals = std::max(settings.minDeals, settings.playouts / perCard);
+    std::vector<double> score(candidates.size(), 0.0);
+    int played = 0;
+    for (int d = 0; d < deals; ++d) {
+        const auto table = Imagined(o, deal(rng));
+        if (!table) {
+            continue;
+        }
+        // Every candidate meets the same deal and the same slips of the opponents.
+        const std::uint64_t playoutSeed = rng.Next();
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            rules::TableState state = *table;
+            state.Play(candidates[c]);
+            Rng playoutRng(playoutSeed);
+            PlayOut(state, o.seat, playoutRng, settings.noise);
+            score[c] += OutcomeValue(state, o.seat);
+        }
+        ++played;
+    }
+    if (played == 0) {
+        return medium;
+    }
+    // Medium's card wins a tie: where the search sees no difference, the heuristic's reasons stand.
+    std::size_t best = 0;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        const bool isMedium = candidates[c] == medium;
+        if (score[c] > score[best] + 1e-9 || (isMedium && score[c] >= score[best] - 1e-9)) {
+            best = c;
+        }
+    }
+    return candidates[best];
+}
+
+CardId HardDecide(const Observation& o, Rng& rng, const HardSettings& settings) {
+    const CardSet legal = o.Legal();
+    if (legal.Count() <= 1) {
+        return legal.Empty() ? o.hand.Lowest() : legal.Lowest();
+    }
+    const DealSampler sampler(o);
+    if (!sampler.Possible()) {
+        return MediumDecide(o, rng);
+    }
+    return HardDecideWith(o, rng, settings, [&sampler](Rng& r) { return sampler.Sample(r); });
+}
+
+}  // namespace bots

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "bots/observation.hpp"
+#include "bots/rng.hpp"
+
+#include <functional>
+
+namespace bots {
+
+/// How much the Hard player searches.
+struct HardSettings {
+    /// Imagined deals times candidate cards, per decision.
+    int playouts = 240;
+    /// At least this many imagined deals, however many candidates.
+    int minDeals = 6;
+    /// The chance that an imagined opponent lays a random card instead of Medium's.
+    double noise = 0.15;
+};
+
+/// The seats' hands of one imagined deal.
+using Deal = std::array<rules::CardSet, rules::kMaxSeats>;
+
+/// The Hard computer player: a determinized search. It deals the cards it cannot see at
+/// random among the deals that fit what it has seen (`DealSampler`), plays each card it may lay
+/// out to the end of the match in the rules core with Medium's play for every seat (the
+/// opponents now and then laying a random card), and lays the card with the best average
+/// result for its seat (a winner place best, the `Dorrik` worst). Cards that cannot play
+/// differently (neighbours in a suit with nothing unseen between them) are tried once.
+/// `observation.seat` must be the seat to play. The same observation and seed give the same card.
+[[nodiscard]] rules::CardId HardDecide(const Observation& observation, Rng& rng, const HardSettings& settings = {});
+
+/// The search with the imagined deals coming from `deal` instead of the sampler; for tests
+/// that check what the search does with a given deal.
+[[nodiscard]] rules::CardId HardDecideWith(const Observation& observation, Rng& rng, const HardSettings& settings,
+                                           const std::function<Deal(Rng&)>& deal);
+
+/// What the search counts a finished match as, for `seat`: the first winner's place best, the
+/// second next, the `Dorrik` worst, and fewer cards left better.
+[[nodiscard]] double OutcomeValue(const rules::TableState& end, int seat) noexcept;
+
+}  // namespace bots

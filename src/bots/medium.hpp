@@ -1,0 +1,22 @@
+#pragma once
+
+#include "bots/observation.hpp"
+#include "bots/rng.hpp"
+
+namespace bots {
+
+/// The Medium computer player: a heuristic on what its seat has seen, the same card for the
+/// same observation. It ducks under the top card when a later player may still cut, sheds its
+/// highest card of the suit when nobody can, goes over low when it must, cuts with the card
+/// that is most trouble to keep, and leads low in the suits the others most likely still hold.
+/// `observation.seat` must be the seat to play.
+[[nodiscard]] rules::CardId MediumDecide(const Observation& observation, Rng& rng);
+
+/// The chance, by what `observation.seat` has seen, that seat `s` holds no card of `suit`.
+[[nodiscard]] double ChanceLacks(const Observation& observation, int s, CardType suit) noexcept;
+
+/// Medium's play at a table whose hands are all in view (a deal imagined by the Hard player):
+/// the same heuristic, with the others' hands read instead of estimated.
+[[nodiscard]] rules::CardId PlayoutDecide(const rules::TableState& state) noexcept;
+
+}  // namespace bots

@@ -1,0 +1,71 @@
+#include "players/table_knowledge.hpp"
+
+#include "platform/log.hpp"
+#include "platform/world.hpp"
+#include "table/setup_table.hpp"
+#include "table/single_card_info.hpp"
+
+platform::Ref<TableKnowledge> TableKnowledge::instance;
+
+TableKnowledge* TableKnowledge::Instance() {
+    if (TableKnowledge* cached = instance.get()) {
+        return cached;
+    }
+    if (!platform::World::Exists()) {
+        return nullptr;
+    }
+    instance = platform::World::Current().FindObjectOfType<TableKnowledge>();
+    return instance.get();
+}
+
+void TableKnowledge::Awake() { setupTable::AddEventListener(this); }
+
+void TableKnowledge::OnDestroy() { setupTable::RemoveEventListener(this); }
+
+std::optional<bots::Observation> TableKnowledge::Observe(int seat) const {
+    if (!m_record || seat < 0 || seat >= m_record->State().Seats()) {
+        return std::nullopt;
+    }
+    return m_record->Observe(seat);
+}
+
+void TableKnowledge::OnDeal(const std::vector<std::vector<const SingleCardInfo*>>& hands) {
+    std::vector<rules::CardSet> sets;
+    for (const auto& hand : hands) {
+        if (hand.empty()) {
+            break;  // the seats in play come first
+        }
+        rules::CardSet set;
+        for (const SingleCardInfo* card : hand) {
+            if (card != nullptr) {
+                set.Add(rules::IdOf(RulesCard(*card)));
+            }
+        }
+        sets.push_back(set);
+    }
+    m_record = bots::TableRecord::Dealt(sets);
+    if (!m_record) {
+        platform::Log::Warning("the computer players could not read the deal; they play at random this match");
+    }
+}
+
+void TableKnowledge::OnPlay(int seat, const SingleCardInfo& card) {
+    if (!m_record) {
+        return;
+    }
+    const rules::Card c = RulesCard(card);
+    const rules::CardId id = rules::IdOf(c);
+    if (!rules::IsStandard(c) || m_record->State().ToPlay() != seat || !m_record->State().Legal().Contains(id)) {
+        platform::Log::Warning("the computer players lost track of the table; they play at random this match");
+        m_record.reset();
+        return;
+    }
+    m_record->Play(id);
+}
+
+// The core works out turns, cuts, pickups, discards and leavings from the cards themselves.
+void TableKnowledge::OnTurn(int) {}
+void TableKnowledge::OnKrosh(int) {}
+void TableKnowledge::OnPickup(int, const std::vector<const SingleCardInfo*>&) {}
+void TableKnowledge::OnDiscard(const std::vector<const SingleCardInfo*>&) {}
+void TableKnowledge::OnOut(int) {}

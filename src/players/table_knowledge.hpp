@@ -1,0 +1,36 @@
+#pragma once
+
+#include "bots/observation.hpp"
+#include "platform/object.hpp"
+#include "table/table_events.hpp"
+
+#include <optional>
+
+/// What each seat has seen of the match at this table: follows the table's deal and cards in
+/// the rules core and gives a seat its observation, the only view of the table the Medium and
+/// Hard computer players get. Lives on the table controller's object; it only listens, so a
+/// table plays the same with or without it.
+class TableKnowledge final : public platform::Component, public TableEvents {
+public:
+    /// The one of the open scene, or null.
+    [[nodiscard]] static TableKnowledge* Instance();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    /// What `seat` has seen, once the deal is done; nothing before it, or after the table
+    /// did something the core would not (then the computer players choose as Easy does).
+    [[nodiscard]] std::optional<bots::Observation> Observe(int seat) const;
+
+    void OnDeal(const std::vector<std::vector<const SingleCardInfo*>>& hands) override;
+    void OnTurn(int seat) override;
+    void OnPlay(int seat, const SingleCardInfo& card) override;
+    void OnKrosh(int receiverSeat) override;
+    void OnPickup(int seat, const std::vector<const SingleCardInfo*>& cards) override;
+    void OnDiscard(const std::vector<const SingleCardInfo*>& cards) override;
+    void OnOut(int seat) override;
+
+private:
+    static platform::Ref<TableKnowledge> instance;
+    std::optional<bots::TableRecord> m_record;
+};
