@@ -9,6 +9,7 @@
 #include "match/game_handler.hpp"
 #include "match/game_manager.hpp"
 #include "match/opponent_level.hpp"
+#include "match/table_settings.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/random.hpp"
 #include "platform/storage.hpp"
@@ -72,7 +73,9 @@ MatchReport PlayMatch(int players, std::uint64_t seed, MatchRecorder& recorder, 
     report.coinsBefore = SaveData::Instance()->UserCoins;
 
     platform::World world;
-    platform::Harness clock(world);
+    // Every frame steps the same game time at any table speed, so a Fast match runs frame for
+    // frame as the Normal one does (waits of one frame included) in half the seconds of play.
+    platform::Harness clock(world, 1.0f / 60.0f / TableSettings::SpeedFactor());
     clock.SetSkipIdle(true);
     world.LoadSceneNow(kMatchScene);
     recorder.BeginMatch(world, players, seed);

@@ -23,7 +23,7 @@ const char* Usage() {
     return "usage: dorrik [--data-dir DIR] [--seed N] [--headless] [--scene NAME] [--seconds S]\n"
            "              [--screenshot FILE] [--autoplay [easy|medium|hard]] [--players 3|4|5]\n"
            "              [--matches N] [--opponents easy|medium|hard] [--jobs N]\n"
-           "              [--transcript FILE] [--verbose] [--help]\n";
+           "              [--transcript FILE] [--speed normal|fast] [--verbose] [--help]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -115,6 +115,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return fail("dorrik: --transcript needs a file name");
             }
             o.transcript = v;
+        } else if (arg == "--speed") {
+            if (!value(&v) || (v != "normal" && v != "fast")) {
+                return fail("dorrik: --speed must be normal or fast, got '" + v + "'");
+            }
+            o.fast = v == "fast";
         } else {
             return fail("dorrik: unknown option '" + arg + "'");
         }

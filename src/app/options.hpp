@@ -24,6 +24,7 @@ struct Options {
     std::optional<bots::Level> opponents;  ///< empty: the kept choice
     std::optional<int> jobs;               ///< parallel workers of `--matches`; empty: one per core
     std::string transcript;
+    std::optional<bool> fast;       ///< --speed: the table speed for this run (unset: the stored one)
     bool verbose = false;
     bool help = false;
 };

@@ -7,6 +7,7 @@
 #include "match/game_handler.hpp"
 #include "match/game_manager.hpp"
 #include "match/opponent_level.hpp"
+#include "match/table_settings.hpp"
 #include "platform/audio.hpp"
 #include "platform/device.hpp"
 #include "platform/headless/harness.hpp"
@@ -167,6 +168,9 @@ int Run(const Options& options) {
         std::chrono::steady_clock::now().time_since_epoch().count()));
     platform::Random::Seed(seed);
     scenes::RegisterAll();
+    if (options.fast) {
+        TableSettings::OverrideTableSpeed(*options.fast ? TableSettings::Speed::Fast : TableSettings::Speed::Normal);
+    }
     if (options.matches) {
         return RunMatches(options, seed, stdout);
     }

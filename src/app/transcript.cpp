@@ -1,6 +1,7 @@
 #include "app/transcript.hpp"
 
 #include "match/game_handler.hpp"
+#include "match/table_settings.hpp"
 #include "platform/world.hpp"
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
@@ -79,11 +80,12 @@ std::string MatchRecorder::TakeTranscript() {
     return text;
 }
 
-double MatchRecorder::Now() const { return m_world != nullptr ? m_world->time() - m_start : 0.0; }
+double MatchRecorder::Now() const { return m_world != nullptr ? (m_world->time() - m_start) / m_speed : 0.0; }
 
 void MatchRecorder::BeginMatch(const platform::World& world, int players, std::uint64_t seed) {
     m_world = &world;
     m_start = world.time();
+    m_speed = static_cast<double>(TableSettings::SpeedFactor());
     const setupTable* table = setupTable::Instance();
     m_table = table != nullptr ? table->InstanceId() : 0;
     m_tally = MatchTally{};

@@ -29,15 +29,16 @@ struct MatchTally {
     int kroshes = 0;
     int cardsDiscarded = 0;
     bool ended = false;
-    double endSeconds = 0.0;  ///< game seconds from the table opening to the match end
+    double endSeconds = 0.0;  ///< seconds of play from the table opening to the match end
     std::vector<int> winners;
     int dorrik = -1;
 };
 
 /// Observes the card table (and the match end) of the open scene: counts tricks, cuts and
 /// discarded cards, and, when given a file, writes every table event as one JSON object per
-/// line, with `t` the game seconds since the table opened and seats as indices of the table's
-/// seats (0 is the user). Registers itself with the table and the match handler while it lives.
+/// line, with `t` the seconds of play since the table opened and seats as indices of the table's
+/// seats (0 is the user). Seconds of play are game seconds divided by the table speed: at Normal
+/// they are the game seconds, at Fast half of them, and a pause adds none. Registers itself with the table and the match handler while it lives.
 class MatchRecorder final : public TableEvents {
 public:
     MatchRecorder();
@@ -60,7 +61,7 @@ public:
     void Watch(const platform::World& world, std::uint64_t seed);
 
     [[nodiscard]] const MatchTally& Tally() const noexcept { return m_tally; }
-    /// Game seconds since the current table opened.
+    /// Seconds of play since the current table opened (game seconds over the table speed).
     [[nodiscard]] double Now() const;
 
     void OnDeal(const std::vector<std::vector<const SingleCardInfo*>>& hands) override;
@@ -81,6 +82,7 @@ private:
     std::ostream* m_out = nullptr;  // where the events go; none when not recording
     const platform::World* m_world = nullptr;
     double m_start = 0.0;
+    double m_speed = 1.0;  // game-time scale of the table being recorded
     std::uint64_t m_table = 0;  // instance id of the table being recorded
     MatchTally m_tally;
 };

@@ -5,6 +5,7 @@
 #include "match/coins.hpp"
 #include "match/game_manager.hpp"
 #include "platform/ad_panels.hpp"
+#include "match/table_settings.hpp"
 #include "platform/device.hpp"
 #include "platform/input.hpp"
 #include "platform/log.hpp"
@@ -91,6 +92,8 @@ std::span<const platform::NamedMethod> GameHandler::NamedMethods() const {
 }
 
 void GameHandler::Awake() {
+    // The table runs at the chosen speed from its first frame.
+    world().SetTimeScale(TableSettings::SpeedFactor());
     Ref<GameHandler> self = this;
     RewardReceivers::Register(RewardReceivers::kMatchDoubleReward, *this, [self] {
         if (GameHandler* handler = self.get()) {
@@ -133,6 +136,9 @@ void GameHandler::AnswerBackKey() {
     if (platform::ConfirmDialog* question = LeaveConfirm.get(); question != nullptr && question->IsOpen()) {
         ButtonPressed();
         question->Cancel();
+    } else if (GameObject* rules = RulesPanel.get(); rules != nullptr && rules->ActiveInHierarchy()) {
+        ButtonPressed();
+        rules->SetActive(false);
     } else if (GameObject* result = GameCompletePanel.get(); result != nullptr && result->ActiveInHierarchy()) {
         GotoHomeScreen();
     } else if (GamePaused) {
@@ -377,7 +383,7 @@ void GameHandler::ClosePauseMenu() {
     // A freeze still pending from an opening less than 0.6 s ago would stop the game again
     // after the menu is gone.
     CancelInvoke("setTimeScalezero");
-    world().SetTimeScale(1.0f);
+    world().SetTimeScale(TableSettings::SpeedFactor());
     if (GameObject* panel = GamePauseScreen.get()) {
         // An opening slide still running would carry the panel back on screen.
         world().tweens().KillAll(*panel);

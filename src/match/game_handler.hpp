@@ -63,8 +63,11 @@ public:
 
     /// Asked before the pause menu's Home and Restart give up the entry fee (none: they act at once).
     platform::Ref<platform::ConfirmDialog> LeaveConfirm;
+    /// How to play, opened over the pause menu; while it is shown the back key closes it alone.
+    platform::Ref<platform::GameObject> RulesPanel;
 
-    /// Registers `GiveReward` as the receiver of the match result's rewarded video.
+    /// Sets the game-time scale to the chosen table speed and registers `GiveReward` as the
+    /// receiver of the match result's rewarded video.
     void Awake() override;
     /// Gives time back if a full-screen ad was holding it.
     void OnDestroy() override;
@@ -100,6 +103,7 @@ public:
     void OpenPauseMenu();
     /// Freezes game time (scheduled 0.6 s after the pause menu opens).
     void setTimeScalezero();
+    /// Closes the pause menu; game time runs again at the chosen table speed.
     void ClosePauseMenu();
     void GotoHomeScreen();
     /// Loads the named scene (a new match at the table).

@@ -10,5 +10,7 @@ bool Input::GetMouseButtonUp(int button) noexcept { return button == 0 && World:
 Vec2 Input::PointerPosition() noexcept { return World::Current().input().pointer; }
 bool Input::BackKey() noexcept { return World::Current().input().backHeld; }
 bool Input::BackKeyDown() noexcept { return World::Current().input().backDown; }
+bool Input::GetKeyDown(Key key) noexcept { return World::Current().input().KeyDown(key); }
+bool Input::EnterDown() noexcept { return World::Current().input().enter; }
 
 }  // namespace platform

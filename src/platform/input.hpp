@@ -6,6 +6,9 @@
 
 namespace platform {
 
+/// Keys of the keyboard play, as bits of `InputState::keysDown`.
+enum class Key : unsigned { Left = 1u, Right = 2u, Up = 4u, Down = 8u, Tab = 16u, Space = 32u };
+
 /// The input of one frame, filled by the back end (or a test) before the frame runs.
 struct InputState {
     bool pointerHeld = false;  ///< primary pointer (first touch or left mouse button) is down
@@ -17,10 +20,16 @@ struct InputState {
     std::string typedText;     ///< UTF-8 text typed during this frame
     bool backspace = false;
     bool enter = false;
+    unsigned keysDown = 0;     ///< `Key` bits of the keys that went down during this frame
+    bool shiftHeld = false;    ///< a shift key is down (Shift+Tab moves focus backwards)
+
+    [[nodiscard]] bool KeyDown(Key key) const noexcept { return (keysDown & static_cast<unsigned>(key)) != 0; }
+    void PressKey(Key key) noexcept { keysDown |= static_cast<unsigned>(key); }
 
     /// Clears the per-frame edges, keeping what is held.
     void ClearEdges() noexcept {
         pointerDown = pointerUp = backDown = backspace = enter = false;
+        keysDown = 0;
         typedText.clear();
     }
 };
@@ -34,6 +43,10 @@ public:
     [[nodiscard]] static Vec2 PointerPosition() noexcept;
     [[nodiscard]] static bool BackKey() noexcept;
     [[nodiscard]] static bool BackKeyDown() noexcept;
+    /// Whether the key went down during this frame.
+    [[nodiscard]] static bool GetKeyDown(Key key) noexcept;
+    /// Whether Enter went down during this frame.
+    [[nodiscard]] static bool EnterDown() noexcept;
 };
 
 }  // namespace platform

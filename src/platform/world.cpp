@@ -408,7 +408,8 @@ void World::Frame(float realSeconds) {
 }
 
 void World::RunInput() {
-    if (m_input.pointerDown || m_input.pointerUp || m_input.backDown || !m_input.typedText.empty()) {
+    if (m_input.pointerDown || m_input.pointerUp || m_input.backDown || m_input.enter || m_input.keysDown != 0 ||
+        !m_input.typedText.empty()) {
         MarkBusy();
     }
     if (m_input.backHeld || m_input.backDown) {

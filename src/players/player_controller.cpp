@@ -40,6 +40,24 @@ void MarkCard(GameObject& card, const char* tag, platform::Color color) {
     }
 }
 
+/// The outline ring of a lifted card: a child drawn over the card's edge, made on first use.
+void SetOutline(GameObject& card, bool shown) {
+    GameObject* ring = card.FindChild("Outline");
+    if (ring == nullptr) {
+        if (!shown) {
+            return;
+        }
+        ring = card.world().Create("Outline", &card);
+        ring->sizeDelta = card.sizeDelta + platform::Vec2{14.0f, 14.0f};
+        auto* image = ring->AddComponent<platform::Image>();
+        image->sprite = "ui/card_outline";
+        image->color = platform::Color::Hex(0xFCC15A);
+        image->raycastTarget = false;
+    }
+    ring->sizeDelta = card.sizeDelta + platform::Vec2{14.0f, 14.0f};
+    ring->SetActive(shown);
+}
+
 void Mark(const std::vector<Ref<GameObject>>& list, const char* tag, platform::Color color) {
     for (const auto& c : list) {
         if (GameObject* card = c.get()) {
@@ -92,6 +110,25 @@ void playerController::Update() {
     if (OwnCards.size() != m_laidOutCount) {
         LayoutHand();
     }
+    if (liftPlayable) {
+        ShowPlayable();
+    }
+}
+
+bool playerController::Lifted(const GameObject& card) const {
+    return liftPlayable && AcceptsTouch() && cardsDecided && card.CompareTag("card");
+}
+
+void playerController::ShowPlayable() {
+    std::vector<const GameObject*> lifted;
+    for (const auto& c : m_row) {
+        if (const GameObject* card = c.get(); card != nullptr && Lifted(*card)) {
+            lifted.push_back(card);
+        }
+    }
+    if (lifted != m_lifted) {
+        LayoutHand();
+    }
 }
 
 void playerController::DevideOwnCards() {
@@ -105,7 +142,7 @@ void playerController::DevideOwnCards() {
             suit->push_back(c);
         }
         if (m_handCardSize.x <= 0.0f) {
-            m_handCardSize = card->sizeDelta;
+            m_handCardSize = card->sizeDelta * handCardScale;
         }
     }
 }
@@ -196,6 +233,7 @@ void playerController::ThrowCard() {
 
 void playerController::PlayCard(GameObject* card) {
     setupTable* table = setupTable::Instance();
+    SetOutline(*card, false);
     auto* info = card->GetComponent<SingleCardInfo>();
     info->active = true;
     MyTurn = false;
@@ -339,6 +377,7 @@ void playerController::LayoutHand() {
         return;
     }
     const platform::Vec2 size = m_handCardSize.x > 0.0f ? m_handCardSize : row.front()->sizeDelta;
+    m_lifted.clear();
     const std::size_t n = row.size();
     m_spacing = n > 1 ? std::min(size.x * 0.9f, (kHandRowWidth - size.x) / static_cast<float>(n - 1)) : size.x;
     const float first = -m_spacing * static_cast<float>(n - 1) * 0.5f;
@@ -352,7 +391,12 @@ void playerController::LayoutHand() {
         // redirected. A card new to the row (dealt, or taken back from a cut pile, which has
         // flown to the hand already) is put straight in its place, so it can be touched there
         // at once.
-        const platform::Vec2 target{first + m_spacing * static_cast<float>(i), 0.0f};
+        const bool lifted = Lifted(*card);
+        if (lifted) {
+            m_lifted.push_back(card);
+        }
+        SetOutline(*card, lifted);
+        const platform::Vec2 target{first + m_spacing * static_cast<float>(i), lifted ? kLift : 0.0f};
         tweens.KillAll(*card);
         if (!Contains(m_row, card)) {
             card->anchoredPosition = target;

@@ -58,6 +58,12 @@ private:
 public:
     /// Tint of the cards that may not be played.
     platform::Color colorhint{0.55f, 0.55f, 0.55f, 1.0f};
+    /// Size of the hand's cards against the size they are dealt at (the larger-cards option).
+    float handCardScale = 1.0f;
+    /// In the user's turn the playable cards also stand out of the row with an outline.
+    bool liftPlayable = false;
+    /// Canvas units a playable card stands out of the row.
+    static constexpr float kLift = 34.0f;
 
     /// Shows the profile name and takes the hit tester.
     void Start() override;
@@ -96,7 +102,14 @@ private:
     /// Whether the hand's suit lists hold a card of `suit`.
     [[nodiscard]] bool HoldsSuit(CardType suit) const;
 
+    /// Whether a card of the row stands out as playable now.
+    [[nodiscard]] bool Lifted(const platform::GameObject& card) const;
+    /// Lifts and outlines the playable cards (or lowers them all) when that changed.
+    void ShowPlayable();
+
     std::size_t m_laidOutCount = static_cast<std::size_t>(-1);
+    /// The cards standing out of the row as last laid out.
+    std::vector<const platform::GameObject*> m_lifted;
     /// The cards of the row as last laid out, left to right.
     std::vector<platform::Ref<platform::GameObject>> m_row;
     platform::Vec2 m_handCardSize;

@@ -1,6 +1,7 @@
 #include "match/game_handler.hpp"
 #include "match/game_manager.hpp"
 #include "match/opponent_level.hpp"
+#include "match/table_settings.hpp"
 #include "platform/tween.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
@@ -9,6 +10,7 @@
 #include "players/player_controller.hpp"
 #include "rules/card.hpp"
 #include "profile/save_data.hpp"
+#include "scenes/how_to_play.hpp"
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "scenes/ui_kit.hpp"
@@ -34,6 +36,8 @@ constexpr Vec2 kUserAvatar{-836.0f, -364.0f};
 constexpr Vec2 kDiscardSpot{640.0f, -190.0f};
 constexpr Vec2 kCardSize{120.0f, 160.0f};
 constexpr Vec2 kNullCardSize{100.0f, 136.0f};
+/// Size of the hand's cards with the larger-cards option, against the table's own.
+constexpr float kLargeHandScale = 1.3f;
 /// Where the pause panel rests off screen; it slides in to x = -341.
 constexpr Vec2 kPauseRest{-1275.0f, 0.0f};
 
@@ -302,6 +306,8 @@ void BuildUserSeat(World& world, GameObject* canvas, GameObject* pile, setupTabl
     pc->MyCardPlace = ui::Rect(world, pile, "CardPlace 0", CardSpotFor({0, kUserSeat.y}) - kTableCentre, kCardSize);
     pc->MyKroshCollecterPlace = ui::Rect(world, seatObject, "KroshCollecter", {0, 0}, {120, 160});
     pc->colorhint = Color{0.36f, 0.36f, 0.40f, 1.0f};
+    pc->handCardScale = TableSettings::LargeCards() ? kLargeHandScale : 1.0f;
+    pc->liftPlayable = TableSettings::LiftPlayable();
 
     // Avatar, name and count sit to the left of the hand, on the canvas (not under the seat, so
     // the hand's layout owns every child of the row).
@@ -319,7 +325,7 @@ void BuildDeck(World& world, GameObject* canvas, setupTable& table) {
     GameObject* deck = Hidden(ui::Rect(world, canvas, "Deck", kTableCentre, kCardSize));
     for (const rules::Card& face : rules::StandardDeck()) {
         const std::string key = rules::CardText(face);
-        GameObject* card = ui::Picture(world, deck, key, "cards/" + key, {0, 0}, kCardSize);
+        GameObject* card = ui::Picture(world, deck, key, TableSettings::CardSprite(key), {0, 0}, kCardSize);
         auto* info = card->AddComponent<SingleCardInfo>();
         info->Type = face.Type;
         info->Name = face.Name;
@@ -409,6 +415,20 @@ void BuildOverlay(World& world, GameHandler& handler, const char* scene) {
     });
     // Above the pause menu, below the result panel.
     handler.LeaveConfirm = ui::MakeConfirmDialog(world, "LeaveConfirm", "Are you sure?", "Yes", "No", 15);
+    // How to play opens over the pause menu and closes back to it.
+    HowToPlay* rules = BuildHowToPlayOverlay(world, overlay);
+    handler.RulesPanel = rules->root;
+    const Ref<HowToPlay> pager = rules;
+    Button* learn = ui::MakeButton(world, pausePanel, "HowToPlay", "ui/button_gold", {0, -285}, {420, 100},
+                                   "How to play", 40);
+    learn->AddListener([h, pager] {
+        if (h) {
+            h->ButtonPressed();
+        }
+        if (HowToPlay* p = pager.get()) {
+            p->Open();
+        }
+    });
 }
 
 /// One column of the result panel: a badge, the avatar, the name and the amount.

@@ -1,3 +1,4 @@
+#include "match/table_settings.hpp"
 #include "menu/orvex_main_menu.hpp"
 #include "minigames/hi_lo_game.hpp"
 #include "minigames/neddle_script.hpp"
@@ -113,8 +114,9 @@ void BuildHiLo(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     for (CardType suit : kSuits) {
         int power = 2;
         for (CardName rank : kRanksUp) {
-            const std::string key = std::string("cards/") + CardRankKey(rank) + CardSuitKey(suit);
-            GameObject* card = ui::Picture(world, spot2, key, key, {0, 0}, kCardSize);
+            const std::string face = std::string(CardRankKey(rank)) + CardSuitKey(suit);
+            GameObject* card =
+                ui::Picture(world, spot2, "cards/" + face, TableSettings::CardSprite(face), {0, 0}, kCardSize);
             card->GetComponent<Image>()->raycastTarget = false;
             auto* info = card->AddComponent<SingleCardInfo>();
             info->Type = suit;

@@ -1,7 +1,9 @@
 #include "match/game_manager.hpp"
 #include "match/opponent_level.hpp"
+#include "match/table_settings.hpp"
 #include "menu/orvex_main_menu.hpp"
 #include "profile/save_data.hpp"
+#include "scenes/how_to_play.hpp"
 #include "scenes/main_menu_parts.hpp"
 #include "scenes/main_menu_views.hpp"
 #include "scenes/ui_kit.hpp"
@@ -135,16 +137,20 @@ void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
             pal::Muted, TextAlign::Center, false);
 }
 
+/// One row of the settings: an icon (swapped with the state when `iconOff` is given), a caption
+/// and a toggle that reads `read` and runs `toggle`.
 void Switch(World& world, GameObject* panel, std::string name, std::string caption, float y, std::string iconOn,
-            std::string iconOff, std::function<bool()> read, std::function<void()> toggle) {
-    GameObject* icon = Decoration(world, panel, name + "Icon", iconOn, {-330, y}, {90, 90});
-    auto* iconView = icon->AddComponent<SwitchView>();
-    iconView->image = icon->GetComponent<Image>();
-    iconView->read = read;
-    iconView->onSprite = iconOn;
-    iconView->offSprite = std::move(iconOff);
-    Caption(world, panel, name + "Caption", std::move(caption), {-90, y}, {320, 60}, 44, pal::Cream, TextAlign::Left);
-    Button* button = ActionButton(world, panel, name + "Switch", "ui/toggle_on", {300, y}, {190, 95}, {}, 40,
+            std::string iconOff, std::function<bool()> read, std::function<void()> toggle, Vec2 iconSize = {76, 76}) {
+    GameObject* icon = Decoration(world, panel, name + "Icon", iconOn, {-360, y}, iconSize);
+    if (!iconOff.empty()) {
+        auto* iconView = icon->AddComponent<SwitchView>();
+        iconView->image = icon->GetComponent<Image>();
+        iconView->read = read;
+        iconView->onSprite = iconOn;
+        iconView->offSprite = std::move(iconOff);
+    }
+    Caption(world, panel, name + "Caption", std::move(caption), {-60, y}, {480, 56}, 38, pal::Cream, TextAlign::Left);
+    Button* button = ActionButton(world, panel, name + "Switch", "ui/toggle_on", {330, y}, {160, 80}, {}, 40,
                                   std::move(toggle));
     auto* view = button->gameObject().AddComponent<SwitchView>();
     view->image = button->gameObject().GetComponent<Image>();
@@ -153,18 +159,42 @@ void Switch(World& world, GameObject* panel, std::string name, std::string capti
     view->offSprite = "ui/toggle_off";
 }
 
+/// A settings row kept in the preference store: the toggle flips the stored choice.
+void StoredSwitch(World& world, GameObject* panel, Orvex_MainMenu& menu, std::string name, std::string caption,
+                  float y, std::string icon, bool (*read)(), void (*write)(bool), Vec2 iconSize = {76, 76}) {
+    Switch(world, panel, std::move(name), std::move(caption), y, std::move(icon), {}, read, [&menu, read, write] {
+        menu.ButtonPressed();
+        write(!read());
+    }, iconSize);
+}
+
 void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
-    GameObject* panel = SlidingPanel(world, canvas, "GameSettingScreen", {1645, 0}, {1000, 760}, "SETTINGS");
+    GameObject* panel = SlidingPanel(world, canvas, "GameSettingScreen", {1645, 0}, {1000, 940}, "SETTINGS");
     menu.GameSettingScreen = panel;
     CloseButton(world, panel, "CloseGameSettings", [&menu] { menu.closeGameSettings(); });
 
-    Switch(world, panel, "Sound", "Sound", 170, "icons/sound_on", "icons/sound_off",
+    constexpr float kRow = 96.0f;
+    float y = 300.0f;
+    Switch(world, panel, "Sound", "Sound", y, "icons/sound_on", "icons/sound_off",
            [] { return GameManager::Instance()->SoundOn; }, [&menu] { menu.SoundOnOff(); });
-    Switch(world, panel, "Vibration", "Vibration", 30, "icons/vibration_on", "icons/vibration_off",
+    Switch(world, panel, "Vibration", "Vibration", y -= kRow, "icons/vibration_on", "icons/vibration_off",
            [] { return GameManager::Instance()->VibrationOn; }, [&menu] { menu.VibrationOnOff(); });
+    Switch(world, panel, "FastTable", "Fast table (2x speed)", y -= kRow, "icons/play", {},
+           [] { return TableSettings::TableSpeed() == TableSettings::Speed::Fast; },
+           [&menu] {
+               menu.ButtonPressed();
+               const bool fast = TableSettings::TableSpeed() == TableSettings::Speed::Fast;
+               TableSettings::SetTableSpeed(fast ? TableSettings::Speed::Normal : TableSettings::Speed::Fast);
+           });
+    StoredSwitch(world, panel, menu, "FourColourDeck", "Four-colour deck", y -= kRow, "cards/four/AD",
+                 &TableSettings::FourColourDeck, &TableSettings::SetFourColourDeck, {54, 76});
+    StoredSwitch(world, panel, menu, "LiftPlayable", "Lift playable cards", y -= kRow, "ui/card_outline",
+                 &TableSettings::LiftPlayable, &TableSettings::SetLiftPlayable, {54, 76});
+    StoredSwitch(world, panel, menu, "LargeCards", "Larger cards", y -= kRow, "cards/four/KC",
+                 &TableSettings::LargeCards, &TableSettings::SetLargeCards, {60, 84});
 
     // Resetting loses the profile for good, so it takes a second tap.
-    Button* reset = ui::MakeButton(world, panel, "ResetButton", "ui/button_red", {0, -150}, {520, 104},
+    Button* reset = ui::MakeButton(world, panel, "ResetButton", "ui/button_red", {0, -330}, {520, 96},
                                    "RESET PROGRESS", 38);
     Text* resetLabel = reset->gameObject().FindChild("Label")->GetComponent<Text>();
     const Ref<Text> label(resetLabel);
@@ -183,7 +213,7 @@ void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
         menu.SetupProfileData();
         menu.CheckRewardedVideo();
     });
-    Caption(world, panel, "ResetHint", "Coins, name, avatar and statistics start over.", {0, -250}, {800, 40}, 28,
+    Caption(world, panel, "ResetHint", "Coins, name, avatar and statistics start over.", {0, -405}, {800, 40}, 28,
             pal::Muted, TextAlign::Center, false);
 }
 
@@ -227,23 +257,7 @@ void BuildInfo(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     GameObject* panel = SlidingPanel(world, canvas, "InfoScreen", {-2118, 0}, {1400, 860}, "HOW TO PLAY");
     menu.InfoScreen = panel;
     CloseButton(world, panel, "CloseInfo", [&menu] { menu.closeInfoScreen(); });
-    const std::array<const char*, 6> lines = {
-        "The whole deck is dealt. The ace of spades opens the first trick.",
-        "Follow the led suit while you can; without it, put down any card.",
-        "When everyone has played, the highest card of the led suit leads next.",
-        "From the second trick on, another suit is a Krosh: the holder of the highest "
-        "card of the led suit takes the whole pile.",
-        "Empty your hand to leave the table. The first two out win the prize.",
-        "The last player holding cards is the Dorrik.",
-    };
-    float y = 250;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        Decoration(world, panel, "Bullet" + std::to_string(i), "icons/star", {-590, y}, {44, 44});
-        const bool longLine = std::string(lines[i]).size() > 80;
-        Caption(world, panel, "Rule" + std::to_string(i), lines[i], {40, longLine ? y - 18 : y}, {1160, longLine ? 90.0f : 50.0f},
-                32, pal::Cream, TextAlign::Left, false);
-        y -= longLine ? 110.0f : 80.0f;
-    }
+    BuildHowToPlayPages(world, panel, nullptr);
 }
 
 }  // namespace

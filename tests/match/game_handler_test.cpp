@@ -2,9 +2,11 @@
 
 #include "ads/reward_receivers.hpp"
 #include "match/game_manager.hpp"
+#include "match/table_settings.hpp"
 #include "platform/device.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/log.hpp"
+#include "platform/prefs.hpp"
 #include "platform/storage.hpp"
 #include "platform/tween.hpp"
 #include "platform/world.hpp"
@@ -477,6 +479,30 @@ TEST_F(PauseMenu, LeavingTheTableFromTheMenuUnfreezesAndFadesToTheMainMenu) {
     m_harness->RunFor(1.0);
     EXPECT_EQ(m_world->ActiveScene(), "MainMenu");
     EXPECT_FLOAT_EQ(m_world->timeScale(), 1.0f) << "a pending freeze must not follow into the menu";
+}
+
+TEST_F(PauseMenu, TheTableRunsAtTheChosenSpeedAndResumesAtItAfterAPause) {
+    platform::Prefs::Reload();
+    World::RegisterScene("MainMenu", [](World& w) { w.Create("Menu"); });
+    const struct {
+        TableSettings::Speed speed;
+        float scale;
+    } cases[] = {{TableSettings::Speed::Normal, 1.0f}, {TableSettings::Speed::Fast, 2.0f}};
+    for (const auto& c : cases) {
+        TableSettings::SetTableSpeed(c.speed);
+        Build(3);
+        EXPECT_FLOAT_EQ(m_world->timeScale(), c.scale);
+        m_handler->OpenPauseMenu();
+        m_harness->RunFor(1.0);
+        EXPECT_FLOAT_EQ(m_world->timeScale(), 0.0f);
+        m_handler->ClosePauseMenu();
+        EXPECT_FLOAT_EQ(m_world->timeScale(), c.scale) << "resume returns to the chosen speed, not to 1";
+        m_harness->RunFor(2.0);
+        EXPECT_FLOAT_EQ(m_world->timeScale(), c.scale);
+        m_handler->GotoHomeScreen();
+        EXPECT_FLOAT_EQ(m_world->timeScale(), 1.0f) << "the menus run at their own pace";
+    }
+    platform::Prefs::DeleteKey(TableSettings::kSpeedKey);
 }
 
 TEST_F(PauseMenu, TimedPlayStopsWhileFrozenAndResumesAfterClosing) {

@@ -393,8 +393,16 @@ SUITS = ["S", "C", "D", "H"]
 RANKS = ["A", "K", "Q", "J", "10", "9", "8", "7", "6", "5", "4", "3", "2"]
 
 
+# The four-colour deck: spades black, hearts red, diamonds blue, clubs green.
+CARD_BLUE = "#1c5bc4"
+CARD_GREEN = "#17803d"
+TWO_COLOURS = {"S": CARD_BLACK, "C": CARD_BLACK, "D": CARD_RED, "H": CARD_RED}
+FOUR_COLOURS = {"S": CARD_BLACK, "C": CARD_GREEN, "D": CARD_BLUE, "H": CARD_RED}
+SUIT_COLOURS = dict(TWO_COLOURS)
+
+
 def suit_color(s):
-    return CARD_RED if s in ("D", "H") else CARD_BLACK
+    return SUIT_COLOURS[s]
 
 
 def pip(suit, cx, cy, size, fill=None, rot=False, **kw):
@@ -623,7 +631,7 @@ def ace_center(doc, suit):
     return items
 
 
-def make_card(rank, suit):
+def make_card(rank, suit, folder="cards"):
     doc = Doc(CW, CH)
     doc.add(card_base(doc))
     if rank == "A":
@@ -637,7 +645,7 @@ def make_card(rank, suit):
     idx = card_index(doc, rank, suit)
     doc.add(idx)
     doc.add(g(idx, transform="rotate(180 125 175)"))
-    save("cards/%s%s" % (rank, suit), doc)
+    save("%s/%s%s" % (folder, rank, suit), doc)
 
 
 def card_back_items(doc, x0=0.0, y0=0.0, scale=1.0):
@@ -705,10 +713,21 @@ def make_card_back():
 
 
 def make_cards():
-    for s in SUITS:
-        for r in RANKS:
-            make_card(r, s)
+    for colours, folder in ((FOUR_COLOURS, "cards/four"), (TWO_COLOURS, "cards")):
+        SUIT_COLOURS.clear()
+        SUIT_COLOURS.update(colours)
+        for s in SUITS:
+            for r in RANKS:
+                make_card(r, s, folder)
     make_card_back()
+    make_card_outline()
+
+
+def make_card_outline():
+    """A white ring around a card (drawn tinted behind a playable card of the hand)."""
+    doc = Doc(CW, CH)
+    doc.add(rect(5, 5, CW - 10, CH - 10, CR + 4, fill="none", stroke="#ffffff", stroke_width=10))
+    save("ui/card_outline", doc)
 
 
 # --------------------------------------------------------------------------
@@ -1912,6 +1931,7 @@ def expected_keys():
     for s_ in SUITS:
         for r in RANKS:
             keys["cards/%s%s" % (r, s_)] = (250, 350)
+            keys["cards/four/%s%s" % (r, s_)] = (250, 350)
     keys["cards/back"] = (250, 350)
     for i in range(6):
         keys["table/felt_%d" % i] = (1400, 800)
@@ -1932,6 +1952,7 @@ def expected_keys():
         "white": (16, 16), "glow": (256, 256), "toggle_on": (200, 100), "toggle_off": (200, 100),
         "checkmark": (128, 128), "hilo_hi": (200, 200), "hilo_lo": (200, 200), "ribbon": (900, 140),
         "ad_panel": (1920, 1080), "rank_1": (128, 128), "rank_2": (128, 128), "dorrik_badge": (128, 128),
+        "card_outline": (250, 350),
     }
     for k, v in ui.items():
         keys["ui/" + k] = v

@@ -7,6 +7,7 @@
 #include "app/match_runner.hpp"
 #include "match/game_handler.hpp"
 #include "match/game_manager.hpp"
+#include "match/table_settings.hpp"
 #include "platform/ad_panels.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/prefs.hpp"
@@ -198,6 +199,29 @@ int main(int argc, char** argv) {
 
     s.Open("MainMenu");
     s.Run(1.0);
+    s.Click("GameSettingsButton");
+    s.Run(1.0);
+    s.Save("settings.png");
+
+    // How to play, from the main menu's info button: the first page, the Krosh, the Dorrik.
+    s.Open("MainMenu");
+    s.Run(1.0);
+    s.Click("InfoButton");
+    s.Run(1.0);
+    s.Save("how_to_play.png");
+    s.Click("NextPage");
+    s.Run(0.2);
+    s.Click("NextPage");
+    s.Run(0.2);
+    s.Save("how_to_play_krosh.png");
+    for (int page = 0; page < 3; ++page) {
+        s.Click("NextPage");
+        s.Run(0.2);
+    }
+    s.Save("how_to_play_dorrik.png");
+
+    s.Open("MainMenu");
+    s.Run(1.0);
     s.Click("HiLoButton");
     s.Run(0.8);
     s.Click("StakeInput");
@@ -230,6 +254,24 @@ int main(int argc, char** argv) {
     s.Click("PauseButton");
     s.Run(1.0);
     s.Save("pause.png");
+    s.Click("HowToPlay");
+    s.Run(0.3);
+    s.Click("NextPage");
+    s.Run(0.2);
+    s.Save("pause_how_to_play.png");
+
+    // The same table with the four-colour deck, lifted playable cards and larger cards.
+    TableSettings::SetFourColourDeck(true);
+    TableSettings::SetLiftPlayable(true);
+    TableSettings::SetLargeCards(true);
+    OpenTable(s, 5, seed);
+    s.RunUntil(UsersTurnWithBothKinds, 300.0, "the user's turn with a choice");
+    s.Autoplay(false);
+    s.Run(0.4);
+    s.Save("table_accessible.png");
+    TableSettings::SetFourColourDeck(false);
+    TableSettings::SetLiftPlayable(false);
+    TableSettings::SetLargeCards(false);
 
     OpenTable(s, 5, seed);
     s.RunUntil([] { const GameHandler* h = GameHandler::Instance(); return h && h->KroshImage && h->KroshImage->ActiveSelf(); },

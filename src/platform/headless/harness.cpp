@@ -89,6 +89,19 @@ void Harness::Tap(Vec2 point) {
 
 void Harness::Click(const GameObject& object) { Press(object.Position()); }
 
+void Harness::PressKey(Key key, bool shift) {
+    InputState& in = m_world.input();
+    in.PressKey(key);
+    in.shiftHeld = shift;
+    Step();
+    in.shiftHeld = false;
+}
+
+void Harness::PressEnter() {
+    m_world.input().enter = true;
+    Step();
+}
+
 void Harness::PressBack() {
     InputState& in = m_world.input();
     in.backHeld = true;

@@ -32,6 +32,9 @@ public:
     void PointerDown(Vec2 point);
     void Release();
     void PressBack();
+    /// Presses a key of the keyboard play for one frame (Enter with `enter`).
+    void PressKey(Key key, bool shift = false);
+    void PressEnter();
     void Type(const std::string& text);
 
     void SetSkipIdle(bool skip) noexcept;

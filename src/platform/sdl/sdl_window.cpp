@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace platform::sdl {
 namespace {
@@ -20,6 +21,19 @@ constexpr float kShakePixels = 6.0f;
 constexpr int kIconSize = 64;
 
 bool IsBackKey(SDL_Scancode code) { return code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK; }
+
+/// The keys of the keyboard play.
+std::optional<Key> KeyOf(SDL_Scancode code) {
+    switch (code) {
+        case SDL_SCANCODE_LEFT: return Key::Left;
+        case SDL_SCANCODE_RIGHT: return Key::Right;
+        case SDL_SCANCODE_UP: return Key::Up;
+        case SDL_SCANCODE_DOWN: return Key::Down;
+        case SDL_SCANCODE_TAB: return Key::Tab;
+        case SDL_SCANCODE_SPACE: return Key::Space;
+        default: return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -234,6 +248,9 @@ void SdlWindow::HandleEvent(const SDL_Event& event, InputState& input) {
                 input.backspace = true;
             } else if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) {
                 input.enter = true;
+            } else if (const auto key = KeyOf(code)) {
+                input.shiftHeld = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+                input.PressKey(*key);
             }
             break;
         }

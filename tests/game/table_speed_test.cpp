@@ -1,0 +1,105 @@
+#include "app/match_runner.hpp"
+#include "app/transcript.hpp"
+#include "match/game_manager.hpp"
+#include "match/table_settings.hpp"
+#include "platform/prefs.hpp"
+#include "platform/storage.hpp"
+#include "profile/save_data.hpp"
+#include "scenes/registry.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+/// Whole seeded matches at both table speeds, each with a profile in a folder of its own.
+class TableSpeed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("dk_speed_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        platform::Storage::SetDataFolder(m_folder.string());
+        platform::Prefs::Reload();
+        scenes::RegisterAll();
+        GameManager::ResetForTests();
+        GameManager::Instance()->InitializeGame();
+    }
+    void TearDown() override {
+        TableSettings::OverrideTableSpeed(std::nullopt);
+        platform::Prefs::Reload();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    struct Run {
+        app::MatchReport report;
+        std::vector<nlohmann::json> events;
+    };
+
+    /// One match of `seed` at `players` seats and the given speed, with its transcript.
+    Run Play(TableSettings::Speed speed, int players, std::uint64_t seed) {
+        TableSettings::SetTableSpeed(speed);
+        SaveData::Instance()->UserCoins = 2000;
+        const std::string path = (m_folder / "transcript.jsonl").string();
+        Run run;
+        {
+            app::MatchRecorder recorder;
+            std::string error;
+            EXPECT_TRUE(recorder.OpenTranscript(path, &error)) << error;
+            run.report = app::PlayMatch(players, seed, recorder);
+        }
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            run.events.push_back(nlohmann::json::parse(line));
+        }
+        return run;
+    }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(TableSpeed, FastPlaysTheSameMatchWithEveryTableTimeHalved) {
+    for (const int players : {3, 5}) {
+        SCOPED_TRACE("players " + std::to_string(players));
+        const Run normal = Play(TableSettings::Speed::Normal, players, 41);
+        const Run fast = Play(TableSettings::Speed::Fast, players, 41);
+        ASSERT_TRUE(normal.report.ended);
+        ASSERT_TRUE(fast.report.ended);
+        ASSERT_GT(normal.report.gameSeconds, 30.0);
+        // Half to the rounding of the idle-skipping clock's float frame times (a few microseconds over
+        // minutes): the pop-ins of banners run on real time, so the two clocks skip in other steps.
+        EXPECT_NEAR(fast.report.gameSeconds * 2.0, normal.report.gameSeconds, 1e-5);
+
+        ASSERT_EQ(fast.events.size(), normal.events.size());
+        for (std::size_t i = 0; i < normal.events.size(); ++i) {
+            nlohmann::json a = normal.events[i];
+            nlohmann::json b = fast.events[i];
+            // The transcript prints three decimals, so a half is within half a thousandth.
+            EXPECT_NEAR(b["t"].get<double>() * 2.0, a["t"].get<double>(), 0.0011) << a.dump() << " / " << b.dump();
+            a.erase("t");
+            b.erase("t");
+            EXPECT_EQ(a, b) << "event " << i;
+        }
+    }
+}
+
+TEST_F(TableSpeed, NormalIsTheDefaultAndTheCommandLineOverridesTheStoredChoice) {
+    EXPECT_EQ(TableSettings::TableSpeed(), TableSettings::Speed::Normal);
+    EXPECT_FLOAT_EQ(TableSettings::SpeedFactor(), 1.0f);
+    TableSettings::SetTableSpeed(TableSettings::Speed::Fast);
+    platform::Prefs::Reload();
+    EXPECT_FLOAT_EQ(TableSettings::SpeedFactor(), 2.0f) << "the choice is kept in the preference store";
+    TableSettings::OverrideTableSpeed(TableSettings::Speed::Normal);
+    EXPECT_FLOAT_EQ(TableSettings::SpeedFactor(), 1.0f);
+    EXPECT_EQ(platform::Prefs::GetInt(TableSettings::kSpeedKey), 1) << "an override is not stored";
+}
+
+}  // namespace
