@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build and run, if any are missing.
-# Usage: tools/install-deps.sh [--tests|--fuzz]   (--tests adds the test and benchmark libraries,
-# --fuzz the compiler of the fuzz targets)
+# Usage: tools/install-deps.sh [--tests|--fuzz|--web|--web-tests]
+#   --tests      adds the test and benchmark libraries
+#   --fuzz       adds the compiler of the fuzz targets
+#   --web        the browser build instead: Emscripten and what builds its libraries from
+#                Debian's source packages (dpkg-dev unpacks them)
+#   --web-tests  the browser build and what tests it: chromium, and npm for puppeteer-core
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
           nlohmann-json3-dev libssl-dev zlib1g-dev fonts-dejavu-core)
-if [[ "${1:-}" == "--tests" ]]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth)
-elif [[ "${1:-}" == "--fuzz" ]]; then
-    packages+=(clang)
-fi
+case "${1:-}" in
+    --tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth) ;;
+    --fuzz) packages+=(clang) ;;
+    --web|--web-tests)
+        packages=(cmake make emscripten dpkg-dev fonts-dejavu-core)
+        if [[ "$1" == "--web-tests" ]]; then
+            packages+=(chromium)
+            # npm comes with some node builds and as its own package with Debian's.
+            command -v npm >/dev/null 2>&1 || packages+=(npm)
+        fi
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,23 +1,13 @@
 #include "app/options.hpp"
 
-#include <charconv>
+#include "platform/number_text.hpp"
+
 #include <cmath>
 #include <string_view>
 
 namespace app {
-namespace {
 
-template <class T>
-bool ParseNumber(std::string_view text, T* out) {
-    if (text.empty()) {
-        return false;
-    }
-    const auto* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, *out);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
-}  // namespace
+using platform::ParseNumber;
 
 const char* Usage() {
     return "usage: dorrik [--data-dir DIR] [--seed N] [--headless] [--scene NAME] [--seconds S]\n"

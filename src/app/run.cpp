@@ -96,72 +96,8 @@ int RunHeadless(World& world, const Options& options, const Drivers& drivers) {
     return Screenshot(world, options);
 }
 
-int RunWindow(World& world, const Options& options, const Drivers& drivers) {
-    BenchReport bench;
-    const bool fixedStep = BenchReport::FixedStep();
-    const bool exitAfterMatch = BenchReport::ExitAfterMatch();
-    std::string error;
-    platform::sdl::WindowConfig config;
-    config.verbose = options.verbose;
-    // A fixed step runs as fast as the CPU allows: no vsync, no frame cap.
-    config.vsync = !fixedStep;
-    config.capFrameRate = !fixedStep;
-    auto window = platform::sdl::Window::Open(config, &error);
-    if (!window) {
-        std::fprintf(stderr, "dorrik: could not open the game window: %s\n", error.c_str());
-        return 1;
-    }
-    // The sound device opens once the first frame is on screen: opening it (and loading the
-    // mixer) would only delay that frame, and sources already playing start when it is there.
-    std::unique_ptr<platform::AudioDevice> audio;
-    bool audioTried = false;
-    double gameSeconds = 0.0;
-    window->TakeFrameSeconds();
-    while (!platform::Device::QuitRequested()) {
-        bench.FrameStart();
-        if (!window->PumpEvents(world)) {
-            break;
-        }
-        drivers.BeforeFrame(world);
-        const float frameSeconds = window->TakeFrameSeconds();
-        world.Frame(fixedStep ? 1.0f / 60.0f : frameSeconds);
-        window->Present(world);
-        bench.FrameDone(window->Presented());
-        if (!audioTried) {
-            audioTried = true;
-            audio = platform::sdl::OpenAudio(&error);
-            if (audio) {
-                platform::Audio::SetDevice(audio.get());
-            } else {
-                platform::Log::Warning("no sound device (" + error + "); the game runs muted");
-            }
-        }
-        if (bench.Enabled()) {
-            NoteTable(bench);
-        }
-        gameSeconds += FrameGameSeconds(world);
-        if (options.seconds && gameSeconds >= *options.seconds) {
-            break;
-        }
-        if (exitAfterMatch && ResultPanelShown()) {
-            break;
-        }
-        window->WaitForNextFrame(world);
-    }
-    bench.SetMatchEnded(MatchOnScreen());
-    bench.Write();
-    int status = 0;
-    if (!options.screenshot.empty() && !window->SaveScreenshot(options.screenshot, &error)) {
-        std::fprintf(stderr, "dorrik: could not write the screenshot: %s\n", error.c_str());
-        status = 1;
-    }
-    platform::Audio::SetDevice(nullptr);
-    return status;
-}
-
-}  // namespace
-
-int Run(const Options& options) {
+/// What every run sets up first: the log, the data folder, the random source, the scenes.
+std::uint64_t Setup(const Options& options) {
     platform::Log::SetVerbose(options.verbose);
     platform::Storage::SetDataFolder(options.dataDir.empty() ? platform::Storage::DefaultDataFolder() : options.dataDir);
     const auto seed = options.seed.value_or(static_cast<std::uint64_t>(
@@ -171,29 +107,38 @@ int Run(const Options& options) {
     if (options.fast) {
         TableSettings::OverrideTableSpeed(*options.fast ? TableSettings::Speed::Fast : TableSettings::Speed::Normal);
     }
-    if (options.matches) {
-        return RunMatches(options, seed, stdout);
-    }
+    return seed;
+}
 
+/// The world with its first scene loaded and the drivers beside it.
+struct Game {
+    std::unique_ptr<World> world;
+    Drivers drivers;
+};
+
+/// Opens the first scene the options name; null (the message printed, `*status` set) when it cannot.
+std::unique_ptr<Game> OpenFirstScene(const Options& options, std::uint64_t seed, int* status) {
     const std::string first = options.scene.empty() ? std::string(scenes::kFirstScene) : options.scene;
     if (!World::HasScene(first)) {
         std::fprintf(stderr, "dorrik: unknown scene '%s'\n%s", first.c_str(), Usage());
-        return 2;
+        *status = 2;
+        return nullptr;
     }
-    Drivers drivers;
-    drivers.seed = seed;
+    auto game = std::make_unique<Game>();
+    game->drivers.seed = seed;
     if (!options.transcript.empty()) {
-        drivers.recorder = std::make_unique<MatchRecorder>();
+        game->drivers.recorder = std::make_unique<MatchRecorder>();
         std::string error;
-        if (!drivers.recorder->OpenTranscript(options.transcript, &error)) {
+        if (!game->drivers.recorder->OpenTranscript(options.transcript, &error)) {
             std::fprintf(stderr, "dorrik: %s\n", error.c_str());
-            return 1;
+            *status = 1;
+            return nullptr;
         }
     }
     if (options.autoplay) {
         // On a table being watched the built-in player takes a moment over its hand, as a person would.
-        drivers.autoplay = std::make_unique<AutoPlayer>(seed ^ 0x9E3779B97F4A7C15ull, kWatchedThinkSeconds,
-                                                         options.autoplayLevel);
+        game->drivers.autoplay = std::make_unique<AutoPlayer>(seed ^ 0x9E3779B97F4A7C15ull, kWatchedThinkSeconds,
+                                                               options.autoplayLevel);
     }
     if (IsCardTableScene(first)) {
         // A table opened on its own: the profile it charges is the saved one, as after the menu.
@@ -205,10 +150,156 @@ int Run(const Options& options) {
         GameManager::Instance()->InitializeGame();
         GameManager::Instance()->gamemode = OpponentLevel::FromBots(*options.opponents);
     }
+    game->world = std::make_unique<World>();
+    game->world->LoadSceneNow(first);
+    return game;
+}
 
-    World world;
-    world.LoadSceneNow(first);
-    return options.headless ? RunHeadless(world, options, drivers) : RunWindow(world, options, drivers);
+}  // namespace
+
+struct WindowGame::State {
+    Options options;
+    std::unique_ptr<Game> game;
+    BenchReport bench;
+    bool fixedStep = BenchReport::FixedStep();
+    bool exitAfterMatch = BenchReport::ExitAfterMatch();
+    std::unique_ptr<platform::sdl::Window> window;
+    // The sound device opens once the first frame is on screen (as the next one starts: a
+    // page shows a frame only when its frame callback has returned). Opening it, and loading
+    // the mixer, would only delay that frame; sources already playing start when it is there.
+    std::unique_ptr<platform::AudioDevice> audio;
+    bool audioTried = false;
+    bool presented = false;
+    double gameSeconds = 0.0;
+    bool finished = false;
+};
+
+namespace {
+
+void OpenAudio(WindowGame::State& s) {
+    s.audioTried = true;
+    std::string error;
+    s.audio = platform::sdl::OpenAudio(&error);
+    if (s.audio) {
+        platform::Audio::SetDevice(s.audio.get());
+    } else {
+        platform::Log::Warning("no sound device (" + error + "); the game runs muted");
+    }
+}
+
+}  // namespace
+
+WindowGame::WindowGame(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+
+WindowGame::~WindowGame() {
+    if (m_state->audio) {
+        platform::Audio::SetDevice(nullptr);
+    }
+}
+
+World& WindowGame::world() { return *m_state->game->world; }
+
+std::unique_ptr<WindowGame> WindowGame::Start(const Options& options, int* status) {
+    auto state = std::make_unique<State>();
+    state->options = options;
+    state->game = OpenFirstScene(options, Setup(options), status);
+    if (!state->game) {
+        return nullptr;
+    }
+    std::string error;
+    platform::sdl::WindowConfig config;
+    config.verbose = options.verbose;
+    // A fixed step runs as fast as the CPU allows: no vsync, no frame cap.
+    config.vsync = !state->fixedStep;
+    config.capFrameRate = !state->fixedStep;
+    state->window = platform::sdl::Window::Open(config, &error);
+    if (!state->window) {
+        std::fprintf(stderr, "dorrik: could not open the game window: %s\n", error.c_str());
+        *status = 1;
+        return nullptr;
+    }
+    state->window->TakeFrameSeconds();
+    return std::unique_ptr<WindowGame>(new WindowGame(std::move(state)));
+}
+
+bool WindowGame::Frame(double catchUpSeconds) {
+    State& s = *m_state;
+    World& world = *s.game->world;
+    if (s.finished || platform::Device::QuitRequested()) {
+        return false;
+    }
+    s.bench.FrameStart();
+    if (s.presented && !s.audioTried) {
+        OpenAudio(s);
+    }
+    if (!s.window->PumpEvents(world)) {
+        return false;
+    }
+    const auto goOn = [&s] {
+        const bool timeUp = s.options.seconds && s.gameSeconds >= *s.options.seconds;
+        const bool matchShown = s.exitAfterMatch && ResultPanelShown();
+        return !timeUp && !matchShown && !platform::Device::QuitRequested();
+    };
+    const float frameSeconds = s.window->TakeFrameSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    do {
+        s.game->drivers.BeforeFrame(world);
+        world.Frame(s.fixedStep ? 1.0f / 60.0f : frameSeconds);
+        s.gameSeconds += FrameGameSeconds(world);
+    } while (s.fixedStep && goOn() &&
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < catchUpSeconds);
+    s.window->Present(world);
+    s.bench.FrameDone(s.window->Presented());
+    s.presented = true;
+    if (s.bench.Enabled()) {
+        NoteTable(s.bench);
+    }
+    return goOn();
+}
+
+void WindowGame::WaitForNextFrame() { m_state->window->WaitForNextFrame(*m_state->game->world); }
+
+int WindowGame::Finish() {
+    State& s = *m_state;
+    if (s.finished) {
+        return 0;
+    }
+    s.finished = true;
+    s.bench.SetMatchEnded(MatchOnScreen());
+    s.bench.Write();
+    int status = 0;
+    std::string error;
+    if (!s.options.screenshot.empty() && !s.window->SaveScreenshot(s.options.screenshot, &error)) {
+        std::fprintf(stderr, "dorrik: could not write the screenshot: %s\n", error.c_str());
+        status = 1;
+    }
+    platform::Audio::SetDevice(nullptr);
+    s.audio.reset();
+    return status;
+}
+
+int Run(const Options& options) {
+    if (!options.headless && !options.matches) {
+        int status = 0;
+        const auto game = WindowGame::Start(options, &status);
+        if (!game) {
+            return status;
+        }
+        while (game->Frame()) {
+            game->WaitForNextFrame();
+        }
+        return game->Finish();
+    }
+    const std::uint64_t seed = Setup(options);
+    if (options.matches) {
+        return RunMatches(options, seed, stdout);
+    }
+    int status = 0;
+    const auto game = OpenFirstScene(options, seed, &status);
+    if (!game) {
+        return status;
+    }
+    return RunHeadless(*game->world, options, game->drivers);
 }
 
 }  // namespace app

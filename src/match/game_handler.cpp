@@ -365,12 +365,35 @@ void GameHandler::HideKroshScreen() {
 
 void GameHandler::OpenPauseMenu() {
     ButtonPressed();
+    ShowPauseMenu();
+}
+
+void GameHandler::ShowPauseMenu() {
     SetShown(FadeBackground.get(), true);
     GamePaused = true;
     Invoke("setTimeScalezero", 0.6f);
     if (GameObject* panel = GamePauseScreen.get()) {
         world().tweens().KillAll(*panel);
         world().tweens().AnchorPos(*panel, kPauseShown, 0.5f, true);
+    }
+}
+
+void GameHandler::OnApplicationPause(bool paused) {
+    if (!paused || win || m_matchEnded) {
+        return;
+    }
+    if (!GamePaused) {
+        ShowPauseMenu();
+    }
+    CancelInvoke("setTimeScalezero");
+    setTimeScalezero();
+    if (m_heldByAd) {
+        m_scaleBeforeAd = 0.0f;  // the ad's closing gives back frozen time: the menu is open
+    }
+    // The opening slide runs on game time, which has just stopped: put the panel where it comes to rest.
+    if (GameObject* panel = GamePauseScreen.get()) {
+        world().tweens().KillAll(*panel);
+        panel->anchoredPosition = kPauseShown;
     }
 }
 

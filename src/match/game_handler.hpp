@@ -75,6 +75,10 @@ public:
     /// closes an open question, goes home from the result panel, and otherwise opens or
     /// closes the pause menu.
     void Update() override;
+    /// Going to the background while the match runs: the pause menu opens (without its click)
+    /// with the panel already in place and game time frozen at once, so nothing moves while
+    /// the player is away and the menu is what he finds on coming back.
+    void OnApplicationPause(bool paused) override;
     /// Table opening: shows the stake, charges the entry fee, counts the match and saves.
     void Start() override;
 
@@ -138,6 +142,8 @@ private:
     void FillSlot(const platform::GameObject* player, bool winnerSlot, platform::Text* name, platform::Text* amount,
                   platform::Image* image);
     void LeaveTable(const std::string& scene);
+    /// The pause menu's opening without its sound cue.
+    void ShowPauseMenu();
 
     void HoldTimeUnderAd();
     void AnswerBackKey();

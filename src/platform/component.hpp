@@ -45,6 +45,11 @@ public:
     virtual void OnDestroy() {}
     /// Each physics step while another trigger area overlaps one of this object's areas.
     virtual void OnTriggerStay2D(Collider2D& other) { (void)other; }
+    /// Runs on started, active and enabled components when the application goes to the
+    /// background (`paused` true) or comes back (false); see `World::SetInBackground`. It may
+    /// run between frames, while no frame is due for a long time: whatever must be safe
+    /// before the system ends a backgrounded game has to be done here, not scheduled.
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
 
     /// Starts a timed sequence owned by this component; it runs at once up to its first wait.
     /// Sequences stop when the object is deactivated or destroyed.

@@ -25,6 +25,17 @@ std::function<std::string(std::string_view)>& Fault() {
     return fault;
 }
 
+std::function<void(std::string_view)>& Changed() {
+    static std::function<void(std::string_view)> changed;
+    return changed;
+}
+
+void NotifyChanged(std::string_view name) {
+    if (Changed()) {
+        Changed()(name);
+    }
+}
+
 bool ValidName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
            name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
@@ -154,6 +165,7 @@ bool Storage::WriteAtomic(std::string_view name, std::string_view contents) {
         ::fsync(dir);
         ::close(dir);
     }
+    NotifyChanged(name);
     return true;
 }
 
@@ -161,8 +173,14 @@ bool Storage::Delete(std::string_view name) {
     if (!ValidName(name)) {
         return false;
     }
-    return ::unlink(PathOf(name).c_str()) == 0;
+    if (::unlink(PathOf(name).c_str()) != 0) {
+        return false;
+    }
+    NotifyChanged(name);
+    return true;
 }
+
+void Storage::SetChangeListener(std::function<void(std::string_view)> listener) { Changed() = std::move(listener); }
 
 void Storage::SetWriteFault(std::function<std::string(std::string_view)> fault) { Fault() = std::move(fault); }
 

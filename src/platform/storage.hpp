@@ -33,6 +33,11 @@ public:
     static bool WriteAtomic(std::string_view name, std::string_view contents);
     static bool Delete(std::string_view name);
 
+    /// Called with the file name after each write or delete that succeeded, once the file is
+    /// in place (the browser build copies the folder to the page's lasting storage then).
+    /// Empty function to clear.
+    static void SetChangeListener(std::function<void(std::string_view name)> listener);
+
     /// Test hook: called before each write with the file name; returning a non-empty text makes
     /// the write fail with that cause (for example a simulated full disk). Empty function to clear.
     static void SetWriteFault(std::function<std::string(std::string_view name)> fault);

@@ -1,5 +1,7 @@
 #include "platform/world.hpp"
 
+#include "platform/audio.hpp"
+#include "platform/lifecycle.hpp"
 #include "platform/log.hpp"
 #include "platform/physics2d.hpp"
 #include "platform/screen_fade.hpp"
@@ -405,6 +407,32 @@ void World::Frame(float realSeconds) {
     m_input.ClearEdges();
     m_busy = m_busyNow;
     m_animating = m_animatingNow;
+}
+
+void World::SetInBackground(bool background) {
+    if (background == m_inBackground) {
+        return;
+    }
+    m_inBackground = background;
+    Log::Info(background ? "lifecycle: the game went to the background" : "lifecycle: the game is back in front");
+    MarkBusy();
+    // By index: a hook may create components (they are not told).
+    const std::size_t n = m_components.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = m_components[i];
+        if (c != nullptr && c->m_started && c->isActiveAndEnabled()) {
+            c->OnApplicationPause(background);
+        }
+    }
+    Lifecycle::Notify(background);
+    // Sound stops while nobody is there to hear it; a pause that was already on stays on.
+    if (background && !Audio::Paused()) {
+        Audio::SetPaused(true);
+        m_pausedAudioForBackground = true;
+    } else if (!background && m_pausedAudioForBackground) {
+        Audio::SetPaused(false);
+        m_pausedAudioForBackground = false;
+    }
 }
 
 void World::RunInput() {

@@ -95,6 +95,15 @@ public:
     /// Longest frame time taken as it is (longer frames are cut to it).
     void SetMaxDeltaTime(float seconds) noexcept { m_maxDeltaTime = seconds; }
 
+    // The application's life on the device.
+    /// Reports that the application went to the background (true) or came back (false). On
+    /// a change, every started, active and enabled component's `OnApplicationPause` runs in
+    /// creation order, then the `Lifecycle` listeners; all sound is paused while in the
+    /// background. Reporting the state it is already in does nothing. Call between frames
+    /// (the back ends call it from their event handling, also while no frame runs).
+    void SetInBackground(bool background);
+    [[nodiscard]] bool InBackground() const noexcept { return m_inBackground; }
+
     // The frame.
     /// Runs one frame that lasted `realSeconds` of real time.
     void Frame(float realSeconds);
@@ -190,6 +199,8 @@ private:
     float m_maxDeltaTime = 1.0f / 3.0f;
     std::uint64_t m_frame = 0;
     int m_sceneLoads = 0;
+    bool m_inBackground = false;
+    bool m_pausedAudioForBackground = false;
     int m_building = 0;
     bool m_busy = true;
     bool m_busyNow = false;

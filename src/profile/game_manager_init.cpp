@@ -1,13 +1,32 @@
 #include "match/game_manager.hpp"
 
 #include "match/opponent_level.hpp"
+#include "platform/lifecycle.hpp"
+#include "platform/prefs.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
+
+namespace {
+
+/// A game in the background may be ended by the system without a word: the profile and the
+/// preferences go to disk first (a write that failed earlier is tried again). Before the
+/// profile has been read there is nothing of the player's in memory to write.
+void SaveOnBackground(bool background) {
+    if (!background || !GameManager::Instance()->GameInitialized) {
+        return;
+    }
+    SaveLoadManager::SaveGame();
+    platform::Prefs::Save();
+}
+
+}  // namespace
 
 void GameManager::InitializeGame() {
     if (GameInitialized) {
         return;
     }
+    static const int listener = platform::Lifecycle::AddListener(SaveOnBackground);
+    (void)listener;
     SaveData::InstallDefault();
     SaveLoadManager::LoadGame();
     gamemode = OpponentLevel::Kept();

@@ -4,10 +4,13 @@
 #include "platform/storage.hpp"
 #include "profile/save_data.hpp"
 
-#include <openssl/evp.h>
+// The one-call SHA-256 of libcrypto: the same audited code as the EVP interface without its
+// algorithm-fetching machinery, which would add 1.4 MB to the browser build (deprecated in
+// OpenSSL 3.0 in favour of EVP, still part of its interface).
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 
 #include <array>
-#include <memory>
 
 namespace {
 
@@ -31,13 +34,13 @@ std::string SaveLoadManager::JsonConvertor() { return SaveData::Instance()->Clas
 
 std::string SaveLoadManager::GetHashedData(const std::string& gamedatacontents) {
     const std::string& key = SaveData::Instance()->Password;
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    const bool hashed = context != nullptr && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1 &&
-                        EVP_DigestUpdate(context.get(), gamedatacontents.data(), gamedatacontents.size()) == 1 &&
-                        EVP_DigestUpdate(context.get(), key.data(), key.size()) == 1 &&
-                        EVP_DigestFinal_ex(context.get(), digest.data(), &length) == 1;
+    std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+    const unsigned int length = SHA256_DIGEST_LENGTH;
+    SHA256_CTX context;
+    const bool hashed = SHA256_Init(&context) == 1 &&
+                        SHA256_Update(&context, gamedatacontents.data(), gamedatacontents.size()) == 1 &&
+                        SHA256_Update(&context, key.data(), key.size()) == 1 &&
+                        SHA256_Final(digest.data(), &context) == 1;
     if (!hashed) {
         Log::Error("profile: SHA-256 is unavailable; the save digest cannot be computed");
         return {};

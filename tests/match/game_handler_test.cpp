@@ -3,6 +3,7 @@
 #include "ads/reward_receivers.hpp"
 #include "match/game_manager.hpp"
 #include "match/table_settings.hpp"
+#include "platform/ad_panels.hpp"
 #include "platform/device.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/log.hpp"
@@ -526,6 +527,93 @@ TEST_F(PauseMenu, TimedPlayStopsWhileFrozenAndResumesAfterClosing) {
     m_handler->ClosePauseMenu();
     m_harness->RunFor(1.1);
     EXPECT_TRUE(fired);
+}
+
+/// The game goes to the background at the table (a phone's home screen, a minimised window, a
+/// hidden page): the match waits behind its pause menu and what the player has is on disk.
+class Background : public MatchEnd {
+protected:
+    /// The profile as it was read at start, so saving it is the player's real one.
+    void SetUp() override {
+        MatchEnd::SetUp();
+        GameManager::Instance()->InitializeGame();
+    }
+    [[nodiscard]] std::string SavedFile() const {
+        return platform::Storage::Read(SaveLoadManager::kFileName).value_or("");
+    }
+};
+
+TEST_F(Background, MidMatchTheMenuIsThereAtOnceWithTimeFrozenAndTheProfileSaved) {
+    Build(3);
+    Profile().UserCoins = 4321;  // in memory only, as between two saves
+    std::filesystem::remove(m_folder / platform::Prefs::kFileName);
+    m_world->SetInBackground(true);
+    EXPECT_TRUE(m_handler->GamePaused);
+    EXPECT_TRUE(m_handler->FadeBackground->ActiveSelf());
+    EXPECT_FLOAT_EQ(m_world->timeScale(), 0.0f);
+    EXPECT_EQ(m_handler->GamePauseScreen->anchoredPosition, (platform::Vec2{-341, 0}));
+    EXPECT_NE(SavedFile().find("\"UserCoins\": 4321"), std::string::npos) << SavedFile();
+    EXPECT_TRUE(std::filesystem::exists(m_folder / platform::Prefs::kFileName));
+
+    m_harness->RunFor(3.0);  // a window minimised on the desktop goes on running frames
+    m_world->SetInBackground(false);
+    m_harness->RunFor(3.0);
+    EXPECT_TRUE(m_handler->GamePaused) << "the player comes back to the pause menu";
+    EXPECT_FLOAT_EQ(m_world->timeScale(), 0.0f);
+    EXPECT_EQ(m_handler->GamePauseScreen->anchoredPosition, (platform::Vec2{-341, 0}));
+    m_handler->ClosePauseMenu();
+    EXPECT_FLOAT_EQ(m_world->timeScale(), 1.0f);
+}
+
+TEST_F(Background, AMenuOpenedByHandIsKeptAndFrozenAtOnce) {
+    Build(3);
+    m_handler->OpenPauseMenu();
+    m_harness->RunFor(0.2);  // still sliding, not yet frozen
+    m_world->SetInBackground(true);
+    EXPECT_TRUE(m_handler->GamePaused);
+    EXPECT_FLOAT_EQ(m_world->timeScale(), 0.0f);
+    EXPECT_EQ(m_handler->GamePauseScreen->anchoredPosition, (platform::Vec2{-341, 0}));
+    m_world->SetInBackground(false);
+    m_handler->ClosePauseMenu();
+    m_harness->RunFor(1.0);
+    EXPECT_FLOAT_EQ(m_world->timeScale(), 1.0f) << "no freeze left pending from the opening";
+}
+
+TEST_F(Background, AnAdClosedAfterComingBackLeavesTheMenuFrozen) {
+    Build(3);
+    platform::AdPanel* ad = platform::AdPanel::Open(*m_world, {});
+    m_harness->Step();
+    m_world->SetInBackground(true);
+    m_world->SetInBackground(false);
+    m_harness->RunFor(2.5);  // until the close button is there
+    ad->Close();
+    m_harness->RunFor(1.0);
+    EXPECT_TRUE(m_handler->GamePaused);
+    EXPECT_FLOAT_EQ(m_world->timeScale(), 0.0f);
+}
+
+TEST_F(Background, AfterTheMatchEndedNoPauseMenuOpensButTheResultIsSaved) {
+    Build(3);
+    Deal(1, 3);
+    Deal(2, 5);
+    GoOut(0);
+    GoOut(1);
+    m_handler->ShowGameCompletePAnel();
+    const int coins = Profile().UserCoins;
+    Profile().UserCoins = coins + 7;
+    m_world->SetInBackground(true);
+    EXPECT_FALSE(m_handler->GamePaused);
+    EXPECT_FALSE(m_handler->FadeBackground->ActiveSelf());
+    EXPECT_FLOAT_EQ(m_world->timeScale(), 1.0f);
+    EXPECT_NE(SavedFile().find("\"UserCoins\": " + std::to_string(coins + 7)), std::string::npos);
+}
+
+TEST_F(Background, BeforeTheProfileIsReadNothingIsWritten) {
+    GameManager::ResetForTests();  // as on the splash screen of a fresh launch
+    std::filesystem::remove_all(m_folder);
+    World world;
+    world.SetInBackground(true);
+    EXPECT_FALSE(std::filesystem::exists(m_folder / SaveLoadManager::kFileName));
 }
 
 class TableCues : public MatchEnd {};

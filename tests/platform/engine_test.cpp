@@ -1,4 +1,6 @@
+#include "platform/audio.hpp"
 #include "platform/headless/harness.hpp"
+#include "platform/lifecycle.hpp"
 #include "platform/log.hpp"
 #include "platform/screen_fade.hpp"
 #include "platform/tween.hpp"
@@ -31,6 +33,7 @@ public:
     void Update() override { ++updates; }
     void OnDisable() override { Note("disable"); }
     void OnDestroy() override { Note("destroy"); }
+    void OnApplicationPause(bool paused) override { Note(paused ? "background" : "front"); }
 
     Task ZeroWait() {
         co_await WaitForSeconds(0.0f);
@@ -199,6 +202,49 @@ TEST(Lifecycle, HooksRunInOrderAndStartOnlyBeforeTheFirstTick) {
     world.Destroy(o);
     h.Step();
     EXPECT_EQ(journal, (std::vector<std::string>{"p:awake", "p:enable", "p:start", "p:disable", "p:destroy"}));
+}
+
+TEST(Lifecycle, BackgroundReachesStartedActiveComponentsThenTheListenersOncePerChange) {
+    std::vector<std::string> journal;
+    World world;
+    Harness h(world);
+    for (const char* name : {"first", "idle", "second"}) {
+        world.Create(name)->AddComponent<Probe>()->journal = &journal;
+    }
+    world.Find("idle")->SetActive(false);
+    h.Step();
+    auto* late = world.Create("unstarted")->AddComponent<Probe>();  // no Start yet: not told
+    late->journal = &journal;
+    journal.clear();
+    const int listener = Lifecycle::AddListener([&](bool background) {
+        journal.push_back(std::string("listener:") + (background ? "background" : "front"));
+    });
+
+    world.SetInBackground(true);
+    world.SetInBackground(true);  // a repeated report changes nothing
+    EXPECT_TRUE(world.InBackground());
+    EXPECT_TRUE(Audio::Paused());
+    world.SetInBackground(false);
+    world.SetInBackground(false);
+    EXPECT_FALSE(Audio::Paused());
+    Lifecycle::RemoveListener(listener);
+    h.Step();
+    world.SetInBackground(true);
+    world.SetInBackground(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"first:background", "second:background", "listener:background",
+                                                 "first:front", "second:front", "listener:front",
+                                                 "unstarted:start", "first:background", "second:background", "unstarted:background",
+                                                 "first:front", "second:front", "unstarted:front"}))
+        << "the unstarted one hears only once started";
+}
+
+TEST(Lifecycle, ComingBackLeavesASoundPauseThatWasOnBefore) {
+    World world;
+    Audio::SetPaused(true);
+    world.SetInBackground(true);
+    world.SetInBackground(false);
+    EXPECT_TRUE(Audio::Paused());
+    Audio::SetPaused(false);
 }
 
 void BuildSceneA(World& world) {

@@ -19,6 +19,13 @@ struct Loaded {
     bool ok = false;
 
     Loaded() {
+#ifdef __EMSCRIPTEN__
+        // A page loads no libraries at run time: the browser build links SDL_mixer in.
+        table = MixerLibrary{&Mix_OpenAudio, &Mix_CloseAudio, &Mix_AllocateChannels, &Mix_LoadWAV_RW,
+                             &Mix_FreeChunk, &Mix_PlayChannelTimed, &Mix_HaltChannel, &Mix_Volume,
+                             &Mix_Pause, &Mix_Resume, &Mix_Playing};
+        ok = true;
+#else
         void* library = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
         if (library == nullptr) {
             error = std::string("cannot load SDL_mixer: ") + SDL_GetError();
@@ -35,6 +42,7 @@ struct Loaded {
         if (!ok) {
             error = std::string("SDL_mixer lacks a function: ") + SDL_GetError();
         }
+#endif
     }
 };
 

@@ -35,6 +35,42 @@ std::optional<Key> KeyOf(SDL_Scancode code) {
     }
 }
 
+/// Whether an event moves the game to the background (true) or back in front (false): a
+/// phone's app events, and a window minimised or hidden (a hidden page in the browser).
+std::optional<bool> BackgroundChange(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            return true;
+        case SDL_APP_DIDENTERFOREGROUND:
+            return false;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    return true;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    return false;
+                default:
+                    return std::nullopt;
+            }
+        default:
+            return std::nullopt;
+    }
+}
+
+#ifdef __EMSCRIPTEN__
+/// In the browser a hidden page gets no frames until it is shown again, so the change is
+/// acted on when the page reports it, not when the next frame reads the queue.
+int WatchBackground(void* /*unused*/, SDL_Event* event) {
+    if (const auto background = BackgroundChange(*event); background && World::Exists()) {
+        World::Current().SetInBackground(*background);
+    }
+    return 0;
+}
+#endif
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowConfig& config, std::string* error) {
@@ -66,8 +102,14 @@ bool SdlWindow::Init(std::string* error) {
         return fail("cannot start the video system");
     }
     m_videoStarted = true;
+#ifdef __EMSCRIPTEN__
+    // The canvas takes the page's size and draws at the screen's own pixel density.
+    constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+    constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE;
+#endif
     m_window.reset(SDL_CreateWindow(m_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    m_config.width, m_config.height, SDL_WINDOW_RESIZABLE));
+                                    m_config.width, m_config.height, kWindowFlags));
     if (!m_window) {
         return fail("cannot create the window");
     }
@@ -102,6 +144,9 @@ bool SdlWindow::Init(std::string* error) {
         }
     };
     Device::SetHooks(std::move(hooks));
+#ifdef __EMSCRIPTEN__
+    SDL_AddEventWatch(WatchBackground, nullptr);
+#endif
     m_frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     m_lastTake = SDL_GetPerformanceCounter();
     m_lastPresent = m_lastTake;
@@ -109,6 +154,9 @@ bool SdlWindow::Init(std::string* error) {
 }
 
 SdlWindow::~SdlWindow() {
+#ifdef __EMSCRIPTEN__
+    SDL_DelEventWatch(WatchBackground, nullptr);
+#endif
     Device::SetHooks({});
     m_haptic.reset();
     m_drawer.reset();
@@ -125,6 +173,7 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::LoadIcon() {
+#ifndef __EMSCRIPTEN__  // a page has no window icon: the browser shows the page's own
     const FileRead read = FileReader::ReadLogged(Resources::AssetPath("app/icon.svg"), FileKind::Picture, "window icon");
     if (!read.Ok()) {
         return;
@@ -137,6 +186,7 @@ void SdlWindow::LoadIcon() {
     if (icon) {
         SDL_SetWindowIcon(m_window.get(), icon.get());
     }
+#endif
 }
 
 void SdlWindow::OpenHaptic() {
@@ -179,6 +229,11 @@ bool SdlWindow::PumpEvents(World& world) {
     InputState& input = world.input();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
+#ifndef __EMSCRIPTEN__
+        if (const auto background = BackgroundChange(event)) {
+            world.SetInBackground(*background);
+        }
+#endif
         HandleEvent(event, input);
     }
     UpdateCursor(world);

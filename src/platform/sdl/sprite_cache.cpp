@@ -2,12 +2,12 @@
 
 #include "platform/file_reader.hpp"
 #include "platform/log.hpp"
+#include "platform/number_text.hpp"
 #include "platform/resources.hpp"
 
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <tuple>
@@ -47,8 +47,7 @@ float SvgAttribute(std::string_view tag, std::string_view name) {
         value.remove_suffix(2);
     }
     float number = 0.0f;
-    const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    return error == std::errc() && rest == value.data() + value.size() && number > 0.0f ? number : 0.0f;
+    return ParseNumber(value, &number) && number > 0.0f ? number : 0.0f;
 }
 
 /// The picture's own size as the SVG loader takes it (the root's width and height), so that

@@ -124,6 +124,29 @@ TEST_F(SdlWindowTest, QuitEndsThePump) {
     EXPECT_FALSE(window->PumpEvents(world));
 }
 
+TEST_F(SdlWindowTest, AppAndWindowEventsMoveTheGameToTheBackgroundAndBack) {
+    struct Case {
+        Uint32 type;
+        Uint8 windowEvent;
+        bool background;
+    };
+    const Case cases[] = {{SDL_APP_WILLENTERBACKGROUND, 0, true},     {SDL_APP_DIDENTERFOREGROUND, 0, false},
+                          {SDL_APP_DIDENTERBACKGROUND, 0, true},      {SDL_WINDOWEVENT, SDL_WINDOWEVENT_SHOWN, false},
+                          {SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, true},
+                          {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, true},  // changes nothing
+                          {SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, false},
+                          {SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN, true},
+                          {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED, true}};  // neither
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = c.type;
+        e.window.event = c.windowEvent;
+        SDL_PushEvent(&e);
+        ASSERT_TRUE(window->PumpEvents(world));
+        EXPECT_EQ(world.InBackground(), c.background) << c.type << " " << static_cast<int>(c.windowEvent);
+    }
+}
+
 TEST_F(SdlWindowTest, ScreenshotHoldsThePresentedFrame) {
     GameObject* box = world.Create("Box");
     box->sizeDelta = {kCanvasWidth, kCanvasHeight};

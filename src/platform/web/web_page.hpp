@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform::web {
+
+/// The game's page in the browser: the data folder kept in the page's IndexedDB, and the
+/// few things the page shows around the game's canvas.
+class WebPage final {
+public:
+    /// Creates `folder`, mounts the IndexedDB file system on it and copies what the page
+    /// kept there into it. `done` runs once that has finished (true) or failed (false: the
+    /// browser keeps nothing for this page, and the game runs with what it writes this time).
+    static void MountDataFolder(const std::string& folder, std::function<void(bool kept)> done);
+    /// Copies the data folder out to IndexedDB. Calls made while a copy is under way are
+    /// folded into one more copy after it, so the last state always gets there.
+    static void PersistDataFolder();
+
+    /// Tells the page that the game's first frame is on screen.
+    static void FirstFrameShown();
+    /// Shows a message over the canvas instead of the game (the game could not start).
+    static void ShowError(const std::string& message);
+    /// Tells the page that the game has ended (the player quit): it offers to start again.
+    static void GameEnded();
+};
+
+}  // namespace platform::web
