@@ -12,7 +12,7 @@ using platform::ParseNumber;
 const char* Usage() {
     return "usage: dorrik [--data-dir DIR] [--seed N] [--headless] [--scene NAME] [--seconds S]\n"
            "              [--screenshot FILE] [--autoplay [easy|medium|hard]] [--players 3|4|5]\n"
-           "              [--matches N] [--opponents easy|medium|hard] [--jobs N]\n"
+           "              [--matches N] [--opponents easy|medium|hard] [--jobs N] [--level N]\n"
            "              [--transcript FILE] [--speed normal|fast] [--verbose] [--help]\n";
 }
 
@@ -94,6 +94,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return fail("dorrik: --players must be 3, 4 or 5, got '" + v + "'");
             }
             o.players = p;
+        } else if (arg == "--level") {
+            int n = 0;
+            if (!value(&v) || !ParseNumber(v, &n) || n < 1 || n > kLevels) {
+                return fail("dorrik: --level needs a level from 1 to " + std::to_string(kLevels) + ", got '" + v + "'");
+            }
+            o.level = n;
         } else if (arg == "--matches") {
             int n = 0;
             if (!value(&v) || !ParseNumber(v, &n) || n < 1) {
@@ -113,6 +119,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else {
             return fail("dorrik: unknown option '" + arg + "'");
         }
+    }
+    if (o.level && (o.matches || !o.scene.empty())) {
+        return fail("dorrik: --level opens its own table; it goes with neither --matches nor --scene");
     }
     if (o.jobs && !o.matches) {
         return fail("dorrik: --jobs applies only to --matches");

@@ -23,11 +23,15 @@ struct Options {
     std::optional<int> matches;
     std::optional<bots::Level> opponents;  ///< empty: the kept choice
     std::optional<int> jobs;               ///< parallel workers of `--matches`; empty: one per core
+    std::optional<int> level;              ///< a level of the level mode to open at once (1 to 10)
     std::string transcript;
     std::optional<bool> fast;       ///< --speed: the table speed for this run (unset: the stored one)
     bool verbose = false;
     bool help = false;
 };
+
+/// Levels of the level mode (`--level`).
+inline constexpr int kLevels = 10;
 
 /// The most parallel workers `--jobs` takes.
 inline constexpr int kMaxJobs = 256;

@@ -4,6 +4,9 @@
 #include "app/bench_report.hpp"
 #include "app/match_runner.hpp"
 #include "app/transcript.hpp"
+#include "levelkit/level_match.hpp"
+#include "levelkit/level_progress.hpp"
+#include "levelkit/orvex_game_controller.hpp"
 #include "match/game_handler.hpp"
 #include "match/game_manager.hpp"
 #include "match/opponent_level.hpp"
@@ -16,9 +19,11 @@
 #include "platform/sdl/sdl_backend.hpp"
 #include "platform/storage.hpp"
 #include "platform/world.hpp"
+#include "profile/save_data.hpp"
 #include "scenes/registry.hpp"
 #include "table/setup_table.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -84,14 +89,40 @@ int Screenshot(World& world, const Options& options) {
     return 0;
 }
 
+/// The level's match once its result is recorded, else null.
+const LevelMatch* RecordedLevelMatch(const World& world) {
+    const LevelMatch* match = world.FindObjectOfType<LevelMatch>();
+    return match != nullptr && match->recorded ? match : nullptr;
+}
+
+/// How a `--level` run ended, as one JSON line.
+void ReportLevel(const World& world, int level) {
+    const LevelMatch* match = RecordedLevelMatch(world);
+    if (match == nullptr) {
+        std::printf("{\"level\":%d,\"ended\":false}\n", level);
+    } else {
+        std::printf("{\"level\":%d,\"ended\":true,\"passed\":%s,\"place\":%d,\"unlocked\":%d}\n", level,
+                    match->passed ? "true" : "false", match->place, SaveData::Instance()->LevelUnlocked);
+    }
+    std::fflush(stdout);
+}
+
 int RunHeadless(World& world, const Options& options, const Drivers& drivers) {
     platform::Harness harness(world);
     double gameSeconds = 0.0;
-    const double limit = options.seconds.value_or(10.0);
+    // A level runs until its match has ended, unless told otherwise.
+    const bool untilLevelEnds = options.level && !options.seconds;
+    const double limit = options.seconds.value_or(untilLevelEnds ? kStuckAfterSeconds : 10.0);
     while (gameSeconds < limit - 1e-9 && !platform::Device::QuitRequested()) {
         drivers.BeforeFrame(world);
         harness.Step();
         gameSeconds += FrameGameSeconds(world);
+        if (untilLevelEnds && RecordedLevelMatch(world) != nullptr) {
+            break;
+        }
+    }
+    if (options.level) {
+        ReportLevel(world, *options.level);
     }
     return Screenshot(world, options);
 }
@@ -118,7 +149,23 @@ struct Game {
 
 /// Opens the first scene the options name; null (the message printed, `*status` set) when it cannot.
 std::unique_ptr<Game> OpenFirstScene(const Options& options, std::uint64_t seed, int* status) {
-    const std::string first = options.scene.empty() ? std::string(scenes::kFirstScene) : options.scene;
+    if (options.level) {
+        GameManager* gm = GameManager::Instance();
+        gm->InitializeGame();
+        if (!levels::IsOpen(*options.level)) {
+            std::fprintf(stderr, "dorrik: level %d is locked; levels 1 to %d are open\n", *options.level,
+                         std::min(SaveData::Instance()->LevelUnlocked, kLevels));
+            *status = 2;
+            return nullptr;
+        }
+        gm->CurrentGameMode = GameMode::LevelMode;
+        gm->CurrentLevel = *options.level;
+        // As when the level is chosen on the level selection screen.
+        gm->SessionStartScene = Scenes::LevelSelection;
+    }
+    const std::string first = options.level          ? std::string(SceneName(Scenes::GamePlay))
+                              : options.scene.empty() ? std::string(scenes::kFirstScene)
+                                                      : options.scene;
     if (!World::HasScene(first)) {
         std::fprintf(stderr, "dorrik: unknown scene '%s'\n%s", first.c_str(), Usage());
         *status = 2;
@@ -152,6 +199,12 @@ std::unique_ptr<Game> OpenFirstScene(const Options& options, std::uint64_t seed,
     }
     game->world = std::make_unique<World>();
     game->world->LoadSceneNow(first);
+    if (options.level && (options.headless || options.autoplay)) {
+        // Nobody reads the brief of a level played by the built-in player.
+        if (auto* controller = game->world->FindObjectOfType<Orvex_GameController>()) {
+            controller->HideLevelBrief();
+        }
+    }
     return game;
 }
 

@@ -46,6 +46,8 @@ void Orvex_GameController::Update() {
         ResumeGame();
     } else if (shown(Interface.LevelBrief)) {
         HideLevelBrief();
+    } else if (shown(Interface.GameComplete)) {
+        LoadPreviousLevel();  // on the result, back is the way out
     } else {
         PauseGame();
     }

@@ -20,7 +20,8 @@ public:
     /// scene's mode when the scene was opened without going through a mode choice.
     void Start() override;
     /// The back key: closes the settings or the pause panel (or the briefing) when one shows,
-    /// and opens the pause panel when none does.
+    /// leaves the level from its result panel (`Interface.GameComplete`), and opens the pause
+    /// panel otherwise.
     void Update() override;
 
     void OpenSettings();

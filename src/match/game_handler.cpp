@@ -130,7 +130,7 @@ void GameHandler::HoldTimeUnderAd() {
 }
 
 void GameHandler::AnswerBackKey() {
-    if (!platform::Input::BackKeyDown() || m_heldByAd || world().fade().Busy()) {
+    if (!AnswersBackKey || !platform::Input::BackKeyDown() || m_heldByAd || world().fade().Busy()) {
         return;
     }
     if (platform::ConfirmDialog* question = LeaveConfirm.get(); question != nullptr && question->IsOpen()) {

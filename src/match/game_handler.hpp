@@ -34,6 +34,8 @@ public:
     platform::Ref<platform::GameObject> KroshImage;
     /// True while the pause menu is open; the user's hand takes no touch then.
     bool GamePaused = false;
+    /// The back key opens and closes the pause menu here; off where the hosting scene answers it.
+    bool AnswersBackKey = true;
     platform::Ref<platform::GameObject> GameCompletePanel;
     /// First winner, second winner and loser; empty until the match ends (the table may set `Dorrik` first).
     platform::Ref<platform::GameObject> Winner1;

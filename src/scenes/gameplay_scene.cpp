@@ -11,6 +11,7 @@
 #include "rules/card.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/how_to_play.hpp"
+#include "scenes/card_table.hpp"
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "scenes/ui_kit.hpp"
@@ -343,15 +344,29 @@ void BuildDeck(World& world, GameObject* canvas, setupTable& table) {
     }
 }
 
-void BuildHud(World& world, GameObject* canvas, GameHandler& handler) {
+void BuildHud(World& world, GameObject* canvas, GameHandler& handler, const TableHost* host) {
     Button* pause = ui::IconButton(world, canvas, "PauseButton", "icons/pause", {-880, 480}, 96);
     Ref<GameHandler> h = &handler;
-    pause->AddListener([h] {
-        if (h) {
-            h->OpenPauseMenu();
-        }
-    });
+    if (host != nullptr && host->pause) {
+        pause->AddListener(host->pause);
+    } else {
+        pause->AddListener([h] {
+            if (h) {
+                h->OpenPauseMenu();
+            }
+        });
+    }
+    if (host != nullptr && host->settings) {
+        ui::IconButton(world, canvas, "SettingsButton", "icons/settings", {-760, 480}, 96)->AddListener(host->settings);
+    }
 
+    if (host != nullptr) {
+        // No coins are at stake: the host's title takes the prize's place.
+        GameObject* plate = ui::Picture(world, canvas, "HostTitle", "ui/panel", {760, 488}, {360, 88},
+                                        Color{0, 0, 0, 0.55f});
+        ui::Label(world, plate, "Title", host->title, {0, 0}, {330, 70}, 40, pal::Gold, TextAlign::Center, true);
+        return;
+    }
     GameObject* pool = ui::Picture(world, canvas, "PrizePool", "ui/panel", {760, 488}, {360, 88}, Color{0, 0, 0, 0.55f});
     ui::Picture(world, pool, "Coin", "icons/coin", {-130, 0}, {64, 64});
     ui::Label(world, pool, "Caption", "PRIZE", {-40, 0}, {120, 60}, 26, pal::Muted, TextAlign::Center, true);
@@ -377,7 +392,7 @@ void BuildHud(World& world, GameObject* canvas, GameHandler& handler) {
     stake->SetActive(false);
 }
 
-void BuildOverlay(World& world, GameHandler& handler, const char* scene) {
+void BuildOverlay(World& world, GameHandler& handler, const char* scene, const TableHost* host) {
     GameObject* overlay = ui::Canvas(world, "Overlay", 10);
     Ref<GameHandler> h = &handler;
 
@@ -391,6 +406,11 @@ void BuildOverlay(World& world, GameHandler& handler, const char* scene) {
     // The cut slams in: the banner drops onto the darkened table and settles.
     AddPopIn(banner, {0.0f, 220.0f}, 0.3f);
     handler.KroshImage = banner;
+    if (host != nullptr) {
+        // The host has its own pause menu and answers the back key itself.
+        handler.AnswersBackKey = false;
+        return;
+    }
 
     GameObject* pausePanel = ui::Panel(world, overlay, "GamePauseScreen", kPauseRest, {600, 760}, "Paused");
     handler.GamePauseScreen = pausePanel;
@@ -401,12 +421,12 @@ void BuildOverlay(World& world, GameHandler& handler, const char* scene) {
         }
     });
     Button* home = ui::MakeButton(world, pausePanel, "Home", "ui/button_blue", {0, 0}, {420, 120}, "Home");
+    Button* restart = ui::MakeButton(world, pausePanel, "Restart", "ui/button_red", {0, -150}, {420, 120}, "Restart");
     home->AddListener([h] {
         if (h) {
             h->AskGoHome();
         }
     });
-    Button* restart = ui::MakeButton(world, pausePanel, "Restart", "ui/button_red", {0, -150}, {420, 120}, "Restart");
     const std::string sceneName = scene;
     restart->AddListener([h, sceneName] {
         if (h) {
@@ -433,19 +453,22 @@ void BuildOverlay(World& world, GameHandler& handler, const char* scene) {
 
 /// One column of the result panel: a badge, the avatar, the name and the amount.
 void ResultSlot(World& world, GameObject* panel, const char* name, const char* badge, float x, Ref<Text>* nameLabel,
-                Ref<Text>* amount, Ref<Image>* image, Color amountColor) {
+                Ref<Text>* amount, Ref<Image>* image, Color amountColor, bool withAmount) {
     GameObject* column = ui::Rect(world, panel, name, {x, 20}, {340, 460});
     ui::Picture(world, column, "Badge", badge, {0, 170}, {120, 120});
     // The seat frame at 0.8 of its art: portrait in its circle, the name in its band.
     ui::Picture(world, column, "Frame", "ui/seat_frame", {0, 20}, {208, 240});
     *image = ui::Picture(world, column, "Avatar", "avatars/avatar_0", {0, 54}, {128, 128})->GetComponent<Image>();
     *nameLabel = ui::Label(world, column, "Name", "", {0, -42}, {176, 32}, 26, Color::White(), TextAlign::Center, true);
+    if (!withAmount) {
+        return;
+    }
     GameObject* chip = ui::Picture(world, column, "Amount", "ui/panel_light", {0, -150}, {240, 70}, Color{0, 0, 0, 0.4f});
     ui::Picture(world, chip, "Coin", "icons/coin", {-82, 0}, {48, 48});
     *amount = ui::Label(world, chip, "Value", "", {22, 0}, {170, 64}, 40, amountColor, TextAlign::Center, true);
 }
 
-void BuildResult(World& world, GameHandler& handler, const char* scene) {
+void BuildResult(World& world, GameHandler& handler, const char* scene, TableHost* host) {
     GameObject* root = ui::Canvas(world, "ResultCanvas", 20);
     GameObject* panelRoot = Hidden(ui::Rect(world, root, "GameCompletePanel", {0, 0}, {kCanvasWidth, kCanvasHeight}));
     handler.GameCompletePanel = panelRoot;
@@ -454,13 +477,27 @@ void BuildResult(World& world, GameHandler& handler, const char* scene) {
     AddPopIn(panel, {0.0f, -120.0f}, 0.4f);
 
     ResultSlot(world, panel, "Winner1", "ui/rank_1", -420, &handler.Winner1Name, &handler.Winner1Amount,
-               &handler.Winner1Image, pal::Green);
+               &handler.Winner1Image, pal::Green, host == nullptr);
     ResultSlot(world, panel, "Winner2", "ui/rank_2", 0, &handler.Winner2Name, &handler.Winner2Amount,
-               &handler.Winner2Image, pal::Green);
+               &handler.Winner2Image, pal::Green, host == nullptr);
     ResultSlot(world, panel, "Dorrik", "ui/dorrik_badge", 420, &handler.DorrikName, &handler.DorrikAmount,
-               &handler.DorrikImage, pal::Red);
+               &handler.DorrikImage, pal::Red, host == nullptr);
     ui::Label(world, panel, "DorrikCaption", "DORRIK", {420, -210}, {300, 50}, 30, pal::Red, TextAlign::Center, true);
 
+    if (host != nullptr) {
+        // A line under the title for the host's verdict, and the host's three ways on.
+        host->verdict = ui::Label(world, panel, "Verdict", "", {0, 300}, {1200, 70}, 44, pal::Gold, TextAlign::Center, true);
+        ui::MakeButton(world, panel, "Leave", "ui/button_blue", {-420, -340}, {330, 110}, host->leaveCaption)
+            ->AddListener(host->leave);
+        ui::MakeButton(world, panel, "Replay", "ui/button_gold", {0, -340}, {330, 110}, "Replay")
+            ->AddListener(host->replay);
+        Button* next = ui::MakeButton(world, panel, "Next", "ui/button_green", {420, -340}, {330, 110},
+                                      host->nextCaption);
+        next->AddListener(host->next);
+        next->gameObject().SetActive(false);
+        host->nextButton = &next->gameObject();
+        return;
+    }
     Ref<GameHandler> h = &handler;
     Button* home = ui::MakeButton(world, panel, "Home", "ui/button_blue", {-420, -340}, {330, 110}, "Home");
     home->AddListener([h] {
@@ -492,7 +529,7 @@ void BuildResult(World& world, GameHandler& handler, const char* scene) {
     handler.DoubleRewardButton = Hidden(&doubled->gameObject());
 }
 
-void BuildTable(World& world, const TableLook& look) {
+void BuildTable(World& world, const TableLook& look, TableHost* host) {
     AddServices(world);
     const int seats = SeatsInPlay();
 
@@ -527,7 +564,7 @@ void BuildTable(World& world, const TableLook& look) {
     for (int i = 0; i < kAvatarCount; ++i) {
         handler->ListOfProfileImages.push_back("avatars/avatar_" + std::to_string(i));
     }
-    BuildHud(world, canvas, *handler);
+    BuildHud(world, canvas, *handler, host);
 
     // Card spots of the trick, drawn over the seats.
     GameObject* pile = ui::Rect(world, canvas, "Pile", kTableCentre, {10, 10});
@@ -542,15 +579,17 @@ void BuildTable(World& world, const TableLook& look) {
     table->CurrentCardPlace = table->AllPayers.front()->GetComponent<playerController>()->MyCardPlace;
     BuildDeck(world, canvas, *table);
 
-    BuildOverlay(world, *handler, look.scene);
-    BuildResult(world, *handler, look.scene);
+    BuildOverlay(world, *handler, look.scene, host);
+    BuildResult(world, *handler, look.scene, host);
 }
 
 }  // namespace
 
+void BuildCardTable(World& world, TableHost* host) { BuildTable(world, ClassicLook(), host); }
+
 void RegisterGamePlay() {
-    World::RegisterScene(ClassicLook().scene, [](World& world) { BuildTable(world, ClassicLook()); });
-    World::RegisterScene(ClubLook().scene, [](World& world) { BuildTable(world, ClubLook()); });
+    World::RegisterScene(ClassicLook().scene, [](World& world) { BuildTable(world, ClassicLook(), nullptr); });
+    World::RegisterScene(ClubLook().scene, [](World& world) { BuildTable(world, ClubLook(), nullptr); });
 }
 
 }  // namespace scenes

@@ -1,12 +1,17 @@
+#include "levelkit/level_ladder.hpp"
+#include "levelkit/level_match.hpp"
 #include "levelkit/orvex_game_controller.hpp"
+#include "match/game_handler.hpp"
 #include "match/game_manager.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
+#include "scenes/card_table.hpp"
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "scenes/ui_kit.hpp"
 #include "shell/orvex_sound_controller.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -27,17 +32,26 @@ struct LevelText {
 };
 
 constexpr std::array<LevelText, 10> kLevelTexts = {{
-    {"First Deal", "Three seats and a friendly table. Follow the led suit whenever you can.",
+    {"First Deal", "Three seats and two easy-going opponents. Follow the led suit whenever you can.",
      "Leave the table among the first two."},
-    {"Quiet Tricks", "Hold your high cards back; a low card keeps you out of trouble.", "Win without taking a pile."},
-    {"The First Krosh", "From the second trick on, a card of another suit cuts the trick.", "Cut one trick with a Krosh."},
-    {"Four at the Table", "One more opponent watches the led suit.", "Finish ahead of two opponents."},
-    {"Heavy Pile", "A late Krosh hands over a whole pile. Count the cards.", "Never hold more than twelve cards."},
-    {"Spades Lead", "The ace of spades opens; the table follows in spades.", "Win the first trick you lead."},
-    {"Full Table", "Five seats, and only two can win.", "Leave the table among the first two."},
-    {"Long Suits", "Empty a short suit early and cut at will.", "Play three Krosh cuts in one match."},
-    {"The Dorrik's Table", "Every opponent plays to leave you last.", "Do not become the Dorrik."},
-    {"Grand Krosh", "The final table: every trick counts.", "Win the match."},
+    {"Quiet Tricks", "Hold your high cards back: a low card under the top one keeps you out of trouble.",
+     "Leave the table among the first two."},
+    {"The First Krosh", "From the second trick on, a card of another suit cuts the trick: the highest card of "
+     "the led suit picks it all up.",
+     "Leave the table among the first two."},
+    {"Four at the Table", "Four seats, and the opponents now watch what has been played.",
+     "Leave the table among the first two."},
+    {"Heavy Pile", "A late Krosh hands over a whole pile. Count the cards still out.",
+     "Leave the table among the first two."},
+    {"Spades Lead", "The ace of spades opens; lead the suits the others still hold.",
+     "Leave the table among the first two."},
+    {"Sharp Opponents", "Four seats against players who think every card through.",
+     "Leave the table among the first two."},
+    {"Long Suits", "Empty a short suit early and cut at will, before they do it to you.",
+     "Leave the table among the first two."},
+    {"Full Table", "Five seats against the sharpest players, and only two can win.",
+     "Leave the table among the first two."},
+    {"Grand Krosh", "The final table: every trick counts.", "Leave the table among the first two."},
 }};
 
 constexpr std::size_t LevelIndex(int level) {
@@ -128,36 +142,17 @@ void BuildLevels(Orvex_GameController& controller) {
     controller.Reasons.push_back(gc::GameOverReason{"icons/close", "You were left holding the cards."});
 }
 
-void BuildPlayArea(World& world, GameObject* canvas, const LevelText& text) {
-    GameObject* table = ui::Picture(world, canvas, "Table", "table/felt_3", {0, 40}, {1320, 640});
-    table->GetComponent<Image>()->raycastTarget = false;
-    ui::Label(world, table, "LevelName", text.name, {0, 220}, {1100, 90}, 64, pal::Gold, TextAlign::Center, true);
-    constexpr std::array<const char*, 5> kFan = {"cards/10S", "cards/JH", "cards/QC", "cards/KD", "cards/AS"};
-    for (std::size_t i = 0; i < kFan.size(); ++i) {
-        const float offset = static_cast<float>(i) - 2.0f;
-        GameObject* card = ui::Picture(world, table, "Card" + std::to_string(i), kFan[i], {offset * 90.0f, 10.0f},
-                                       {150, 206});
-        card->localRotation = -offset * 7.0f;
-        card->GetComponent<Image>()->raycastTarget = false;
-    }
-    GameObject* goal = ui::Picture(world, table, "Objective", "ui/panel_light", {0, -220}, {1000, 96},
-                                   Color::Hex(0x14213D, 0.9f));
-    ui::Picture(world, goal, "Star", "icons/star", {-440, 0}, {60, 60})->GetComponent<Image>()->raycastTarget = false;
-    ui::Label(world, goal, "ObjectiveText", text.objective, {30, 0}, {860, 80}, 38, pal::Cream, TextAlign::Left);
-}
-
 void BuildGame(World& world) {
-    AddServices(world);
-    const int level = GameManager::Instance()->CurrentLevel;
+    GameManager* gm = GameManager::Instance();
+    const bool survival = gm->CurrentGameMode == GameMode::SurvivalMode;
+    const int level = std::clamp(gm->CurrentLevel, 1, levels::kLevelCount);
+    gm->CurrentLevel = level;
     const LevelText& text = kLevelTexts[LevelIndex(level)];
-
-    GameObject* canvas = ui::Canvas(world, "LevelCanvas");
-    ui::Picture(world, canvas, "Background", "table/bg_3", {0, 0}, {kCanvasWidth, kCanvasHeight});
-    ui::Picture(world, canvas, "Shade", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, Color::Hex(0x0B1020, 0.35f));
+    const int match = LevelMatch::Survival().match;
 
     GameObject* controllerObject = world.Create("GameController");
     auto* controller = controllerObject->AddComponent<Orvex_GameController>();
-    controller->PreviousScene = Scenes::LevelSelection;
+    controller->PreviousScene = survival ? Scenes::MainMenu : Scenes::LevelSelection;
     controller->NextScene = Scenes::GamePlay;
     // The loading screen always opens a card table, so levels follow each other directly.
     controller->EnableLoadingScreen = false;
@@ -169,34 +164,49 @@ void BuildGame(World& world) {
     controller->GameLooseDelay = 1.0f;
     BuildLevels(*controller);
 
-    GameObject* bar = ui::Picture(world, canvas, "TopBar", "", {0, 478}, {kCanvasWidth, 124},
-                                  Color::Hex(0x0B1428, 0.88f));
-    ui::IconButton(world, bar, "PauseButton", "icons/pause", {-874, 0}, 100)
-        ->AddListener(On(*controller, &Orvex_GameController::PauseGame));
-    ui::Label(world, bar, "Title", "LEVEL " + std::to_string(level), {0, 0}, {900, 90}, 64, pal::Gold,
-              TextAlign::Center, true);
-    ui::IconButton(world, bar, "SettingsButton", "icons/settings", {874, 0}, 100)
-        ->AddListener(On(*controller, &Orvex_GameController::OpenSettings));
+    // The match's table is chosen (and its deal seeded) before the table is built.
+    auto* levelMatch = controllerObject->AddComponent<LevelMatch>();
+    levelMatch->level = survival ? 0 : level;
+    levelMatch->Prepare();
 
-    BuildPlayArea(world, canvas, text);
+    TableHost host;
+    host.title = survival ? "SURVIVAL " + std::to_string(match) : "LEVEL " + std::to_string(level);
+    host.leaveCaption = survival ? "Menu" : "Levels";
+    host.leave = [controller = Ref<Orvex_GameController>(controller)] {
+        if (controller) {
+            LevelMatch::Survival() = {};
+            controller->LoadPreviousLevel();
+        }
+    };
+    host.replay = On(*controller, &Orvex_GameController::LoadCurrentLevel);
+    host.nextCaption = survival ? "Next Table" : "Next Level";
+    // In survival the next table is this scene again, one match further into the run.
+    host.next = On(*controller, survival ? &Orvex_GameController::LoadCurrentLevel : &Orvex_GameController::LoadNextLevel);
+    host.pause = On(*controller, &Orvex_GameController::PauseGame);
+    host.settings = On(*controller, &Orvex_GameController::OpenSettings);
+    BuildCardTable(world, &host);
+    levelMatch->verdict = host.verdict;
+    levelMatch->nextButton = host.nextButton;
+    if (const GameHandler* handler = world.FindObjectOfType<GameHandler>(true)) {
+        controller->Interface.GameComplete = handler->GameCompletePanel;
+    }
 
-    PanelButton(world, canvas, "PreviousButton", "ui/button_blue", {-560, -445}, "Levels",
-                On(*controller, &Orvex_GameController::LoadPreviousLevel));
-    PanelButton(world, canvas, "ReplayButton", "ui/button_gold", {0, -445}, "Replay",
-                On(*controller, &Orvex_GameController::LoadCurrentLevel));
-    PanelButton(world, canvas, "NextButton", "ui/button_green", {560, -445}, "Next Level",
-                On(*controller, &Orvex_GameController::LoadNextLevel));
-
-    GameObject* overlay = ui::Canvas(world, "LevelOverlay", 10);
+    GameObject* overlay = ui::Canvas(world, "LevelOverlay", 15);
 
     GameObject* brief = nullptr;
-    GameObject* briefPanel = Overlay(world, overlay, "LevelBrief", {1000, 640}, "Level " + std::to_string(level), &brief);
-    ui::Label(world, briefPanel, "LevelName", text.name, {0, 150}, {860, 80}, 56, pal::Gold, TextAlign::Center, true);
-    Text* briefing = ui::Label(world, briefPanel, "BriefingText", text.brief, {0, 40}, {860, 120}, 38, pal::Cream);
-    Text* objective = ui::Label(world, briefPanel, "ObjectiveText", std::string("Goal: ") + text.objective, {0, -60},
-                                {860, 70}, 34, pal::Muted);
+    const std::string briefTitle = survival ? "Survival, table " + std::to_string(match) : "Level " + std::to_string(level);
+    GameObject* briefPanel = Overlay(world, overlay, "LevelBrief", {1000, 640}, briefTitle, &brief);
+    const std::string name = survival ? controller->SurvivalLevel.LevelName : std::string(text.name);
+    const std::string briefing = survival ? controller->SurvivalLevel.LevelBrief : std::string(text.brief);
+    const std::string goal = survival ? "Do not become the Dorrik." : text.objective;
+    ui::Label(world, briefPanel, "LevelName", name, {0, 150}, {860, 80}, 56, pal::Gold, TextAlign::Center, true);
+    Text* briefingText = ui::Label(world, briefPanel, "BriefingText", briefing, {0, 40}, {860, 120}, 38, pal::Cream);
+    Text* objective = ui::Label(world, briefPanel, "ObjectiveText", "Goal: " + goal, {0, -60}, {860, 70}, 34,
+                                pal::Muted);
     PanelButton(world, briefPanel, "StartButton", "ui/button_green", {0, -210}, "Start",
                 On(*controller, &Orvex_GameController::HideLevelBrief));
+    // The table waits while the brief is read.
+    world.SetTimeScale(Orvex_GameController::kPausedTimeScale);
 
     GameObject* pause = nullptr;
     GameObject* pausePanel = Overlay(world, overlay, "PauseScreen", {640, 720}, "Paused", &pause);
@@ -204,8 +214,7 @@ void BuildGame(World& world) {
                 On(*controller, &Orvex_GameController::ResumeGame));
     PanelButton(world, pausePanel, "ReplayButton", "ui/button_gold", {0, -10}, "Replay",
                 On(*controller, &Orvex_GameController::LoadCurrentLevel));
-    PanelButton(world, pausePanel, "LevelsButton", "ui/button_blue", {0, -160}, "Levels",
-                On(*controller, &Orvex_GameController::LoadPreviousLevel));
+    PanelButton(world, pausePanel, "LevelsButton", "ui/button_blue", {0, -160}, host.leaveCaption, host.leave);
     pause->SetActive(false);
 
     GameObject* settings = nullptr;
@@ -221,7 +230,7 @@ void BuildGame(World& world) {
     controller->Interface.PauseScreen = pause;
     controller->Interface.LevelBrief = brief;
     controller->Interface.SettingsScreen = settings;
-    controller->Interface.BriefingText = briefing;
+    controller->Interface.BriefingText = briefingText;
     controller->Interface.ObjectiveText = objective;
 }
 

@@ -1,3 +1,4 @@
+#include "levelkit/level_progress.hpp"
 #include "levelkit/orvex_level_selection.hpp"
 #include "match/game_manager.hpp"
 #include "platform/ui.hpp"
@@ -23,16 +24,16 @@ constexpr Vec2 kTileSize{200.0f, 200.0f};
 constexpr float kTileGap = 44.0f;
 
 constexpr std::array<const char*, kLevels> kLevelInfo = {
-    "Level 1 - First Deal: three seats, an easy table to learn following suit.",
-    "Level 2 - Quiet Tricks: keep your high cards until the pile is worth taking.",
-    "Level 3 - The First Krosh: cut the trick when a suit runs out.",
-    "Level 4 - Four at the Table: one more opponent watching the led suit.",
-    "Level 5 - Heavy Pile: a Krosh late in the round costs a whole hand.",
-    "Level 6 - Spades Lead: the ace of spades opens and the table follows.",
-    "Level 7 - Full Table: five seats, and only two can win.",
-    "Level 8 - Long Suits: empty a suit early to cut at will.",
-    "Level 9 - The Dorrik's Table: the opponents play to leave you last.",
-    "Level 10 - Grand Krosh: every trick counts on the final table.",
+    "Level 1 - First Deal: three seats, easy opponents; learn to follow suit.",
+    "Level 2 - Quiet Tricks: three seats, easy opponents; keep your high cards back.",
+    "Level 3 - The First Krosh: three seats, easy opponents; cut when a suit runs out.",
+    "Level 4 - Four at the Table: four seats, opponents who watch the cards.",
+    "Level 5 - Heavy Pile: four seats, watchful opponents; a late Krosh costs a hand.",
+    "Level 6 - Spades Lead: four seats, watchful opponents; lead what they still hold.",
+    "Level 7 - Sharp Opponents: four seats against the sharpest players.",
+    "Level 8 - Long Suits: four seats, the sharpest players; empty a suit early.",
+    "Level 9 - Full Table: five seats, the sharpest players, and only two can win.",
+    "Level 10 - Grand Krosh: five seats, the sharpest players, every trick counts.",
 };
 
 /// Shows a lock over a level tile and greys the tile while its button is not interactable;
@@ -42,6 +43,16 @@ public:
     Ref<Button> button;
     Ref<Image> tile;
     Ref<Image> lockIcon;
+    /// The best place this tile's level was passed with ("1st"), empty while never passed.
+    Ref<Text> best;
+    int level = 0;
+
+    void Start() override {
+        const int place = levels::BestPlace(level);
+        if (Text* label = best.get()) {
+            label->text = place == 1 ? "1st" : place == 2 ? "2nd" : "";
+        }
+    }
 
     void Update() override {
         const Button* b = button.get();
@@ -59,14 +70,18 @@ public:
 };
 
 /// A level tile: button picture, its number label (the first text of the button) and a lock.
-void LevelTile(World& world, GameObject* parent, Vec2 position) {
+void LevelTile(World& world, GameObject* parent, Vec2 position, int level) {
     Button* button = ui::MakeButton(world, parent, "Level", "ui/button_blue", position, kTileSize);
     GameObject* o = &button->gameObject();
     ui::Label(world, o, "Label", "", {0, 6}, {180, 140}, 96, Color::White(), TextAlign::Center, true);
     GameObject* lock = ui::Picture(world, o, "Lock", "icons/lock", {0, 0}, {96, 96}, pal::Navy);
     lock->GetComponent<Image>()->raycastTarget = false;
     lock->GetComponent<Image>()->SetShown(false);
+    // A passed level shows its best place under its number.
+    Text* best = ui::Label(world, o, "BestPlace", "", {0, -62}, {180, 40}, 30, pal::Gold, TextAlign::Center, true);
     auto* look = o->AddComponent<LevelTileLook>();
+    look->best = best;
+    look->level = level;
     look->button = button;
     look->tile = o->GetComponent<Image>();
     look->lockIcon = lock->GetComponent<Image>();
@@ -109,7 +124,7 @@ void BuildLevelSelection(World& world) {
         const int column = i % 5;
         const int row = i / 5;
         const Vec2 position{(static_cast<float>(column) - 2.0f) * step, row == 0 ? 120.0f : -130.0f};
-        LevelTile(world, levels, position);
+        LevelTile(world, levels, position, i + 1);
     }
     GameObject* highlight = Highlight(world, levels);
 

@@ -171,6 +171,8 @@ void BuildMainMenu(World& world) {
 
     GameObject* controller = world.Create("MainMenuController");
     auto* menu = controller->AddComponent<Orvex_MainMenu>();
+    // Survival goes straight to its first table; levels are chosen on the level selection.
+    menu->SurvivalModeScene = Scenes::GamePlay;
     for (int i = 0; i < main_menu::kAvatarCount; ++i) {
         menu->ProfilePics.push_back("avatars/avatar_" + std::to_string(i));
     }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -60,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"MatchesTooBig", {"--matches", "99999999999"},
                      "dorrik: --matches needs a whole number from 1 up, got '99999999999'"},
         BadArguments{"TranscriptEmpty", {"--transcript", ""}, "dorrik: --transcript needs a file name"},
+        BadArguments{"LevelZero", {"--level", "0"}, "dorrik: --level needs a level from 1 to 10, got '0'"},
+        BadArguments{"LevelEleven", {"--level", "11"}, "dorrik: --level needs a level from 1 to 10, got '11'"},
+        BadArguments{"LevelWithMatches", {"--level", "1", "--matches", "2"},
+                     "dorrik: --level opens its own table; it goes with neither --matches nor --scene"},
         BadArguments{"LaterBadValueAfterGoodOnes", {"--headless", "--seed", "3", "--players", "7"},
                      "dorrik: --players must be 3, 4 or 5, got '7'"}),
     casenames::ByName{});
@@ -111,6 +117,18 @@ TEST(CommandLine, BadValueExitsWithTwoAfterOneLineAndTheUsage) {
     EXPECT_EQ(e.status, 2);
     EXPECT_EQ(e.output.substr(0, e.output.find('\n')), "dorrik: --players must be 3, 4 or 5, got '9'");
     EXPECT_NE(e.output.find("usage: dorrik"), std::string::npos);
+}
+
+TEST(CommandLine, ALockedLevelIsRefusedAndAnOpenOneIsPlayedToItsResult) {
+    const std::string folder = ::testing::TempDir() + "dk_level_cli_" + std::to_string(::getpid());
+    std::filesystem::remove_all(folder);
+    const Exit locked = RunGame("--headless --data-dir " + folder + " --level 2");
+    EXPECT_EQ(locked.status, 2);
+    EXPECT_EQ(locked.output, "dorrik: level 2 is locked; levels 1 to 1 are open\n");
+    const Exit played = RunGame("--headless --autoplay --seed 2 --data-dir " + folder + " --level 1");
+    EXPECT_EQ(played.status, 0);
+    EXPECT_NE(played.output.find("{\"level\":1,\"ended\":true,\"passed\":"), std::string::npos) << played.output;
+    std::filesystem::remove_all(folder);
 }
 
 TEST(CommandLine, HelpPrintsTheUsageAndSucceeds) {

@@ -7,6 +7,7 @@
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "shell/orvex_sound_controller.hpp"
+#include "table/setup_table.hpp"
 
 #include "levelkit/levelkit_fixture.hpp"
 
@@ -320,7 +321,7 @@ TEST(GameControllerRecords, LevelDataAccessorsReportItsNameAndSwitches) {
 
 // --- The game's level scene ------------------------------------------------------------------
 
-TEST_F(GameControllerTest, GameLevelSceneButtonsPauseResumeAndMoveOnOneLevel) {
+TEST_F(GameControllerTest, GameLevelSceneIsTheCardTableWithTheKitsPanels) {
     scenes::RegisterLevelGamePlay();
     GameManager::Instance()->CurrentLevel = 2;
     world.LoadSceneNow("GamePlay");
@@ -356,16 +357,14 @@ TEST_F(GameControllerTest, GameLevelSceneButtonsPauseResumeAndMoveOnOneLevel) {
     EXPECT_FALSE(c->Interface.SettingsScreen->ActiveSelf());
     EXPECT_FLOAT_EQ(world.timeScale(), 1.0f);
 
-    // Next level reloads the play scene for level 3.
-    const int loadsBefore = world.SceneLoadCount();
-    GameObject* next = world.Find("NextButton");
-    ASSERT_NE(next, nullptr);
-    harness.Click(*next);
-    ASSERT_TRUE(harness.RunUntil([&] { return world.SceneLoadCount() == loadsBefore + 1; }, 2.0));
-    EXPECT_EQ(world.ActiveScene(), "GamePlay");
-    EXPECT_EQ(GameManager::Instance()->CurrentLevel, 3);
-    harness.RunFor(1.0);
-    EXPECT_EQ(world.SceneLoadCount(), loadsBefore + 1);
+    // The play area is the lobby's card table, and no Next Level is offered while it is played.
+    EXPECT_NE(world.FindObjectOfType<setupTable>(), nullptr);
+    ASSERT_TRUE(c->Interface.GameComplete);
+    EXPECT_FALSE(c->Interface.GameComplete->ActiveInHierarchy());
+    harness.RunFor(8.0);
+    EXPECT_TRUE(world.FindObjectOfType<setupTable>()->CardsDistributed);
+    EXPECT_EQ(world.Find("Next"), nullptr);
+    EXPECT_EQ(GameManager::Instance()->CurrentLevel, 2);
 }
 
 TEST_F(GameControllerTest, BackKeyClosesTheLevelScreensPanelsAndOtherwisePauses) {
@@ -401,8 +400,10 @@ TEST_F(GameControllerTest, GameLevelSceneLevelsButtonLeadsBackToLevelSelection) 
     harness.Step();
     harness.Click(*world.Find("StartButton"));
     harness.Step();
-    GameObject* previous = world.Find("PreviousButton");
-    ASSERT_NE(previous, nullptr);
-    harness.Click(*previous);
+    harness.Click(*world.Find("PauseButton"));
+    harness.Step();
+    GameObject* levels = world.Find("LevelsButton");
+    ASSERT_NE(levels, nullptr);
+    harness.Click(*levels);
     EXPECT_TRUE(ReachesStandIn("LevelSelection"));
 }

@@ -1,0 +1,61 @@
+#include "levelkit/level_ladder.hpp"
+
+#include <array>
+
+namespace levels {
+namespace {
+
+constexpr std::array<LevelTable, kLevelCount> kLevels = {{
+    {GamePlayers::three, GameDificulty::easy, 0x4C31A001},
+    {GamePlayers::three, GameDificulty::easy, 0x4C31A002},
+    {GamePlayers::three, GameDificulty::easy, 0x4C31A003},
+    {GamePlayers::Four, GameDificulty::Medium, 0x4C31A004},
+    {GamePlayers::Four, GameDificulty::Medium, 0x4C31A005},
+    {GamePlayers::Four, GameDificulty::Medium, 0x4C31A006},
+    {GamePlayers::Four, GameDificulty::Hard, 0x4C31A007},
+    {GamePlayers::Four, GameDificulty::Hard, 0x4C31A008},
+    {GamePlayers::Five, GameDificulty::Hard, 0x4C31A009},
+    {GamePlayers::Five, GameDificulty::Hard, 0x4C31A00A},
+}};
+
+constexpr std::array<LevelTable, 5> kSurvival = {{
+    {GamePlayers::three, GameDificulty::easy, 0},
+    {GamePlayers::three, GameDificulty::Medium, 0},
+    {GamePlayers::Four, GameDificulty::Medium, 0},
+    {GamePlayers::Four, GameDificulty::Hard, 0},
+    {GamePlayers::Five, GameDificulty::Hard, 0},
+}};
+
+}  // namespace
+
+const LevelTable* LevelAt(int level) noexcept {
+    if (level < 1 || level > kLevelCount) {
+        return nullptr;
+    }
+    return &kLevels[static_cast<std::size_t>(level - 1)];
+}
+
+LevelTable SurvivalAt(int match) noexcept {
+    const int index = match < 1 ? 0 : match - 1;
+    const std::size_t last = kSurvival.size() - 1;
+    return kSurvival[static_cast<std::size_t>(index) < last ? static_cast<std::size_t>(index) : last];
+}
+
+int SeatCount(GamePlayers seats) noexcept {
+    switch (seats) {
+        case GamePlayers::three: return 3;
+        case GamePlayers::Five: return 5;
+        default: return 4;
+    }
+}
+
+void Prepare(const LevelTable& table) {
+    GameManager* gm = GameManager::Instance();
+    gm->Gameplayers = table.seats;
+    gm->gamemode = table.opponents;
+    gm->EntryFee = 0;
+    gm->PrizeAmount = 0;
+    gm->BetAmount = 0;
+}
+
+}  // namespace levels

@@ -1,0 +1,231 @@
+#include "app/autoplay.hpp"
+#include "levelkit/level_ladder.hpp"
+#include "levelkit/level_match.hpp"
+#include "levelkit/level_progress.hpp"
+#include "levelkit/orvex_game_controller.hpp"
+#include "match/game_handler.hpp"
+#include "platform/ad_panels.hpp"
+#include "match/game_manager.hpp"
+#include "platform/headless/harness.hpp"
+#include "platform/prefs.hpp"
+#include "platform/random.hpp"
+#include "platform/storage.hpp"
+#include "platform/world.hpp"
+#include "profile/save_data.hpp"
+#include "profile/save_load_manager.hpp"
+#include "scenes/registry.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+using platform::AdPanel;
+using platform::GameObject;
+
+/// The level mode and survival through the real scenes, with the profile and the preference
+/// store in a data folder of the test's own.
+class Levels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("dk_levels_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+        platform::Storage::SetDataFolder(m_folder.string());
+        platform::Prefs::Reload();
+        scenes::RegisterAll();
+        GameManager::ResetForTests();
+        LevelMatch::Survival() = {};
+        GameManager::Instance()->InitializeGame();
+    }
+    void TearDown() override {
+        LevelMatch::Survival() = {};
+        std::filesystem::remove_all(m_folder);
+    }
+
+    /// Closes a full-screen advertisement (one may follow a match) as soon as it can be closed,
+    /// as a player would, and lets it leave the screen.
+    static void CloseAdvertisements(platform::Harness& harness) {
+        ASSERT_TRUE(harness.RunUntil([] {
+            if (AdPanel* ad = AdPanel::Current()) {
+                ad->Close();
+            }
+            return !AdPanel::AnyOpen();
+        }, 30.0));
+        harness.RunFor(1.0);
+    }
+
+    /// Opens the level scene as the level selection does, starts the match past its brief and
+    /// lets the built-in player play it to the end; returns the recorded match.
+    const LevelMatch& PlayToTheEnd(platform::World& world, platform::Harness& harness, std::uint64_t seed) {
+        CloseAdvertisements(harness);
+        platform::Random::Seed(seed);
+        world.LoadSceneNow("GamePlay");
+        harness.Step();
+        world.FindObjectOfType<Orvex_GameController>()->HideLevelBrief();
+        app::AutoPlayer player(seed);
+        const LevelMatch* match = world.FindObjectOfType<LevelMatch>();
+        for (int frame = 0; frame < 400000 && !match->recorded; ++frame) {
+            player.BeforeFrame(world);
+            harness.Step();
+        }
+        EXPECT_TRUE(match->recorded) << "the level's match did not end; waiting: "
+                                     << ::testing::PrintToString(world.DescribeWaits());
+        return *match;
+    }
+
+    std::filesystem::path m_folder;
+};
+
+TEST(LevelLadder, TablesGrowAndSharpenFromLevelToLevelEachWithItsOwnDeal) {
+    EXPECT_EQ(levels::LevelAt(0), nullptr);
+    EXPECT_EQ(levels::LevelAt(levels::kLevelCount + 1), nullptr);
+    std::vector<std::uint64_t> seeds;
+    for (int level = 1; level <= levels::kLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        const LevelTable* table = levels::LevelAt(level);
+        ASSERT_NE(table, nullptr);
+        EXPECT_NE(table->dealSeed, 0u);
+        EXPECT_EQ(std::count(seeds.begin(), seeds.end(), table->dealSeed), 0);
+        seeds.push_back(table->dealSeed);
+        if (level > 1) {
+            const LevelTable* before = levels::LevelAt(level - 1);
+            EXPECT_GE(levels::SeatCount(table->seats), levels::SeatCount(before->seats));
+            EXPECT_GE(static_cast<int>(table->opponents), static_cast<int>(before->opponents));
+        }
+    }
+    EXPECT_EQ(*levels::LevelAt(1), (LevelTable{GamePlayers::three, GameDificulty::easy, levels::LevelAt(1)->dealSeed}));
+    EXPECT_EQ(levels::LevelAt(4)->opponents, GameDificulty::Medium);
+    EXPECT_EQ(levels::LevelAt(levels::kLevelCount)->seats, GamePlayers::Five);
+    EXPECT_EQ(levels::LevelAt(levels::kLevelCount)->opponents, GameDificulty::Hard);
+    // Survival rises every match until the hardest table, then stays there; its deals are fresh.
+    for (int match = 2; match <= 8; ++match) {
+        const LevelTable now = levels::SurvivalAt(match);
+        const LevelTable before = levels::SurvivalAt(match - 1);
+        EXPECT_EQ(now.dealSeed, 0u);
+        EXPECT_TRUE(levels::SeatCount(now.seats) > levels::SeatCount(before.seats) ||
+                    static_cast<int>(now.opponents) > static_cast<int>(before.opponents) ||
+                    (now == levels::SurvivalAt(100)))
+            << "match " << match;
+    }
+}
+
+TEST_F(Levels, AWinnerPlacePassesTheLevelAndOpensTheNextUnderTheDigest) {
+    EXPECT_TRUE(levels::IsOpen(1));
+    EXPECT_FALSE(levels::IsOpen(2));
+    EXPECT_FALSE(levels::RecordLevel(1, 0));
+    EXPECT_FALSE(levels::IsOpen(2));
+    EXPECT_TRUE(levels::RecordLevel(1, 2));
+    EXPECT_EQ(levels::BestPlace(1), 2);
+    EXPECT_TRUE(levels::RecordLevel(1, 1));
+    EXPECT_TRUE(levels::RecordLevel(1, 2));
+    EXPECT_EQ(levels::BestPlace(1), 1) << "the best place is kept";
+    EXPECT_TRUE(levels::IsOpen(2));
+    EXPECT_FALSE(levels::IsOpen(3));
+
+    // The progress is in the save file and its digest verifies: a fresh load keeps it.
+    SaveData::InstallDefault();
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(SaveData::Instance()->LevelUnlocked, 2);
+    EXPECT_TRUE(levels::IsOpen(2));
+
+    // Raising it by hand in the file breaks the digest: the profile starts over.
+    const std::string path = SaveLoadManager::GetFilePath();
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string from = "\"LevelUnlocked\": 2";
+    ASSERT_NE(text.find(from), std::string::npos) << text;
+    text.replace(text.find(from), from.size(), "\"LevelUnlocked\": 10");
+    std::ofstream(path, std::ios::trunc) << text;
+    SaveData::InstallDefault();
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(SaveData::Instance()->LevelUnlocked, 1);
+}
+
+TEST_F(Levels, TheLevelsMatchIsTheRealTableAndNextLevelIsOfferedOnlyWhenOpen) {
+    int passes = 0;
+    int fails = 0;
+    for (std::uint64_t seed = 1; seed <= 6 && (passes == 0 || fails == 0); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        SaveData::InstallDefault();
+        SaveLoadManager::SaveGame();
+        const int coins = SaveData::Instance()->UserCoins;
+        GameManager* gm = GameManager::Instance();
+        gm->CurrentGameMode = GameMode::LevelMode;
+        gm->CurrentLevel = 1;
+        gm->SessionStartScene = Scenes::LevelSelection;
+        platform::World world;
+        platform::Harness harness(world);
+        harness.SetSkipIdle(true);
+        const LevelMatch& match = PlayToTheEnd(world, harness, seed);
+        EXPECT_EQ(gm->Gameplayers, GamePlayers::three);
+        EXPECT_EQ(SaveData::Instance()->UserCoins, coins) << "a level costs and pays no coins";
+        const bool winner = match.place == 1 || match.place == 2;
+        EXPECT_EQ(match.passed, winner);
+        EXPECT_EQ(levels::IsOpen(2), winner);
+        EXPECT_EQ(match.nextButton->ActiveSelf(), winner);
+        EXPECT_NE(match.verdict->text.find(winner ? "passed in" : "not passed"), std::string::npos)
+            << match.verdict->text;
+        (winner ? passes : fails) += 1;
+        if (winner) {
+            // Next Level leads to level 2.
+            CloseAdvertisements(harness);
+            const int loads = world.SceneLoadCount();
+            harness.Click(*match.nextButton);
+            ASSERT_TRUE(harness.RunUntil([&] { return world.SceneLoadCount() == loads + 1; }, 5.0));
+            EXPECT_EQ(gm->CurrentLevel, 2);
+        }
+    }
+    EXPECT_GT(passes, 0) << "no seed passed the level: the passing branch went untried";
+    EXPECT_GT(fails, 0) << "no seed failed the level: the failing branch went untried";
+}
+
+TEST_F(Levels, SurvivalCountsTheMatchesUntilTheDorrikAndKeepsTheBest) {
+    GameManager* gm = GameManager::Instance();
+    gm->CurrentGameMode = GameMode::SurvivalMode;
+    gm->SessionStartScene = Scenes::MainMenu;
+    platform::World world;
+    platform::Harness harness(world);
+    harness.SetSkipIdle(true);
+    // Runs until one of them has survived a match, so that counting is tried too.
+    int best = 0;
+    int longest = 0;
+    std::uint64_t seed = 1;
+    for (int run = 1; run <= 10 && longest == 0; ++run) {
+        int survived = 0;
+        for (int match = 1;; ++match) {
+            SCOPED_TRACE("run " + std::to_string(run) + ", match " + std::to_string(match));
+            ASSERT_LE(match, 30) << "the built-in player survived 30 matches";
+            ASSERT_EQ(LevelMatch::Survival().match, match);
+            const LevelTable table = levels::SurvivalAt(match);
+            const LevelMatch& played = PlayToTheEnd(world, harness, ++seed);
+            ASSERT_TRUE(played.recorded);
+            EXPECT_EQ(gm->Gameplayers, table.seats);
+            EXPECT_EQ(gm->gamemode, table.opponents);
+            if (!played.userIsDorrik) {
+                ++survived;
+                EXPECT_TRUE(played.nextButton->ActiveSelf());
+                EXPECT_EQ(LevelMatch::Survival().survived, survived);
+                continue;
+            }
+            best = std::max(best, survived);
+            EXPECT_FALSE(played.nextButton->ActiveSelf());
+            EXPECT_EQ(levels::SurvivalBest(), best) << "a shorter run never lowers the best";
+            EXPECT_NE(played.verdict->text.find("Survived " + std::to_string(survived)), std::string::npos)
+                << played.verdict->text;
+            EXPECT_EQ(LevelMatch::Survival().match, 1) << "the next run starts afresh";
+            break;
+        }
+        longest = std::max(longest, survived);
+    }
+    EXPECT_GT(longest, 0) << "no run survived a match: counting went untried";
+}
+
+}  // namespace
