@@ -4,6 +4,7 @@
 #include "ads/reward_receivers.hpp"
 #include "match/coins.hpp"
 #include "match/game_manager.hpp"
+#include "match/opponent_level.hpp"
 #include "platform/ad_panels.hpp"
 #include "match/table_settings.hpp"
 #include "platform/device.hpp"
@@ -15,6 +16,7 @@
 #include "players/opponent_ai.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
+#include "profile/statistics.hpp"
 #include "rules/trick.hpp"
 #include "shell/orvex_sound_controller.hpp"
 #include "table/setup_table.hpp"
@@ -48,6 +50,26 @@ void SetLabel(platform::Text* label, std::string text) {
     if (label != nullptr) {
         label->text = std::move(text);
     }
+}
+
+/// Counts the finished match in the statistics, with the user's place in it.
+void RecordStatistics(const GameObject* winner1, const GameObject* winner2, const GameObject* dorrik) {
+    Statistics::Place place = Statistics::Place::Neither;
+    if (IsUser(winner1)) {
+        place = Statistics::Place::First;
+    } else if (IsUser(winner2)) {
+        place = Statistics::Place::Second;
+    } else if (IsUser(dorrik)) {
+        place = Statistics::Place::Dorrik;
+    }
+    const setupTable* table = setupTable::Instance();
+    const int seats = table != nullptr ? table->playersAmount : 4;
+    Statistics& statistics = Statistics::Live();
+    statistics.RecordMatch(seats, bots::LevelName(OpponentLevel::ToBots(OpponentLevel::Current())), place);
+    if (place == Statistics::Place::First || place == Statistics::Place::Second) {
+        statistics.AddCoinsWon(GameManager::Instance()->PrizeAmount);
+    }
+    Statistics::Save();
 }
 
 std::string Signed(char sign, int amount) { return std::string(1, sign) + std::to_string(amount); }
@@ -157,6 +179,8 @@ void GameHandler::Start() {
     profile->GamePlayed = Coins::Add(profile->GamePlayed, 1);
     profile->UserCoins = Coins::Sub(profile->UserCoins, gm->EntryFee);
     SaveLoadManager::SaveGame();
+    Statistics::Live().AddCoinsLost(gm->EntryFee);
+    Statistics::Save();
 
     SetupVariables();
 }
@@ -201,6 +225,7 @@ void GameHandler::ShowGameCompletePAnel() {
 
     setupWinnersDetails();
     SaveLoadManager::SaveGame();
+    RecordStatistics(Winner1.get(), Winner2.get(), Dorrik.get());
     SetShown(GameCompletePanel.get(), true);
 
     if (Observer()) {
@@ -315,6 +340,8 @@ void GameHandler::GiveReward() {
     SaveData* profile = SaveData::Instance();
     profile->UserCoins = Coins::Add(profile->UserCoins, gm->PrizeAmount);
     profile->UserCoins = Coins::Add(profile->UserCoins, gm->PrizeAmount);
+    Statistics::Live().AddCoinsWon(Coins::Mul(2, gm->PrizeAmount));
+    Statistics::Save();
     const std::string tripled = Signed('+', Coins::Mul(3, gm->PrizeAmount));
     if (IsUser(Winner1.get())) {
         SetLabel(Winner1Amount.get(), tripled);

@@ -18,6 +18,7 @@
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
+#include "profile/statistics.hpp"
 #include "shell/orvex_settings.hpp"
 #include "shell/orvex_sound_controller.hpp"
 
@@ -685,6 +686,7 @@ void Orvex_MainMenu::ResetGame() {
     SaveLoadManager::ResetSavedGame();
     SaveData::InstallDefault();
     SaveLoadManager::LoadGame();
+    Statistics::Reset();
 }
 
 void Orvex_MainMenu::OpenMoreGames() {

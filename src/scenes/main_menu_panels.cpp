@@ -133,7 +133,7 @@ void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     menu.ProfileuserTotalgamePlayed = StatBox(world, panel, "PlayedBox", "PLAYED", {-60, -150});
     menu.ProfileuserTotalgameWon = StatBox(world, panel, "WonBox", "WON", {200, -150});
     menu.ProfileuserTotalgameLose = StatBox(world, panel, "WinRateBox", "WIN RATE", {460, -150});
-    Caption(world, panel, "ProgressHint", "Every match you play fills your progress bar.", {200, -300}, {800, 40}, 28,
+    Caption(world, panel, "ProgressHint", "Every match you play fills your progress bar.", {200, -360}, {800, 40}, 28,
             pal::Muted, TextAlign::Center, false);
 }
 

@@ -45,6 +45,8 @@ platform::GameObject* Dialog(platform::World& world, platform::GameObject* canva
 void BuildMainScreen(platform::World& world, platform::GameObject* canvas, Orvex_MainMenu& menu);
 void BuildSlidingPanels(platform::World& world, platform::GameObject* canvas, Orvex_MainMenu& menu);
 void BuildDialogs(platform::World& world, platform::GameObject* canvas, Orvex_MainMenu& menu);
+/// The statistics panel over the profile panel, and the profile panel's button that opens it.
+void BuildStatistics(platform::World& world, platform::GameObject* canvas, Orvex_MainMenu& menu);
 void BuildHiLo(platform::World& world, platform::GameObject* canvas, Orvex_MainMenu& menu);
 void BuildSpinWheel(platform::World& world, platform::GameObject* canvas, Orvex_MainMenu& menu);
 

@@ -188,6 +188,7 @@ void BuildMainMenu(World& world) {
     main_menu::BuildSpinWheel(world, canvas, *menu);
     main_menu::BuildHiLo(world, canvas, *menu);
     main_menu::BuildDialogs(world, canvas, *menu);
+    main_menu::BuildStatistics(world, canvas, *menu);
     menu->GDPRScreen = BuildPrivacyDialog(world, canvas);
     ui::MakeToast(world);
 

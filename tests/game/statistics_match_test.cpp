@@ -1,0 +1,97 @@
+#include "app/match_runner.hpp"
+#include "app/transcript.hpp"
+#include "match/game_manager.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
+#include "platform/storage.hpp"
+#include "profile/save_data.hpp"
+#include "profile/save_load_manager.hpp"
+#include "profile/statistics.hpp"
+#include "scenes/registry.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+/// Whole seeded matches, each in a data folder of its own.
+class MatchStatistics : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = std::filesystem::temp_directory_path() /
+                 ("dk_statistics_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_root);
+        scenes::RegisterAll();
+        platform::Log::SetQuiet(true);
+    }
+    void TearDown() override {
+        platform::Storage::SetWriteFault({});
+        Statistics::Reload();
+        platform::Log::SetQuiet(false);
+        std::filesystem::remove_all(m_root);
+    }
+
+    /// Plays match `seed` at four seats from a fresh profile in folder `name`.
+    app::MatchReport Play(const std::string& name, std::uint64_t seed) {
+        const std::filesystem::path folder = m_root / name;
+        std::filesystem::create_directories(folder);
+        platform::Storage::SetDataFolder(folder.string());
+        platform::Prefs::Reload();
+        Statistics::Reload();
+        GameManager::ResetForTests();
+        GameManager::Instance()->InitializeGame();
+        SaveData::Instance()->UserCoins = 2000;
+        app::MatchRecorder recorder;
+        return app::PlayMatch(4, seed, recorder);
+    }
+
+    [[nodiscard]] std::string SaveFileOf(const std::string& name) const {
+        platform::Storage::SetDataFolder((m_root / name).string());
+        return platform::Storage::Read(SaveLoadManager::kFileName).value_or("");
+    }
+
+    std::filesystem::path m_root;
+};
+
+TEST_F(MatchStatistics, AMatchIsCountedWithTheUsersPlaceAndCoins) {
+    for (const std::uint64_t seed : {3u, 8u, 21u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const app::MatchReport report = Play("seed" + std::to_string(seed), seed);
+        ASSERT_TRUE(report.ended);
+        Statistics::Reload();  // read back from the file
+        const Statistics& s = Statistics::Live();
+        const bool first = !report.winners.empty() && report.winners[0] == 0;
+        const bool second = report.winners.size() > 1 && report.winners[1] == 0;
+        const bool dorrik = report.dorrik == 0;
+        EXPECT_EQ(s.all, (Statistics::Tally{1, first ? 1 : 0, second ? 1 : 0, dorrik ? 1 : 0}));
+        EXPECT_EQ(s.bySeats.at(4), s.all);
+        EXPECT_EQ(s.byLevel.at("easy"), s.all);
+        EXPECT_EQ(s.currentRun, dorrik ? 0 : 1);
+        EXPECT_EQ(s.coinsLost, app::kQuickPlayEntryFee);
+        EXPECT_EQ(s.coinsWon, first || second ? app::kQuickPlayPrize : 0);
+    }
+}
+
+TEST_F(MatchStatistics, TheSaveFileIsByteForByteWhatItIsWithoutStatistics) {
+    const app::MatchReport kept = Play("kept", 8);
+    // The same match where the statistics file can never be written.
+    platform::Storage::SetWriteFault([](std::string_view name) {
+        return name == Statistics::kFileName ? std::string("Permission denied") : std::string();
+    });
+    const app::MatchReport without = Play("without", 8);
+    platform::Storage::SetWriteFault({});
+    ASSERT_TRUE(kept.ended);
+    ASSERT_EQ(kept.coinsAfter, without.coinsAfter);
+    EXPECT_TRUE(std::filesystem::exists(m_root / "kept" / Statistics::kFileName));
+    EXPECT_FALSE(std::filesystem::exists(m_root / "without" / Statistics::kFileName));
+    const std::string withStatistics = SaveFileOf("kept");
+    ASSERT_FALSE(withStatistics.empty());
+    EXPECT_EQ(withStatistics, SaveFileOf("without"));
+}
+
+}  // namespace
