@@ -25,6 +25,8 @@ float TableSettings::SpeedFactor() { return TableSpeed() == Speed::Fast ? 2.0f :
 
 bool TableSettings::TipsOn() { return Flag(kTipsKey, true); }
 void TableSettings::SetTipsOn(bool on) { platform::Prefs::SetInt(kTipsKey, on ? 1 : 0); }
+bool TableSettings::HintOn() { return Flag(kHintKey, true); }
+void TableSettings::SetHintOn(bool on) { platform::Prefs::SetInt(kHintKey, on ? 1 : 0); }
 bool TableSettings::FourColourDeck() { return Flag(kFourColourKey, false); }
 void TableSettings::SetFourColourDeck(bool on) { platform::Prefs::SetInt(kFourColourKey, on ? 1 : 0); }
 bool TableSettings::LiftPlayable() { return Flag(kLiftKey, false); }

@@ -22,6 +22,9 @@ public:
     /// Whether the first-match tips are shown (on by default).
     [[nodiscard]] static bool TipsOn();
     static void SetTipsOn(bool on);
+    /// Whether the table shows the hint button on the user's turn (on by default).
+    [[nodiscard]] static bool HintOn();
+    static void SetHintOn(bool on);
     /// The four-colour deck: spades black, hearts red, diamonds blue, clubs green (off by default).
     [[nodiscard]] static bool FourColourDeck();
     static void SetFourColourDeck(bool on);
@@ -37,6 +40,7 @@ public:
 
     static constexpr const char* kSpeedKey = "TableSpeed";
     static constexpr const char* kTipsKey = "Tips";
+    static constexpr const char* kHintKey = "HintButton";
     static constexpr const char* kFourColourKey = "FourColourDeck";
     static constexpr const char* kLiftKey = "LiftPlayable";
     static constexpr const char* kLargeCardsKey = "LargeCards";

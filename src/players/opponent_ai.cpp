@@ -8,6 +8,7 @@
 #include "platform/log.hpp"
 #include "platform/random.hpp"
 #include "platform/world.hpp"
+#include "players/hint_advisor.hpp"
 #include "players/table_knowledge.hpp"
 #include "rules/trick.hpp"
 #include "table/setup_table.hpp"
@@ -239,8 +240,7 @@ bool OpponentAI::ChooseByObservation() {
         return false;
     }
     // The seed comes from what this seat sees, so a decision is a function of its observation.
-    const std::uint64_t seed = bots::MixSeed(observation->hand.Bits() ^ (observation->discarded.Bits() << 1),
-                                             observation->trick.Cards().Bits() + static_cast<std::uint64_t>(seat));
+    const std::uint64_t seed = ObservationSeed(*observation);
     if (Level == bots::Level::Hard) {
         // The search runs beside the frames; the card is due 2 s later, long after it is done.
         try {

@@ -5,6 +5,7 @@
 #include "platform/tween.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
+#include "players/hint_advisor.hpp"
 #include "players/opponent_ai.hpp"
 #include "players/table_knowledge.hpp"
 #include "players/player_controller.hpp"
@@ -298,6 +299,31 @@ void BuildComputerSeat(World& world, GameObject* canvas, GameObject* pile, setup
     table.AllPayers.emplace_back(seatObject);
 }
 
+/// The hint button above the user's portrait and the mark it lays on the hinted card, drawn over the hand.
+void BuildHint(World& world, GameObject* canvas, playerController& hand) {
+    Button* button = ui::MakeButton(world, canvas, "HintButton", "ui/button_gold", kUserAvatar + Vec2{0, 176},
+                                    {200, 84}, "HINT", 38);
+    GameObject* layer = ui::Canvas(world, "HintCanvas", 5);
+    const Vec2 card = kCardSize * hand.handCardScale;
+    GameObject* mark = Hidden(ui::Rect(world, layer, "HintMark", {0, 0}, card));
+    ui::Picture(world, mark, "Outline", "ui/card_outline", {0, 0}, card + Vec2{22, 22}, pal::Gold)
+        ->GetComponent<Image>()
+        ->raycastTarget = false;
+    GameObject* tag = ui::Picture(world, mark, "Tag", "ui/panel", {0, card.y * 0.5f + 30.0f}, {130, 48}, pal::Gold);
+    tag->GetComponent<Image>()->raycastTarget = false;
+    ui::Label(world, tag, "Text", "HINT", {0, 2}, {120, 44}, 30, pal::Ink, TextAlign::Center, true)->shadow = false;
+    auto* advisor = canvas->AddComponent<HintAdvisor>();
+    advisor->hand = &hand;
+    advisor->button = Hidden(&button->gameObject());
+    advisor->mark = mark;
+    const Ref<HintAdvisor> self(advisor);
+    button->AddListener([self] {
+        if (HintAdvisor* a = self.get()) {
+            a->Ask();
+        }
+    });
+}
+
 void BuildUserSeat(World& world, GameObject* canvas, GameObject* pile, setupTable& table) {
     GameObject* seatObject = ui::Rect(world, canvas, "Player", kUserSeat, {1500, 170});
     seatObject->tag = "Player";
@@ -319,6 +345,7 @@ void BuildUserSeat(World& world, GameObject* canvas, GameObject* pile, setupTabl
     pc->remainingcardsText = parts.count;
     AddPlaceBadge(world, parts.frame, seatObject);
     table.AllPayers.emplace_back(seatObject);
+    BuildHint(world, canvas, *pc);
 }
 
 void BuildDeck(World& world, GameObject* canvas, setupTable& table) {

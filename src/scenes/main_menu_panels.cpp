@@ -149,8 +149,8 @@ void Switch(World& world, GameObject* panel, std::string name, std::string capti
         iconView->onSprite = iconOn;
         iconView->offSprite = std::move(iconOff);
     }
-    Caption(world, panel, name + "Caption", std::move(caption), {-60, y}, {480, 56}, 38, pal::Cream, TextAlign::Left);
-    Button* button = ActionButton(world, panel, name + "Switch", "ui/toggle_on", {330, y}, {160, 80}, {}, 40,
+    Caption(world, panel, name + "Caption", std::move(caption), {-60, y}, {480, 56}, 36, pal::Cream, TextAlign::Left);
+    Button* button = ActionButton(world, panel, name + "Switch", "ui/toggle_on", {330, y}, {144, 72}, {}, 40,
                                   std::move(toggle));
     auto* view = button->gameObject().AddComponent<SwitchView>();
     view->image = button->gameObject().GetComponent<Image>();
@@ -173,8 +173,8 @@ void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     menu.GameSettingScreen = panel;
     CloseButton(world, panel, "CloseGameSettings", [&menu] { menu.closeGameSettings(); });
 
-    constexpr float kRow = 96.0f;
-    float y = 300.0f;
+    constexpr float kRow = 82.0f;
+    float y = 330.0f;
     Switch(world, panel, "Sound", "Sound", y, "icons/sound_on", "icons/sound_off",
            [] { return GameManager::Instance()->SoundOn; }, [&menu] { menu.SoundOnOff(); });
     Switch(world, panel, "Vibration", "Vibration", y -= kRow, "icons/vibration_on", "icons/vibration_off",
@@ -186,6 +186,10 @@ void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
                const bool fast = TableSettings::TableSpeed() == TableSettings::Speed::Fast;
                TableSettings::SetTableSpeed(fast ? TableSettings::Speed::Normal : TableSettings::Speed::Fast);
            });
+    StoredSwitch(world, panel, menu, "Tips", "First-match tips", y -= kRow, "icons/info", &TableSettings::TipsOn,
+                 &TableSettings::SetTipsOn, {68, 68});
+    StoredSwitch(world, panel, menu, "Hint", "Hint button", y -= kRow, "icons/star", &TableSettings::HintOn,
+                 &TableSettings::SetHintOn, {68, 68});
     StoredSwitch(world, panel, menu, "FourColourDeck", "Four-colour deck", y -= kRow, "cards/four/AD",
                  &TableSettings::FourColourDeck, &TableSettings::SetFourColourDeck, {54, 76});
     StoredSwitch(world, panel, menu, "LiftPlayable", "Lift playable cards", y -= kRow, "ui/card_outline",
@@ -194,7 +198,7 @@ void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
                  &TableSettings::LargeCards, &TableSettings::SetLargeCards, {60, 84});
 
     // Resetting loses the profile for good, so it takes a second tap.
-    Button* reset = ui::MakeButton(world, panel, "ResetButton", "ui/button_red", {0, -330}, {520, 96},
+    Button* reset = ui::MakeButton(world, panel, "ResetButton", "ui/button_red", {0, -352}, {520, 90},
                                    "RESET PROGRESS", 38);
     Text* resetLabel = reset->gameObject().FindChild("Label")->GetComponent<Text>();
     const Ref<Text> label(resetLabel);
@@ -213,7 +217,7 @@ void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
         menu.SetupProfileData();
         menu.CheckRewardedVideo();
     });
-    Caption(world, panel, "ResetHint", "Coins, name, avatar and statistics start over.", {0, -405}, {800, 40}, 28,
+    Caption(world, panel, "ResetHint", "Coins, name, avatar and statistics start over.", {0, -420}, {800, 40}, 28,
             pal::Muted, TextAlign::Center, false);
 }
 

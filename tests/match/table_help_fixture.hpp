@@ -1,0 +1,128 @@
+#pragma once
+
+// The real card table on the headless clock, for the help it gives the player: the hint, the
+// tips, the last trick and the keyboard.
+
+#include "ads/reward_receivers.hpp"
+#include "match/game_handler.hpp"
+#include "match/game_manager.hpp"
+#include "platform/ad_network_driver.hpp"
+#include "platform/ad_network_primary.hpp"
+#include "platform/ad_network_second.hpp"
+#include "platform/device.hpp"
+#include "platform/headless/harness.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
+#include "platform/random.hpp"
+#include "platform/storage.hpp"
+#include "platform/world.hpp"
+#include "players/player_controller.hpp"
+#include "profile/save_data.hpp"
+#include "profile/statistics.hpp"
+#include "scenes/registry.hpp"
+#include "table/setup_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace table_help {
+
+using platform::GameObject;
+
+class TableHelp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = std::filesystem::temp_directory_path() /
+                ("dorrik-help-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        platform::Storage::SetDataFolder(m_dir.string());
+        platform::Prefs::Reload();
+        Statistics::Reload();
+        GameManager::ResetForTests();
+        SaveData::InstallDefault();
+        platform::Device::ResetRecord();
+        RewardReceivers::Clear();
+        platform::PrimaryAdNetwork::Reset();
+        platform::SecondAdNetwork::Reset();
+        platform::AdNetworkDriver::Reset();
+        platform::Random::Seed(11);
+        platform::Log::SetQuiet(true);
+        scenes::RegisterAll();
+    }
+
+    void TearDown() override {
+        harness.reset();
+        world.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+        platform::Prefs::Reload();
+        Statistics::Reload();
+        platform::Log::SetQuiet(false);
+    }
+
+    /// Opens a table of `seats` at fee 50 and prize 300, as the lobby leaves it.
+    void OpenTable(int seats, std::uint64_t seed = 11) {
+        platform::Random::Seed(seed);
+        GameManager* gm = GameManager::Instance();
+        gm->Gameplayers = seats == 3 ? GamePlayers::three : seats == 5 ? GamePlayers::Five : GamePlayers::Four;
+        gm->EntryFee = 50;
+        gm->PrizeAmount = 300;
+        world = std::make_unique<platform::World>();
+        harness = std::make_unique<platform::Harness>(*world);
+        world->LoadSceneNow("GamePlay_");
+        harness->Step(2);
+        handler = GameHandler::Instance();
+        table = setupTable::Instance();
+        hand = world->FindObjectOfType<playerController>();
+        ASSERT_NE(handler, nullptr);
+        ASSERT_NE(table, nullptr);
+        ASSERT_NE(hand, nullptr);
+    }
+
+    /// Runs until the user may play a card; false when the match ends first.
+    bool RunToUsersTurn(double seconds = 120.0) {
+        return harness->RunUntil([&] { return handler->win || (hand->AcceptsTouch() && hand->cardsDecided); },
+                                 seconds) &&
+               !handler->win;
+    }
+
+    /// An object by its name anywhere in the scene, shown or hidden.
+    [[nodiscard]] GameObject* Obj(const std::string& name) const {
+        for (GameObject* root : world->Roots()) {
+            if (GameObject* found = Search(root, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<platform::World> world;
+    std::unique_ptr<platform::Harness> harness;
+    GameHandler* handler = nullptr;
+    setupTable* table = nullptr;
+    playerController* hand = nullptr;
+
+private:
+    static GameObject* Search(GameObject* o, const std::string& name) {
+        if (o->name == name) {
+            return o;
+        }
+        for (GameObject* child : o->Children()) {
+            if (GameObject* found = Search(child, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    std::filesystem::path m_dir;
+};
+
+}  // namespace table_help
