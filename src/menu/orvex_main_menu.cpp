@@ -5,6 +5,7 @@
 #include "ads/orvex_privacy_updater.hpp"
 #include "ads/reward_receivers.hpp"
 #include "match/coins.hpp"
+#include "match/first_match_tips.hpp"
 #include "match/opponent_level.hpp"
 #include "minigames/spinner_script.hpp"
 #include "menu/player_name.hpp"
@@ -687,6 +688,7 @@ void Orvex_MainMenu::ResetGame() {
     SaveData::InstallDefault();
     SaveLoadManager::LoadGame();
     Statistics::Reset();
+    FirstMatchTips::Forget();
 }
 
 void Orvex_MainMenu::OpenMoreGames() {

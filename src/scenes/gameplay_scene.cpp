@@ -1,4 +1,5 @@
 #include "match/game_handler.hpp"
+#include "match/first_match_tips.hpp"
 #include "match/game_manager.hpp"
 #include "match/opponent_level.hpp"
 #include "match/table_settings.hpp"
@@ -478,6 +479,18 @@ void BuildOverlay(World& world, GameHandler& handler, const char* scene, const T
     });
 }
 
+/// The first-match tips: a box over the top of the table that takes no touch.
+void BuildTips(World& world) {
+    GameObject* layer = ui::Canvas(world, "TipCanvas", 12);
+    GameObject* box = Hidden(ui::Picture(world, layer, "TipBox", "ui/panel", {0, 330}, {1180, 124},
+                                         Color::Hex(0x0B1428, 0.92f)));
+    box->GetComponent<Image>()->raycastTarget = false;
+    ui::Picture(world, box, "Icon", "icons/info", {-530, 0}, {72, 72})->GetComponent<Image>()->raycastTarget = false;
+    auto* tips = layer->AddComponent<FirstMatchTips>();
+    tips->box = box;
+    tips->label = ui::Label(world, box, "TipText", {}, {40, 0}, {1040, 112}, 30, pal::Cream, TextAlign::Center, false);
+}
+
 /// One column of the result panel: a badge, the avatar, the name and the amount.
 void ResultSlot(World& world, GameObject* panel, const char* name, const char* badge, float x, Ref<Text>* nameLabel,
                 Ref<Text>* amount, Ref<Image>* image, Color amountColor, bool withAmount) {
@@ -605,6 +618,7 @@ void BuildTable(World& world, const TableLook& look, TableHost* host) {
     pile->SetAsLastSibling();
     table->CurrentCardPlace = table->AllPayers.front()->GetComponent<playerController>()->MyCardPlace;
     BuildDeck(world, canvas, *table);
+    BuildTips(world);
 
     BuildOverlay(world, *handler, look.scene, host);
     BuildResult(world, *handler, look.scene, host);
