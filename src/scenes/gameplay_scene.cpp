@@ -1,6 +1,7 @@
 #include "match/game_handler.hpp"
 #include "match/first_match_tips.hpp"
 #include "match/game_manager.hpp"
+#include "match/last_trick.hpp"
 #include "match/opponent_level.hpp"
 #include "match/table_settings.hpp"
 #include "platform/tween.hpp"
@@ -491,6 +492,34 @@ void BuildTips(World& world) {
     tips->label = ui::Label(world, box, "TipText", {}, {40, 0}, {1040, 112}, 30, pal::Cream, TextAlign::Center, false);
 }
 
+/// The last trick's panel over the table, and the tap on the discard heap that opens it. The
+/// panel takes no touch, so the tap that closes it still reaches the hand.
+void BuildLastTrick(World& world, GameObject* heap) {
+    GameObject* layer = ui::Canvas(world, "LastTrickCanvas", 8);
+    GameObject* panel = Hidden(ui::Picture(world, layer, "LastTrickPanel", "ui/panel", {0, 70}, {1040, 400},
+                                           Color::Hex(0x0B1428, 0.94f)));
+    panel->GetComponent<Image>()->raycastTarget = false;
+    ui::Label(world, panel, "Title", "LAST TRICK", {0, 160}, {600, 50}, 36, pal::Gold, TextAlign::Center, true);
+    auto* view = layer->AddComponent<LastTrick>();
+    view->panel = panel;
+    for (std::size_t i = 0; i < LastTrick::kSlots; ++i) {
+        GameObject* slot = ui::Rect(world, panel, "Slot" + std::to_string(i + 1), {0, -10}, {180, 260});
+        GameObject* card = ui::Picture(world, slot, "Card", "cards/back", {0, 20}, kCardSize);
+        card->GetComponent<Image>()->raycastTarget = false;
+        view->slots[i] = slot;
+        view->cards[i] = card->GetComponent<Image>();
+        view->names[i] = ui::Label(world, slot, "Name", {}, {0, -100}, {180, 40}, 26, pal::Cream, TextAlign::Center, true);
+    }
+    auto* target = heap->AddComponent<Image>();
+    target->color = Color{0, 0, 0, 0};
+    const Ref<LastTrick> self(view);
+    heap->AddComponent<Button>()->AddListener([self] {
+        if (LastTrick* v = self.get()) {
+            v->Toggle();
+        }
+    });
+}
+
 /// One column of the result panel: a badge, the avatar, the name and the amount.
 void ResultSlot(World& world, GameObject* panel, const char* name, const char* badge, float x, Ref<Text>* nameLabel,
                 Ref<Text>* amount, Ref<Image>* image, Color amountColor, bool withAmount) {
@@ -619,6 +648,7 @@ void BuildTable(World& world, const TableLook& look, TableHost* host) {
     table->CurrentCardPlace = table->AllPayers.front()->GetComponent<playerController>()->MyCardPlace;
     BuildDeck(world, canvas, *table);
     BuildTips(world);
+    BuildLastTrick(world, packed);
 
     BuildOverlay(world, *handler, look.scene, host);
     BuildResult(world, *handler, look.scene, host);

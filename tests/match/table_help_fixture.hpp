@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -91,6 +92,24 @@ protected:
         return harness->RunUntil([&] { return handler->win || (hand->AcceptsTouch() && hand->cardsDecided); },
                                  seconds) &&
                !handler->win;
+    }
+
+    /// Plays on, the user laying his first playable card at each turn, until `done` holds at
+    /// the user's turn (true) or the match ends (false).
+    bool PlayUntilUsersTurnWhere(const std::function<bool()>& done, int maxTurns = 40) {
+        for (int turn = 0; turn < maxTurns; ++turn) {
+            if (!RunToUsersTurn()) {
+                return false;
+            }
+            if (done()) {
+                return true;
+            }
+            harness->Press(hand->TouchPoint(*hand->PlayableCards().front()));
+            if (!harness->RunUntil([&] { return !hand->MyTurn; }, 5.0)) {
+                return false;
+            }
+        }
+        return false;
     }
 
     /// An object by its name anywhere in the scene, shown or hidden.

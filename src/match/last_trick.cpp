@@ -1,0 +1,118 @@
+#include "match/last_trick.hpp"
+
+#include "match/game_handler.hpp"
+#include "match/table_settings.hpp"
+#include "platform/world.hpp"
+#include "rules/card.hpp"
+#include "table/setup_table.hpp"
+#include "table/single_card_info.hpp"
+
+#include <algorithm>
+
+void LastTrick::Awake() { setupTable::AddEventListener(this); }
+
+void LastTrick::OnDestroy() { setupTable::RemoveEventListener(this); }
+
+void LastTrick::Update() {
+    const platform::InputState& input = world().input();
+    if (input.pointerDown) {
+        m_closedByThisPress = false;
+        if (Shown() && world().frameCount() != m_shownAtFrame) {
+            Hide();
+            m_closedByThisPress = true;
+        }
+    }
+}
+
+void LastTrick::Toggle() {
+    if (m_closedByThisPress) {
+        m_closedByThisPress = false;
+        return;
+    }
+    if (Shown()) {
+        Hide();
+    } else {
+        Show();
+    }
+}
+
+bool LastTrick::Shown() const {
+    const platform::GameObject* p = panel.get();
+    return p != nullptr && p->ActiveSelf();
+}
+
+void LastTrick::Show() {
+    platform::GameObject* p = panel.get();
+    if (p == nullptr || m_last.empty()) {
+        return;
+    }
+    const setupTable* table = setupTable::Instance();
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        const bool used = i < m_last.size();
+        if (platform::GameObject* slot = slots[i].get()) {
+            slot->SetActive(used);
+        }
+        if (!used) {
+            continue;
+        }
+        const Laid& laid = m_last[i];
+        if (platform::Image* card = cards[i].get()) {
+            card->sprite = TableSettings::CardSprite(laid.card);
+        }
+        if (platform::Text* name = names[i].get()) {
+            const platform::GameObject* seat =
+                table != nullptr && laid.seat >= 0 && static_cast<std::size_t>(laid.seat) < table->AllPayers.size()
+                    ? table->AllPayers[static_cast<std::size_t>(laid.seat)].get()
+                    : nullptr;
+            name->text = GameHandler::SeatName(seat);
+        }
+    }
+    // The slots in use sit side by side in the middle of the panel.
+    const float step = 190.0f;
+    const float first = -step * static_cast<float>(std::min(m_last.size(), kSlots) - 1) * 0.5f;
+    for (std::size_t i = 0; i < kSlots && i < m_last.size(); ++i) {
+        if (platform::GameObject* slot = slots[i].get()) {
+            slot->anchoredPosition = {first + step * static_cast<float>(i), slot->anchoredPosition.y};
+        }
+    }
+    p->SetActive(true);
+    m_shownAtFrame = world().frameCount();
+}
+
+void LastTrick::Hide() {
+    if (platform::GameObject* p = panel.get()) {
+        p->SetActive(false);
+    }
+}
+
+void LastTrick::CloseTrick() {
+    if (!m_current.empty()) {
+        m_last = m_current;
+    }
+    m_trickClosed = true;
+}
+
+void LastTrick::OnDeal(const std::vector<std::vector<const SingleCardInfo*>>&) {
+    m_current.clear();
+    m_last.clear();
+    m_trickClosed = false;
+}
+
+void LastTrick::OnTurn(int) {}
+
+void LastTrick::OnPlay(int seat, const SingleCardInfo& card) {
+    if (m_trickClosed) {
+        m_current.clear();
+        m_trickClosed = false;
+    }
+    m_current.push_back({seat, rules::CardText(RulesCard(card))});
+    Hide();
+}
+
+void LastTrick::OnKrosh(int) { CloseTrick(); }
+
+void LastTrick::OnPickup(int, const std::vector<const SingleCardInfo*>&) {}
+
+void LastTrick::OnDiscard(const std::vector<const SingleCardInfo*>&) { CloseTrick(); }
+
+void LastTrick::OnOut(int) {}
