@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <numeric>
 #include <set>
@@ -25,7 +26,8 @@ class WholeMatches : public ::testing::Test {
 protected:
     void SetUp() override {
         m_folder = std::filesystem::temp_directory_path() /
-                   (std::string("dk_game_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   (std::string("dk_game_") + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         platform::Storage::SetDataFolder(m_folder.string());
         scenes::RegisterAll();
