@@ -43,6 +43,10 @@ public:
     TextAlign alignment = TextAlign::Center;
     bool bold = false;
     bool shadow = true;
+    /// Kept on one line inside its rectangle: a line too wide for it is set smaller, down to
+    /// `minFontScale` of `fontSize`, and what still does not fit ends in an ellipsis.
+    bool oneLine = false;
+    float minFontScale = 0.6f;
 };
 
 /// A button: click handlers run when the pointer goes down and up on it.

@@ -268,8 +268,8 @@ SeatParts SeatFrame(World& world, GameObject* parent, Vec2 position, std::string
     ui::Picture(world, frame, "Picture", std::move(sprite), {0, 0}, Vec2{150, 150});
     // The turn ring lies on the rim of the portrait and spins while the seat is to play.
     parts.shine = Hidden(ui::Picture(world, frame, "MyShine", "ui/turn_ring", {0, 0}, {196, 196}, pal::Gold));
-    parts.name = ui::Label(world, frame, "myname", "", FramePoint(130, 228), Vec2{210, 40} * kFrameScale, 26,
-                           Color::White(), TextAlign::Center, true);
+    parts.name = ui::OneLine(ui::Label(world, frame, "myname", "", FramePoint(130, 228), Vec2{210, 40} * kFrameScale,
+                                       26, Color::White(), TextAlign::Center, true));
     // The count sits right of the pill's little card picture.
     GameObject* pill = ui::Rect(world, frame, "CardCount", FramePoint(145, 269), Vec2{86, 30} * kFrameScale);
     parts.count = ui::Label(world, pill, "RemainingcardsText", "0", {0, 0}, pill->sizeDelta, 24, pal::Navy,
@@ -528,7 +528,8 @@ void ResultSlot(World& world, GameObject* panel, const char* name, const char* b
     // The seat frame at 0.8 of its art: portrait in its circle, the name in its band.
     ui::Picture(world, column, "Frame", "ui/seat_frame", {0, 20}, {208, 240});
     *image = ui::Picture(world, column, "Avatar", "avatars/avatar_0", {0, 54}, {128, 128})->GetComponent<Image>();
-    *nameLabel = ui::Label(world, column, "Name", "", {0, -42}, {176, 32}, 26, Color::White(), TextAlign::Center, true);
+    *nameLabel =
+        ui::OneLine(ui::Label(world, column, "Name", "", {0, -42}, {176, 32}, 26, Color::White(), TextAlign::Center, true));
     if (!withAmount) {
         return;
     }

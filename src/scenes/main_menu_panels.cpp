@@ -119,7 +119,8 @@ void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
                      menu.ChangeProfilePicture(SaveData::Instance()->ProfileImageId);
                  });
 
-    menu.OnScreenUserName = Caption(world, panel, "Name", "Guest", {90, 250}, {520, 64}, 50, pal::Cream, TextAlign::Left);
+    menu.OnScreenUserName =
+        ui::OneLine(Caption(world, panel, "Name", "Guest", {90, 250}, {520, 64}, 50, pal::Cream, TextAlign::Left), 0.5f);
     ActionButton(world, panel, "ChangeNameButton", "ui/button_blue", {470, 250}, {170, 80}, "EDIT", 34,
                  [&menu] { menu.OpenChangeNamePanel(); });
 

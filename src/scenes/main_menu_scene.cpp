@@ -53,8 +53,8 @@ void BuildTopBar(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
                                   [&menu] { menu.OpenProfileScreen(); });
     menu.ProfilePicMainMenu = Decoration(world, &avatar->gameObject(), "Avatar", "avatars/avatar_0", {0, 2}, {92, 92})
                                   ->GetComponent<Image>();
-    menu.OnScreenUserNameInMainMenu =
-        Caption(world, bar, "PlayerName", "Guest", {-612, 24}, {380, 48}, 38, pal::Cream, TextAlign::Left);
+    menu.OnScreenUserNameInMainMenu = ui::OneLine(
+        Caption(world, bar, "PlayerName", "Guest", {-612, 24}, {380, 48}, 38, pal::Cream, TextAlign::Left), 0.5f);
     Caption(world, bar, "LevelBadge", "LV 1", {-762, -26}, {80, 34}, 26, pal::Gold, TextAlign::Left);
     Slider* progress = ui::MakeSlider(world, bar, "ProgressMain", {-560, -26}, {260, 22});
     menu.OnScreenUserRankOnMainMenu = progress;

@@ -87,12 +87,19 @@ Slider* MakeSlider(World& world, GameObject* parent, std::string name, Vec2 posi
     return slider;
 }
 
+Text* OneLine(Text* text, float minFontScale) {
+    text->oneLine = true;
+    text->minFontScale = minFontScale;
+    return text;
+}
+
 InputField* MakeInput(World& world, GameObject* parent, std::string name, Vec2 position, Vec2 size,
                       std::string placeholder, int characterLimit) {
     GameObject* box = Picture(world, parent, std::move(name), "ui/input_box", position, size);
     Text* text = Label(world, box, "Text", {}, {0, 0}, {size.x - 40, size.y}, size.y * 0.45f, palette::Ink,
                        TextAlign::Left);
     text->shadow = false;
+    OneLine(text);
     auto* field = box->AddComponent<InputField>();
     field->textComponent = text;
     field->placeholder = std::move(placeholder);

@@ -37,6 +37,9 @@ GameObject* Picture(platform::World& world, GameObject* parent, std::string name
 platform::Text* Label(platform::World& world, GameObject* parent, std::string name, std::string text, Vec2 position,
                       Vec2 size, float fontSize, Color color = Color::White(),
                       platform::TextAlign align = platform::TextAlign::Center, bool bold = false);
+/// Keeps a label on one line (names and typed text): set smaller, down to `minFontScale` of
+/// its size, and ended with an ellipsis when even that is too wide.
+platform::Text* OneLine(platform::Text* text, float minFontScale = 0.6f);
 /// A button with a picture and an optional centred label (a child named "Label").
 platform::Button* MakeButton(platform::World& world, GameObject* parent, std::string name, std::string sprite,
                              Vec2 position, Vec2 size, std::string label = {}, float fontSize = 44.0f);

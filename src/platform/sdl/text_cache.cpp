@@ -45,6 +45,7 @@ void TextCache::BeginFrame(double now) {
     }
     m_lastSweep = now;
     std::erase_if(m_textures, [now](const auto& kv) { return now - kv.second.lastUsed > kEvictAfterSeconds; });
+    std::erase_if(m_fits, [now](const auto& kv) { return now - kv.second.lastUsed > kEvictAfterSeconds; });
 }
 
 TTF_Font* TextCache::Font(bool bold) {
@@ -98,6 +99,72 @@ SurfacePtr TextCache::Surface(const std::string& text, int pixelSize, bool bold,
         m_disk->StoreText(*key, *surface);
     }
     return surface;
+}
+
+int TextCache::LineWidth(TTF_Font* font, const std::string& text, int pixelSize) const {
+    int width = 0;
+    int height = 0;
+    if (TTF_SetFontSize(font, pixelSize) != 0 || TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0) {
+        return 0;
+    }
+    return width;
+}
+
+TextCache::FittedLine TextCache::Fit(TTF_Font* font, const std::string& text, int pixelSize, int minPixelSize,
+                                     int maxWidth) const {
+    const int full = LineWidth(font, text, pixelSize);
+    if (full <= maxWidth) {
+        return {text, pixelSize};
+    }
+    // Widths grow about in proportion to the size; hinting makes it not quite so, hence the
+    // steps down from the estimate.
+    int size = std::max(minPixelSize, pixelSize * maxWidth / full);
+    while (size > minPixelSize && LineWidth(font, text, size) > maxWidth) {
+        --size;
+    }
+    if (LineWidth(font, text, size) <= maxWidth) {
+        return {text, size};
+    }
+    // The longest start of the text that fits with the ellipsis after it.
+    static constexpr const char* kEllipsis = "\xE2\x80\xA6";
+    std::size_t fits = 0;
+    std::size_t tooLong = Utf8Length(text);
+    while (tooLong - fits > 1) {
+        const std::size_t mid = (fits + tooLong) / 2;
+        if (LineWidth(font, Utf8Truncate(text, mid) + kEllipsis, size) <= maxWidth) {
+            fits = mid;
+        } else {
+            tooLong = mid;
+        }
+    }
+    std::string cut = Utf8Truncate(text, fits);
+    while (!cut.empty() && cut.back() == ' ') {
+        cut.pop_back();
+    }
+    return {cut + kEllipsis, size};
+}
+
+TextCache::FittedLine TextCache::FitLine(const std::string& text, int pixelSize, int minPixelSize, bool bold,
+                                         int maxWidth) {
+    if (text.empty() || pixelSize <= 0 || maxWidth <= 0) {
+        return {text, pixelSize};
+    }
+    pixelSize = std::min(pixelSize, kMaxPixelSize);
+    minPixelSize = std::clamp(minPixelSize, 1, pixelSize);
+    std::string key = text;
+    key += '\x1f';
+    key += std::to_string(pixelSize) + "-" + std::to_string(minPixelSize) + (bold ? "b" : "r") + std::to_string(maxWidth);
+    if (auto it = m_fits.find(key); it != m_fits.end()) {
+        it->second.lastUsed = m_now;
+        return it->second.line;
+    }
+    TTF_Font* font = Font(bold);
+    if (font == nullptr) {
+        return {text, pixelSize};
+    }
+    FittedLine line = Fit(font, text, pixelSize, minPixelSize, maxWidth);
+    m_fits.emplace(std::move(key), FitEntry{line, m_now});
+    return line;
 }
 
 TextureView TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlign align) {

@@ -29,6 +29,17 @@ public:
     [[nodiscard]] TextureView Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlign align);
     [[nodiscard]] std::size_t TextureCount() const noexcept { return m_textures.size(); }
 
+    /// A line as it is drawn to fit a width: its text and pixel size.
+    struct FittedLine {
+        std::string text;
+        int pixelSize = 0;
+    };
+    /// `text` (one line) set to at most `maxWidth` pixels: at `pixelSize` when it fits there,
+    /// else at the largest size down to `minPixelSize` that fits, else at `minPixelSize` cut
+    /// short with an ellipsis. Unchanged when no font could be opened.
+    [[nodiscard]] FittedLine FitLine(const std::string& text, int pixelSize, int minPixelSize, bool bold,
+                                     int maxWidth);
+
     static constexpr int kMaxPixelSize = 512;
 
 private:
@@ -40,6 +51,9 @@ private:
         double lastUsed = 0.0;
     };
     TTF_Font* Font(bool bold);
+    /// The width in pixels of `text` on one line at `pixelSize`; 0 when it cannot be measured.
+    int LineWidth(TTF_Font* font, const std::string& text, int pixelSize) const;
+    FittedLine Fit(TTF_Font* font, const std::string& text, int pixelSize, int minPixelSize, int maxWidth) const;
     SurfacePtr Render(TTF_Font* font, const std::string& text, int wrapWidth, TextAlign align) const;
     /// The text from the disk cache, else set with the font (and then kept on disk).
     SurfacePtr Surface(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlign align);
@@ -50,6 +64,11 @@ private:
     std::string m_fontBytes[2];  // the font files as read; the fonts read from them while open
     bool m_fontFailed[2] = {false, false};
     std::unordered_map<std::string, Entry> m_textures;
+    struct FitEntry {
+        FittedLine line;
+        double lastUsed = 0.0;
+    };
+    std::unordered_map<std::string, FitEntry> m_fits;
     double m_now = 0.0;
     double m_lastSweep = 0.0;
 };

@@ -384,12 +384,12 @@ void WorldRenderer::DrawText(const Text& text, const Placement& at, const GameOb
     if (tint.a == 0) {
         return;
     }
-    const std::string plain = StripRichText(text.text);
-    const int pixelSize = Round(text.fontSize * std::abs(object.LossyScale().y) * at.scale * m_view.Scale());
+    std::string plain = StripRichText(text.text);
+    int pixelSize = Round(text.fontSize * std::abs(object.LossyScale().y) * at.scale * m_view.Scale());
     if (plain.empty() || pixelSize < 1) {
         return;
     }
-    const int wrap = std::max(0, Round(at.width));
+    int wrap = std::max(0, Round(at.width));
     {
         // Texts may overflow their rectangle: bound them generously by their length in
         // glyphs (no DejaVu glyph is wider than 1.1 em) and by their lines (wrapped or not).
@@ -402,6 +402,15 @@ void WorldRenderer::DrawText(const Text& text, const Placement& at, const GameOb
                       std::max(at.height, lines * px * 1.5f) * 0.5f + shadow, at.degrees)) {
             return;
         }
+    }
+    if (text.oneLine) {
+        // The whole line, shadow included, stays inside the rectangle.
+        const int shadowRoom = text.shadow ? std::max(1, Round(static_cast<float>(pixelSize) * 0.06f)) : 0;
+        const int minSize = std::max(1, Round(static_cast<float>(pixelSize) * text.minFontScale));
+        TextCache::FittedLine line = m_texts.FitLine(plain, pixelSize, minSize, text.bold, wrap - shadowRoom);
+        plain = std::move(line.text);
+        pixelSize = line.pixelSize;
+        wrap = 0;
     }
     // A size that differs from the last frame's is changing: draw from the coarse size at or
     // above it, scaled down, with the wrap width scaled alike so the lines break the same.
