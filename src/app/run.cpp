@@ -51,7 +51,8 @@ struct Drivers {
     }
 };
 
-bool MatchOnScreen() {
+/// Whether a match is open and has ended.
+bool MatchEnded() {
     const GameHandler* handler = GameHandler::Instance();
     return handler != nullptr && handler->MatchEnded();
 }
@@ -59,7 +60,7 @@ bool MatchOnScreen() {
 /// Whether the match's result panel is showing (it has been drawn once the frame is presented).
 bool ResultPanelShown() {
     const GameHandler* handler = GameHandler::Instance();
-    return MatchOnScreen() && handler->GameCompletePanel && handler->GameCompletePanel->ActiveInHierarchy();
+    return MatchEnded() && handler->GameCompletePanel && handler->GameCompletePanel->ActiveInHierarchy();
 }
 
 /// Tells the bench report where the card table stands, if one is open.
@@ -68,7 +69,7 @@ void NoteTable(BenchReport& bench) {
     if (table == nullptr) {
         return;
     }
-    bench.NoteTable(static_cast<int>(table->CurrentPlayersInGame.size()), table->CardsDistributed, MatchOnScreen());
+    bench.NoteTable(static_cast<int>(table->CurrentPlayersInGame.size()), table->CardsDistributed, MatchEnded());
 }
 
 /// Game seconds of the frame just run; real seconds while the game is paused, so that
@@ -318,7 +319,7 @@ int WindowGame::Finish() {
         return 0;
     }
     s.finished = true;
-    s.bench.SetMatchEnded(MatchOnScreen());
+    s.bench.SetMatchEnded(MatchEnded());
     s.bench.Write();
     int status = 0;
     std::string error;

@@ -10,12 +10,6 @@ namespace {
 
 bool SoundAvailable() { return GameManager::Instance()->IsSFXControllerAvailable(); }
 
-void SetShown(platform::GameObject* panel, bool shown) {
-    if (panel != nullptr) {
-        panel->SetActive(shown);
-    }
-}
-
 }  // namespace
 
 void Orvex_GameController::Start() {
@@ -62,7 +56,7 @@ void Orvex_GameController::ButtonPressedSFX() {
 void Orvex_GameController::OpenPausingPanel(platform::GameObject* panel) {
     ButtonPressedSFX();
     GameManager::Instance()->CurrentGameState = GameState::GamePaused;
-    SetShown(panel, true);
+    platform::SetActiveIfPresent(panel, true);
     if (SoundAvailable()) {
         Orvex_SoundController::Instance()->PauseMusicLoop();
     }
@@ -76,7 +70,7 @@ void Orvex_GameController::ClosePausingPanel(platform::GameObject* panel) {
     if (SoundAvailable()) {
         Orvex_SoundController::Instance()->UnpauseMusicLoop();
     }
-    SetShown(panel, false);
+    platform::SetActiveIfPresent(panel, false);
 }
 
 void Orvex_GameController::OpenSettings() { OpenPausingPanel(Interface.SettingsScreen.get()); }
@@ -88,7 +82,7 @@ void Orvex_GameController::HideLevelBrief() {
     world().SetTimeScale(1.0f);
     ButtonPressedSFX();
     GameManager::Instance()->CurrentGameState = GameState::GameResumed;
-    SetShown(Interface.LevelBrief.get(), false);
+    platform::SetActiveIfPresent(Interface.LevelBrief.get(), false);
 }
 
 bool Orvex_GameController::BeginSceneChange() {

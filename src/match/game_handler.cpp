@@ -19,6 +19,7 @@
 #include "profile/statistics.hpp"
 #include "rules/trick.hpp"
 #include "shell/orvex_sound_controller.hpp"
+#include "table/hand.hpp"
 #include "table/setup_table.hpp"
 
 #include <array>
@@ -36,14 +37,6 @@ namespace {
 GameHandler::MatchEndObserver& Observer() {
     static GameHandler::MatchEndObserver observer;
     return observer;
-}
-
-bool IsUser(const GameObject* player) noexcept { return player != nullptr && player->CompareTag("Player"); }
-
-void SetShown(GameObject* object, bool shown) {
-    if (object != nullptr) {
-        object->SetActive(shown);
-    }
 }
 
 void SetLabel(platform::Text* label, std::string text) {
@@ -226,7 +219,7 @@ void GameHandler::ShowGameCompletePAnel() {
     setupWinnersDetails();
     SaveLoadManager::SaveGame();
     RecordStatistics(Winner1.get(), Winner2.get(), Dorrik.get());
-    SetShown(GameCompletePanel.get(), true);
+    platform::SetActiveIfPresent(GameCompletePanel.get(), true);
 
     if (Observer()) {
         Observer()(*this);
@@ -284,7 +277,7 @@ void GameHandler::FillSlot(const GameObject* player, bool winnerSlot, platform::
             profile->UserCoins = Coins::Add(profile->UserCoins, gm->PrizeAmount);
             SetLabel(amount, Signed('+', gm->PrizeAmount));
             SetLabel(DoubleRewardLabel.get(), Signed('+', Coins::Mul(2, gm->PrizeAmount)));
-            SetShown(DoubleRewardButton.get(), true);
+            platform::SetActiveIfPresent(DoubleRewardButton.get(), true);
         } else {
             profile->gameLoses = Coins::Add(profile->gameLoses, 1);
             LevelFailedSound();
@@ -331,7 +324,7 @@ void GameHandler::ShowRewardedVideoForCoins() {
 }
 
 void GameHandler::GiveReward() {
-    SetShown(DoubleRewardButton.get(), false);
+    platform::SetActiveIfPresent(DoubleRewardButton.get(), false);
     if (m_rewardGiven) {
         return;  // the bonus is paid once per match, however often the video reports back
     }
@@ -380,14 +373,14 @@ void GameHandler::ShowKroshScreen(const GameObject* taker) {
         }
     }
     KroshSound();
-    SetShown(FadeBackground.get(), true);
-    SetShown(KroshImage.get(), true);
+    platform::SetActiveIfPresent(FadeBackground.get(), true);
+    platform::SetActiveIfPresent(KroshImage.get(), true);
     Invoke("HideKroshScreen", 1.5f);
 }
 
 void GameHandler::HideKroshScreen() {
-    SetShown(FadeBackground.get(), false);
-    SetShown(KroshImage.get(), false);
+    platform::SetActiveIfPresent(FadeBackground.get(), false);
+    platform::SetActiveIfPresent(KroshImage.get(), false);
 }
 
 void GameHandler::OpenPauseMenu() {
@@ -396,7 +389,7 @@ void GameHandler::OpenPauseMenu() {
 }
 
 void GameHandler::ShowPauseMenu() {
-    SetShown(FadeBackground.get(), true);
+    platform::SetActiveIfPresent(FadeBackground.get(), true);
     GamePaused = true;
     Invoke("setTimeScalezero", 0.6f);
     if (GameObject* panel = GamePauseScreen.get()) {
@@ -429,7 +422,7 @@ void GameHandler::setTimeScalezero() { world().SetTimeScale(0.0f); }
 void GameHandler::ClosePauseMenu() {
     ButtonPressed();
     GamePaused = false;
-    SetShown(FadeBackground.get(), false);
+    platform::SetActiveIfPresent(FadeBackground.get(), false);
     // A freeze still pending from an opening less than 0.6 s ago would stop the game again
     // after the menu is gone.
     CancelInvoke("setTimeScalezero");
@@ -442,7 +435,7 @@ void GameHandler::ClosePauseMenu() {
 }
 
 void GameHandler::LeaveTable(const std::string& scene) {
-    SetShown(FadeBackground.get(), false);
+    platform::SetActiveIfPresent(FadeBackground.get(), false);
     // The freeze must not fire while the fade covers the screen and carry over into the next scene.
     CancelInvoke("setTimeScalezero");
     world().SetTimeScale(1.0f);

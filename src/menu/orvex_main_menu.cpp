@@ -70,12 +70,6 @@ void SetSlider(const Ref<platform::Slider>& slider, float value) {
     }
 }
 
-void SetActive(const Ref<GameObject>& object, bool active) {
-    if (GameObject* o = object.get()) {
-        o->SetActive(active);
-    }
-}
-
 /// The win rate as a percentage with at most seven significant digits, "0 %" before any match.
 std::string WinRateText(int won, int played) {
     if (played == 0) {
@@ -217,8 +211,8 @@ void Orvex_MainMenu::InitializeAds() {
 
 void Orvex_MainMenu::InitializeScene() {
     FadeDuration = Orvex_Settings::GetFadeDuration();
-    SetActive(SettingsScreen, false);
-    SetActive(ExitScreen, false);
+    platform::SetActiveIfPresent(SettingsScreen, false);
+    platform::SetActiveIfPresent(ExitScreen, false);
 }
 
 void Orvex_MainMenu::InitializeSound() {
@@ -433,7 +427,7 @@ void Orvex_MainMenu::closeMinigameScreen() {
 
 Task Orvex_MainMenu::closeMinigameAction() {
     co_await WaitForSeconds(0.4f);
-    SetActive(MiniGameScreen, false);
+    platform::SetActiveIfPresent(MiniGameScreen, false);
     GameManager* gm = GameManager::Instance();
     if (gm->ShowAdOnHILO % 2 == 0) {
         ShowInterstitialAd();
@@ -461,7 +455,7 @@ void Orvex_MainMenu::CancelAvatarChange() {
 
 Task Orvex_MainMenu::closeAvatarScreen() {
     co_await WaitForSeconds(0.4f);
-    SetActive(AvatarChangeScreen, false);
+    platform::SetActiveIfPresent(AvatarChangeScreen, false);
 }
 
 void Orvex_MainMenu::OpenChangeNamePanel() {
@@ -513,7 +507,7 @@ void Orvex_MainMenu::CancelNameChange() {
 
 Task Orvex_MainMenu::CloseNameChangeAction() {
     co_await WaitForSeconds(0.5f);
-    SetActive(ChangeNamePanel, false);
+    platform::SetActiveIfPresent(ChangeNamePanel, false);
 }
 
 void Orvex_MainMenu::CloseErrorPanel() {
@@ -524,7 +518,7 @@ void Orvex_MainMenu::CloseErrorPanel() {
 
 Task Orvex_MainMenu::actionforcloseError() {
     co_await WaitForSeconds(0.4f);
-    SetActive(ErrorPanelForNoCoins, false);
+    platform::SetActiveIfPresent(ErrorPanelForNoCoins, false);
 }
 
 void Orvex_MainMenu::OpenCoinStoreScreen() {
@@ -540,7 +534,7 @@ void Orvex_MainMenu::closeCoinStoreScreen() {
 
 Task Orvex_MainMenu::closeCoinStoreScreenAction() {
     co_await WaitForSeconds(0.5f);
-    SetActive(CoinStoreScreen, false);
+    platform::SetActiveIfPresent(CoinStoreScreen, false);
 }
 
 void Orvex_MainMenu::OpenFreeSpiner() {
@@ -569,7 +563,7 @@ void Orvex_MainMenu::closeSSpinerScreen() {
 Task Orvex_MainMenu::closeSpinnerAction() {
     co_await WaitForSeconds(0.3f);
     SetupProfileData();
-    SetActive(SpinnerFreeScreen, false);
+    platform::SetActiveIfPresent(SpinnerFreeScreen, false);
 }
 
 void Orvex_MainMenu::RateGame() { ShowDialog(RateUsMenu); }
@@ -581,33 +575,33 @@ void Orvex_MainMenu::RateUsLater() {
 
 Task Orvex_MainMenu::RateUsLaterAction() {
     co_await WaitForSeconds(0.5f);
-    SetActive(RateUsMenu, false);
+    platform::SetActiveIfPresent(RateUsMenu, false);
 }
 
 // ---------------------------------------------------------------- plain screens
 
 void Orvex_MainMenu::OpenSettingsScreen() {
     ButtonPressed();
-    SetActive(SettingsScreen, true);
+    platform::SetActiveIfPresent(SettingsScreen, true);
 }
 
 void Orvex_MainMenu::CloseSettingsScreen() {
     ButtonPressed();
-    SetActive(SettingsScreen, false);
+    platform::SetActiveIfPresent(SettingsScreen, false);
 }
 
 void Orvex_MainMenu::OpenExitScreen() {
     ButtonPressed();
-    SetActive(ExitScreen, true);
+    platform::SetActiveIfPresent(ExitScreen, true);
 }
 
 void Orvex_MainMenu::CloseExitScreen() {
     ButtonPressed();
-    SetActive(ExitScreen, false);
+    platform::SetActiveIfPresent(ExitScreen, false);
 }
 
 void Orvex_MainMenu::PrivacyDialogue() {
-    SetActive(GDPRScreen, true);
+    platform::SetActiveIfPresent(GDPRScreen, true);
     if (GameObject* dialog = GDPRScreen.get()) {
         if (auto* updater = dialog->GetComponent<Orvex_PrivacyUpdater>(); updater != nullptr && updater->privacy) {
             updater->privacy->ResetTrigger("close");
@@ -762,7 +756,7 @@ void Orvex_MainMenu::Slide(const Ref<GameObject>& panel, Vec2 target, float seco
     }
 }
 
-void Orvex_MainMenu::ShowFadeScreen(bool shown) { SetActive(fadeScreen, shown); }
+void Orvex_MainMenu::ShowFadeScreen(bool shown) { platform::SetActiveIfPresent(fadeScreen, shown); }
 
 void Orvex_MainMenu::FireClose(const Ref<GameObject>& dialog) {
     if (GameObject* d = dialog.get()) {
@@ -774,7 +768,7 @@ void Orvex_MainMenu::FireClose(const Ref<GameObject>& dialog) {
 
 void Orvex_MainMenu::ShowDialog(const Ref<GameObject>& dialog) {
     std::erase(m_closing, dialog);
-    SetActive(dialog, true);
+    platform::SetActiveIfPresent(dialog, true);
 }
 
 void Orvex_MainMenu::BeginClose(const Ref<GameObject>& dialog) {

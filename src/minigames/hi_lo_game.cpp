@@ -25,12 +25,6 @@ namespace {
 constexpr int kGuessesToWin = 5;
 constexpr int kPayoutFactor = 5;
 
-void SetShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.get()) {
-        o->SetActive(shown);
-    }
-}
-
 void SetLabel(const Ref<platform::Text>& label, const std::string& text) {
     if (platform::Text* t = label.get()) {
         t->text = text;
@@ -53,15 +47,15 @@ void HiLoGame::ResetMiniGame() {
     // the next game's first card a second time) into the used pile: it ends with the game.
     StopAllCoroutines();
     RefreshMenu();
-    SetShown(SettingUpGameShow, true);
-    SetShown(GamePlayShow, false);
+    platform::SetActiveIfPresent(SettingUpGameShow, true);
+    platform::SetActiveIfPresent(GamePlayShow, false);
     RemainingTurns = kGuessesToWin;
     gamestart = false;
     ShowTurns();
     gamewin = false;
     gamelost = false;
-    SetShown(GameLostShow, false);
-    SetShown(GameWonShow, false);
+    platform::SetActiveIfPresent(GameLostShow, false);
+    platform::SetActiveIfPresent(GameWonShow, false);
     Cards.insert(Cards.end(), WasteCards.begin(), WasteCards.end());
     WasteCards.clear();
     DropDestroyed(Cards);
@@ -135,8 +129,8 @@ void HiLoGame::StartMiniGame() {
     gamestart = true;
     TakeTheTurn = true;
     WinningAmount = Coins::Mul(BetAmount, kPayoutFactor);
-    SetShown(SettingUpGameShow, false);
-    SetShown(GamePlayShow, true);
+    platform::SetActiveIfPresent(SettingUpGameShow, false);
+    platform::SetActiveIfPresent(GamePlayShow, true);
     SetLabel(BetAmountInGame, std::to_string(BetAmount));
     SetLabel(WinningAmountInGame, std::to_string(WinningAmount));
     SaveCoins(Coins::Sub(SaveData::Instance()->UserCoins, BetAmount));
@@ -217,7 +211,7 @@ void HiLoGame::CompareCardOneTwo() {
     const bool wrong = (HighLowGuess == 1 && cardTwo->power < cardone->power) ||
                        (HighLowGuess == 0 && cardTwo->power > cardone->power);
     if (wrong) {
-        SetShown(GameLostShow, true);
+        platform::SetActiveIfPresent(GameLostShow, true);
         gamelost = true;
         return;
     }
@@ -243,7 +237,7 @@ Task HiLoGame::TransferTocard1() {
 void HiLoGame::minigameWon() {
     platform::Log::Info("You won the game");
     gamewin = true;
-    SetShown(GameWonShow, true);
+    platform::SetActiveIfPresent(GameWonShow, true);
     SetLabel(GameWonText, "Yeah!! You Won " + std::to_string(WinningAmount) + " Coins.");
     SaveCoins(Coins::Add(SaveData::Instance()->UserCoins, WinningAmount));
 }

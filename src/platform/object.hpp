@@ -233,6 +233,14 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const noexcept {
     return nullptr;
 }
 
+/// Shows or hides an object that may be missing or already destroyed (then nothing happens).
+inline void SetActiveIfPresent(GameObject* object, bool active) {
+    if (object != nullptr) {
+        object->SetActive(active);
+    }
+}
+inline void SetActiveIfPresent(const Ref<GameObject>& object, bool active) { SetActiveIfPresent(object.get(), active); }
+
 template <class T>
 T* GameObject::GetComponentInParent() const noexcept {
     for (const GameObject* o = this; o != nullptr; o = o->m_parent) {

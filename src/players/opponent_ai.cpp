@@ -11,6 +11,7 @@
 #include "players/hint_advisor.hpp"
 #include "players/table_knowledge.hpp"
 #include "rules/trick.hpp"
+#include "table/hand.hpp"
 #include "table/setup_table.hpp"
 
 #include <algorithm>
@@ -24,19 +25,8 @@ namespace {
 
 constexpr float kShineDegreesPerSecond = 80.0f;
 
-void Erase(std::vector<Ref<GameObject>>& list, const GameObject* object) {
-    const auto it = std::find_if(list.begin(), list.end(), [object](const Ref<GameObject>& r) { return r.get() == object; });
-    if (it != list.end()) {
-        list.erase(it);
-    }
-}
-
-const SingleCardInfo* InfoOf(const GameObject* card) noexcept {
-    return card != nullptr ? card->GetComponent<SingleCardInfo>() : nullptr;
-}
-
 /// A uniform index into a list of `count` entries (`count` > 0).
-std::size_t Draw(std::size_t count) {
+std::size_t RandomIndex(std::size_t count) {
     return static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(count)));
 }
 
@@ -47,7 +37,7 @@ void OpponentAI::Start() {
     if (RandomNames.empty()) {
         return;
     }
-    Currentname = RandomNames[Draw(RandomNames.size())];
+    Currentname = RandomNames[RandomIndex(RandomNames.size())];
     if (myname) {
         myname->text = Currentname;
     }
@@ -135,7 +125,7 @@ void OpponentAI::DecideCardShouldThrow() {
     if (legal.empty()) {
         return;
     }
-    cardShouldThrow = legal[Draw(legal.size())];
+    cardShouldThrow = legal[RandomIndex(legal.size())];
     TakeFromHand(cardShouldThrow.get());
 
     const SingleCardInfo* avoid = MyRecentKroshCard.get();
@@ -167,7 +157,7 @@ void OpponentAI::DecideCardShouldThrow() {
         TakeFromHand(putBack.get());
         return;
     }
-    cardShouldThrow = others[Draw(others.size())];
+    cardShouldThrow = others[RandomIndex(others.size())];
     TakeFromHand(cardShouldThrow.get());
 }
 
@@ -203,7 +193,7 @@ void OpponentAI::ChooseFrom(std::vector<Ref<GameObject>>& suit) {
         ChooseRandomCard();
         return;
     }
-    const std::size_t index = Draw(suit.size());
+    const std::size_t index = RandomIndex(suit.size());
     cardShouldThrow = suit[index];
     suit.erase(suit.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -217,7 +207,7 @@ void OpponentAI::ChooseRandomCard() {
     if (OwnCards.empty()) {
         return;
     }
-    cardShouldThrow = OwnCards[Draw(OwnCards.size())];
+    cardShouldThrow = OwnCards[RandomIndex(OwnCards.size())];
     if (const auto* info = InfoOf(cardShouldThrow.get())) {
         if (auto* suit = SuitList(info->Type)) {
             Erase(*suit, cardShouldThrow.get());
@@ -325,16 +315,7 @@ std::span<const platform::NamedMethod> OpponentAI::NamedMethods() const {
     return methods;
 }
 
-std::vector<Ref<GameObject>>* OpponentAI::SuitList(CardType type) noexcept {
-    switch (type) {
-        case CardType::spade: return &SpadeCards;
-        case CardType::club: return &ClubCards;
-        case CardType::Diamond: return &DiamondCards;
-        case CardType::heart: return &HeartCards;
-        case CardType::none: return nullptr;
-    }
-    return nullptr;
-}
+std::vector<Ref<GameObject>>* OpponentAI::SuitList(CardType type) noexcept { return SuitListOf(*this, type); }
 
 void OpponentAI::UpdateCount() {
     if (RemainingcardsText) {

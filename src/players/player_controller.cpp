@@ -6,6 +6,7 @@
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
 #include "rules/trick.hpp"
+#include "table/hand.hpp"
 #include "table/setup_table.hpp"
 
 #include <algorithm>
@@ -21,13 +22,6 @@ constexpr float kShineDegreesPerSecond = 80.0f;
 constexpr float kHandRowWidth = 1500.0f;
 /// Seconds a hand card takes to slide to its place in the row when the hand changes.
 constexpr float kReflowSeconds = 0.22f;
-
-void Erase(std::vector<Ref<GameObject>>& list, const GameObject* object) {
-    const auto it = std::find_if(list.begin(), list.end(), [object](const Ref<GameObject>& r) { return r.get() == object; });
-    if (it != list.end()) {
-        list.erase(it);
-    }
-}
 
 bool Contains(const std::vector<Ref<GameObject>>& list, const GameObject* object) {
     return std::any_of(list.begin(), list.end(), [object](const Ref<GameObject>& r) { return r.get() == object; });
@@ -408,13 +402,4 @@ void playerController::LayoutHand() {
     m_row.assign(row.begin(), row.end());
 }
 
-std::vector<Ref<GameObject>>* playerController::SuitList(CardType type) noexcept {
-    switch (type) {
-        case CardType::spade: return &SpadeCards;
-        case CardType::club: return &ClubCards;
-        case CardType::Diamond: return &DiamondCards;
-        case CardType::heart: return &HeartCards;
-        case CardType::none: return nullptr;
-    }
-    return nullptr;
-}
+std::vector<Ref<GameObject>>* playerController::SuitList(CardType type) noexcept { return SuitListOf(*this, type); }

@@ -10,6 +10,7 @@
 #include "players/player_controller.hpp"
 #include "rules/trick.hpp"
 #include "shell/orvex_sound_controller.hpp"
+#include "table/hand.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -34,12 +35,6 @@ constexpr int kDeckSize = rules::kDeckSize;
 constexpr platform::Vec2 kOnSpot{0.0f, 0.0f};
 constexpr platform::Vec2 kPileCardSize{120.0f, 160.0f};
 
-const SingleCardInfo* InfoOf(const GameObject* card) noexcept {
-    return card != nullptr ? card->GetComponent<SingleCardInfo>() : nullptr;
-}
-
-bool IsHuman(const GameObject* player) noexcept { return player != nullptr && player->CompareTag("Player"); }
-
 std::vector<Ref<GameObject>>* HandOf(GameObject* seat) noexcept {
     if (seat == nullptr) {
         return nullptr;
@@ -51,13 +46,6 @@ std::vector<Ref<GameObject>>* HandOf(GameObject* seat) noexcept {
         return &ai->OwnCards;
     }
     return nullptr;
-}
-
-void Erase(std::vector<Ref<GameObject>>& list, const GameObject* object) {
-    const auto it = std::find_if(list.begin(), list.end(), [object](const Ref<GameObject>& r) { return r.get() == object; });
-    if (it != list.end()) {
-        list.erase(it);
-    }
 }
 
 std::vector<const SingleCardInfo*> Infos(const std::vector<Ref<GameObject>>& objects) {
@@ -152,7 +140,7 @@ Task setupTable::NullCardsDistribution() {
             if (++seat >= seats) {
                 seat = 0;
                 const GameObject* first = AllPayers[0].get();
-                platform::Log::Info(IsHuman(first) ? " car given to Player" : " car given to AI");
+                platform::Log::Info(IsUser(first) ? " car given to Player" : " car given to AI");
             }
         }
     }
@@ -165,7 +153,7 @@ void setupTable::DistributeCards() {
         if (seat == nullptr || card == nullptr) {
             return;
         }
-        if (IsHuman(seat)) {
+        if (IsUser(seat)) {
             if (auto* pc = seat->GetComponent<playerController>()) {
                 pc->OwnCards.emplace_back(card);
                 card->SetParent(pc->CardholderParent ? pc->CardholderParent.get() : seat, true);
@@ -199,7 +187,7 @@ void setupTable::DistributeCards() {
         if (seat == nullptr) {
             continue;
         }
-        const bool human = IsHuman(seat);
+        const bool human = IsUser(seat);
         if (auto* hand = HandOf(seat)) {
             for (const auto& c : *hand) {
                 GameObject* card = c.get();
@@ -379,7 +367,7 @@ Task setupTable::AssignNextTurnTospecific(int i) {
         co_return;
     }
     if (player && LeaderAfterDiscard(fromSeat, SeatOf(second.get())) == fromSeat) {
-        GiveTurn(player.get(), IsHuman(player.get()));
+        GiveTurn(player.get(), IsUser(player.get()));
         co_return;
     }
     // The winner went out with this trick: another player leads, a turn later.
@@ -405,7 +393,7 @@ void setupTable::HandLeadTo(GameObject* player, int fromSeat) {
     const int leader = LeaderAfterDiscard(fromSeat, SeatOf(player));
     if (leader >= 0) {
         GameObject* next = AllPayers[static_cast<std::size_t>(leader)].get();
-        GiveTurn(next, IsHuman(next));
+        GiveTurn(next, IsUser(next));
     }
 }
 
@@ -448,7 +436,7 @@ void setupTable::checkTempPositionHolder() {
         if (candidate == nullptr) {
             continue;
         }
-        const bool human = IsHuman(candidate);
+        const bool human = IsUser(candidate);
         const std::size_t left = CurrentPlayersInGame.size() - (PositionOf(candidate) >= 0 ? 1u : 0u);
         const rules::LeavingVerdict verdict = rules::JudgeCandidate(human, HandSize(candidate), left);
         if (!verdict.out) {
@@ -498,7 +486,7 @@ Task setupTable::CheckIsItKrosh() {
     } else if (auto* ai = receiver->GetComponent<OpponentAI>()) {
         CurrentKroshPiledPlace = ai->MyKroshCollecterPlace;
     }
-    if (IsHuman(receiver)) {
+    if (IsUser(receiver)) {
         StartCoroutine(PackThePileToKroshHolder2(receiver));
     } else {
         StartCoroutine(PackThePileToKroshHolder(receiver));
@@ -509,12 +497,16 @@ Task setupTable::CheckIsItKrosh() {
     }
 }
 
-Task setupTable::PackThePileToKroshHolder(GameObject* Opponent) {
+Task setupTable::PackThePileToKroshHolder(GameObject* Opponent) { return PickUpPile(Opponent, false); }
+
+Task setupTable::PackThePileToKroshHolder2(GameObject* Player) { return PickUpPile(Player, true); }
+
+Task setupTable::PickUpPile(GameObject* taker, bool intoUserHand) {
     if (CheckingKroshInProgress) {
         co_return;
     }
     CheckingKroshInProgress = true;
-    const Ref<GameObject> receiver = Opponent;
+    const Ref<GameObject> receiver = taker;
     if (GameHandler* handler = GameHandler::Instance()) {
         handler->ShowKroshScreen(receiver.get());
     }
@@ -524,6 +516,21 @@ Task setupTable::PackThePileToKroshHolder(GameObject* Opponent) {
     for (const auto& c : pile) {
         co_await WaitForSeconds(0.1f);
         GameObject* card = c.get();
+        if (intoUserHand) {
+            // The user's cards fly into his seat one by one and join the hand as they land.
+            if (card == nullptr || !receiver) {
+                continue;
+            }
+            card->SetParent(receiver.get(), true);
+            world().tweens().AnchorPos(*card, kOnSpot, 0.15f);
+            co_await WaitForSeconds(0.2f);
+            auto* pc = receiver ? receiver->GetComponent<playerController>() : nullptr;
+            if (pc != nullptr && c) {
+                pc->ReceiveKrosh(c.get());
+            }
+            continue;
+        }
+        // A computer player's cards go to his pickup place and vanish face down.
         auto* ai = receiver ? receiver->GetComponent<OpponentAI>() : nullptr;
         if (card == nullptr || ai == nullptr) {
             continue;
@@ -545,41 +552,6 @@ Task setupTable::PackThePileToKroshHolder(GameObject* Opponent) {
     checkTempPositionHolder();
 }
 
-Task setupTable::PackThePileToKroshHolder2(GameObject* Player) {
-    if (CheckingKroshInProgress) {
-        co_return;
-    }
-    CheckingKroshInProgress = true;
-    const Ref<GameObject> receiver = Player;
-    if (GameHandler* handler = GameHandler::Instance()) {
-        handler->ShowKroshScreen(receiver.get());
-    }
-    co_await WaitForSeconds(1.5f);
-
-    const std::vector<Ref<GameObject>> pile = CurrentPileCards;
-    for (const auto& c : pile) {
-        co_await WaitForSeconds(0.1f);
-        GameObject* card = c.get();
-        if (card == nullptr || !receiver) {
-            continue;
-        }
-        card->SetParent(receiver.get(), true);
-        world().tweens().AnchorPos(*card, kOnSpot, 0.15f);
-        co_await WaitForSeconds(0.2f);
-        auto* pc = receiver ? receiver->GetComponent<playerController>() : nullptr;
-        if (pc != nullptr && c) {
-            pc->ReceiveKrosh(c.get());
-        }
-    }
-
-    CurrentPileCards.clear();
-    currentCardType = CardType::none;
-    Krosh = false;
-    ReportPickup(receiver.get(), pile);
-    StartCoroutine(AssignTurnToKroshOwner2(receiver.get()));
-    checkTempPositionHolder();
-}
-
 Task setupTable::AssignTurnToKroshOwner(GameObject* Opponent) {
     const Ref<GameObject> receiver = Opponent;
     co_await WaitForSeconds(1.0f);
@@ -590,15 +562,7 @@ Task setupTable::AssignTurnToKroshOwner(GameObject* Opponent) {
     GiveTurn(receiver.get(), false);
 }
 
-Task setupTable::AssignTurnToKroshOwner2(GameObject* Opponent) {
-    const Ref<GameObject> receiver = Opponent;
-    co_await WaitForSeconds(1.0f);
-    CheckingKroshInProgress = false;
-    if (MatchOver()) {
-        co_return;  // the pickup ended the match: nobody plays on
-    }
-    GiveTurn(receiver.get(), false);
-}
+Task setupTable::AssignTurnToKroshOwner2(GameObject* Opponent) { return AssignTurnToKroshOwner(Opponent); }
 
 Task setupTable::packThePileToNullPiles() {
     if (CheckingKroshInProgress || Krosh) {

@@ -116,6 +116,7 @@ public:
     platform::Task PackThePileToKroshHolder(platform::GameObject* Opponent);
     /// Pickup of the pile by the user.
     platform::Task PackThePileToKroshHolder2(platform::GameObject* Player);
+    /// Gives the turn to the player who picked up the pile, 1 s later, unless the match is over.
     platform::Task AssignTurnToKroshOwner(platform::GameObject* Opponent);
     platform::Task AssignTurnToKroshOwner2(platform::GameObject* Opponent);
     /// Discard of a complete trick.
@@ -145,5 +146,8 @@ private:
     /// game and their hands as they are now (-1: nobody can).
     [[nodiscard]] int LeaderAfterDiscard(int winnerSeat, int fallbackSeat) const;
     platform::Task SecondOptionFor(platform::Ref<platform::GameObject> player, int fromSeat);
+    /// The pickup of a cut pile by `taker`: into the user's hand card by card, or to a computer
+    /// player's pickup place; then the turn goes to the taker.
+    platform::Task PickUpPile(platform::GameObject* taker, bool intoUserHand);
     void ReportPickup(const platform::GameObject* receiver, const std::vector<platform::Ref<platform::GameObject>>& pile);
 };
