@@ -251,13 +251,121 @@ Button* EventSystem::Hovered(Vec2 point) const {
     return ButtonAt(point);
 }
 
+bool EventSystem::IsReachable(const Button& button) const {
+    if (!button.isActiveAndEnabled() || !button.interactable || !GroupsAllow(button.gameObject(), true)) {
+        return false;
+    }
+    const Vec2 centre = button.gameObject().Position();
+    if (std::abs(centre.x) > kCanvasWidth * 0.5f || std::abs(centre.y) > kCanvasHeight * 0.5f) {
+        return false;
+    }
+    return ButtonAt(centre) == &button;
+}
+
+std::vector<Button*> EventSystem::Reachable() const {
+    std::vector<Button*> out;
+    for (Button* b : m_world.FindObjectsOfType<Button>()) {
+        if (IsReachable(*b)) {
+            out.push_back(b);
+        }
+    }
+    // Reading order: rows from the top (a row is within 40 units), left to right in a row.
+    std::stable_sort(out.begin(), out.end(), [](const Button* a, const Button* b) {
+        const Vec2 pa = a->gameObject().Position();
+        const Vec2 pb = b->gameObject().Position();
+        if (std::abs(pa.y - pb.y) > 40.0f) {
+            return pa.y > pb.y;
+        }
+        return pa.x < pb.x;
+    });
+    return out;
+}
+
+Button* EventSystem::Toward(Vec2 step) const {
+    const Button* from = m_keyFocus.get();
+    if (from == nullptr) {
+        return nullptr;
+    }
+    const Vec2 origin = from->gameObject().Position();
+    Button* best = nullptr;
+    float bestScore = 0.0f;
+    for (Button* b : Reachable()) {
+        if (b == from) {
+            continue;
+        }
+        const Vec2 d = b->gameObject().Position() - origin;
+        const float along = d.x * step.x + d.y * step.y;
+        if (along <= 1.0f) {
+            continue;
+        }
+        const float across = std::abs(d.x * step.y - d.y * step.x);
+        // Straight ahead wins over nearer buttons far off to the side.
+        const float score = along + across * 2.0f;
+        if (best == nullptr || score < bestScore) {
+            best = b;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+void EventSystem::ProcessKeys(const InputState& input) {
+    const bool claimed = m_claimedNow;
+    if (Button* focus = m_keyFocus.get(); focus != nullptr && !IsReachable(*focus)) {
+        m_keyFocus = nullptr;
+    }
+    const bool tab = input.KeyDown(Key::Tab);
+    const bool vertical = input.KeyDown(Key::Up) || input.KeyDown(Key::Down);
+    const bool horizontal = (input.KeyDown(Key::Left) || input.KeyDown(Key::Right)) && !claimed;
+    if (tab || vertical || horizontal) {
+        m_world.MarkBusy();
+        const std::vector<Button*> order = Reachable();
+        Button* focus = m_keyFocus.get();
+        if (order.empty()) {
+            m_keyFocus = nullptr;
+        } else if (focus == nullptr) {
+            m_keyFocus = input.shiftHeld && tab ? order.back() : order.front();
+        } else if (tab) {
+            const auto at = std::find(order.begin(), order.end(), focus);
+            const auto index = static_cast<std::size_t>(at - order.begin());
+            const std::size_t n = order.size();
+            m_keyFocus = order[input.shiftHeld ? (index + n - 1) % n : (index + 1) % n];
+        } else {
+            const Vec2 step = input.KeyDown(Key::Up)      ? Vec2{0, 1}
+                              : input.KeyDown(Key::Down)  ? Vec2{0, -1}
+                              : input.KeyDown(Key::Left)  ? Vec2{-1, 0}
+                                                          : Vec2{1, 0};
+            if (Button* next = Toward(step)) {
+                m_keyFocus = next;
+            }
+        }
+        return;
+    }
+    const bool press = input.enter || input.KeyDown(Key::Space);
+    if (!press || m_focused) {
+        return;  // a text field being typed in takes Enter and Space
+    }
+    if (Button* focus = m_keyFocus.get()) {
+        m_world.MarkBusy();
+        focus->Click();
+    }
+}
+
 void EventSystem::Process(const InputState& input) {
+    m_claimedNow = m_keysClaimed;
+    m_keysClaimed = false;
     if (m_blocked || m_world.fade().BlocksInput()) {
         if (Button* b = m_pressed.get()) {
             b->SetPressed(false);
         }
         m_pressed = nullptr;
         return;
+    }
+    if (input.pointerDown || input.pointerUp) {
+        m_keyFocus = nullptr;
+    }
+    if (input.keysDown != 0 || input.enter) {
+        ProcessKeys(input);
     }
     if (input.pointerDown) {
         m_world.MarkBusy();

@@ -170,7 +170,24 @@ public:
     /// The button under the pointer (for a hand cursor), or null.
     [[nodiscard]] Button* Hovered(Vec2 point) const;
 
+    /// The button the keyboard has moved to (Tab, Shift+Tab and the arrow keys go from button
+    /// to button on screen; Enter or Space presses it), or null. The pointer clears it.
+    [[nodiscard]] Button* KeyFocus() const noexcept { return m_keyFocus.get(); }
+    void SetKeyFocus(Button* button) noexcept { m_keyFocus = button; }
+    /// For the next frame, leaves Left, Right, Space and Enter to the caller (a hand of cards, a
+    /// page turner) unless a button has the keyboard's focus. Ask again every frame.
+    void ClaimKeys() noexcept { m_keysClaimed = true; }
+    /// The buttons the keyboard can reach now: shown, interactable and front-most at their centre.
+    [[nodiscard]] std::vector<Button*> Reachable() const;
+    /// Whether a button is one of `Reachable`.
+    [[nodiscard]] bool IsReachable(const Button& button) const;
+
 private:
+    /// Moves and uses the keyboard's focus.
+    void ProcessKeys(const InputState& input);
+    /// The reachable button nearest to the focus in the direction `step` (a unit vector), or
+    /// null.
+    [[nodiscard]] Button* Toward(Vec2 step) const;
     [[nodiscard]] Button* ButtonAt(Vec2 point) const;
     /// The button under the point that is there but not interactable, or null.
     [[nodiscard]] Button* RefusingButtonAt(Vec2 point) const;
@@ -178,7 +195,10 @@ private:
     Ref<Button> m_pressed;
     Ref<Button> m_refusing;
     Ref<InputField> m_focused;
+    Ref<Button> m_keyFocus;
     bool m_blocked = false;
+    bool m_keysClaimed = false;
+    bool m_claimedNow = false;
 };
 
 }  // namespace platform

@@ -100,6 +100,11 @@ void playerController::Update() {
         DecideCardsCanThrow();
         ThrowCard();
     }
+    if (AcceptsTouch() && cardsDecided) {
+        TakeKeys();
+    } else {
+        m_keySelected = nullptr;
+    }
 
     if (OwnCards.size() != m_laidOutCount) {
         LayoutHand();
@@ -297,6 +302,50 @@ void playerController::ReceiveKrosh(GameObject* card) {
         remainingcardsText->text = std::to_string(OwnCards.size());
     }
     LayoutHand();
+}
+
+void playerController::TakeKeys() {
+    m_EventSystem->ClaimKeys();
+    std::vector<GameObject*> playable;
+    for (const auto& c : m_row) {
+        GameObject* card = c.get();
+        if (card != nullptr && card->CompareTag("card") && Contains(OwnCards, card)) {
+            playable.push_back(card);
+        }
+    }
+    const auto at = std::find(playable.begin(), playable.end(), m_keySelected.get());
+    if (at == playable.end()) {
+        m_keySelected = nullptr;
+    }
+    if (playable.empty()) {
+        return;
+    }
+    const platform::InputState& input = world().input();
+    const bool left = input.KeyDown(platform::Key::Left);
+    if (left || input.KeyDown(platform::Key::Right)) {
+        // The arrows along the hand always come back to the cards.
+        m_EventSystem->SetKeyFocus(nullptr);
+        const std::size_t n = playable.size();
+        if (at == playable.end()) {
+            m_keySelected = left ? playable.back() : playable.front();
+        } else {
+            const auto index = static_cast<std::size_t>(at - playable.begin());
+            m_keySelected = playable[left ? (index + n - 1) % n : (index + 1) % n];
+        }
+        world().MarkBusy();
+        return;
+    }
+    const bool press = input.enter || input.KeyDown(platform::Key::Space);
+    if (!press || m_EventSystem->KeyFocus() != nullptr) {
+        return;
+    }
+    world().MarkBusy();
+    if (GameObject* chosen = m_keySelected.get()) {
+        m_keySelected = nullptr;
+        PlayCard(chosen);
+    } else {
+        m_keySelected = playable.front();
+    }
 }
 
 bool playerController::AcceptsTouch() const {

@@ -95,10 +95,17 @@ public:
     /// Lays the hand out in one row under `CardholderParent`, by suit and strength; runs
     /// whenever the number of cards in the hand changes.
     void LayoutHand();
+    /// The card chosen with the keyboard (Left and Right go through the playable cards, Enter or
+    /// Space plays it), or null.
+    [[nodiscard]] const platform::GameObject* KeySelected() const noexcept { return m_keySelected.get(); }
 
 private:
     [[nodiscard]] std::vector<platform::Ref<platform::GameObject>>* SuitList(CardType type) noexcept;
     void PlayCard(platform::GameObject* card);
+    /// Keyboard play in the user's turn: Left and Right choose among the playable cards, left to
+    /// right as they lie in the row; Enter or Space plays the chosen one (when no button has the
+    /// keyboard's focus).
+    void TakeKeys();
     /// Whether the hand's suit lists hold a card of `suit`.
     [[nodiscard]] bool HoldsSuit(CardType suit) const;
 
@@ -108,6 +115,7 @@ private:
     void ShowPlayable();
 
     std::size_t m_laidOutCount = static_cast<std::size_t>(-1);
+    platform::Ref<platform::GameObject> m_keySelected;
     /// The cards standing out of the row as last laid out.
     std::vector<const platform::GameObject*> m_lifted;
     /// The cards of the row as last laid out, left to right.

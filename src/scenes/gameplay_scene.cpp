@@ -301,6 +301,33 @@ void BuildComputerSeat(World& world, GameObject* canvas, GameObject* pile, setup
     table.AllPayers.emplace_back(seatObject);
 }
 
+/// The ring around the card of the hand chosen with the keyboard, drawn over the hand.
+class KeySelectionMark final : public Component {
+public:
+    /// Every frame: follows the chosen card, or hides.
+    void Update() override {
+        GameObject* m = mark.get();
+        const playerController* h = hand.get();
+        if (m == nullptr) {
+            return;
+        }
+        const GameObject* card = h != nullptr ? h->KeySelected() : nullptr;
+        if (card == nullptr) {
+            if (m->ActiveSelf()) {
+                m->SetActive(false);
+            }
+            return;
+        }
+        m->SetPosition(card->Position());
+        if (!m->ActiveSelf()) {
+            m->SetActive(true);
+        }
+    }
+
+    Ref<playerController> hand;
+    Ref<GameObject> mark;
+};
+
 /// The hint button above the user's portrait and the mark it lays on the hinted card, drawn over the hand.
 void BuildHint(World& world, GameObject* canvas, playerController& hand) {
     Button* button = ui::MakeButton(world, canvas, "HintButton", "ui/button_gold", kUserAvatar + Vec2{0, 176},
@@ -314,6 +341,12 @@ void BuildHint(World& world, GameObject* canvas, playerController& hand) {
     GameObject* tag = ui::Picture(world, mark, "Tag", "ui/panel", {0, card.y * 0.5f + 30.0f}, {130, 48}, pal::Gold);
     tag->GetComponent<Image>()->raycastTarget = false;
     ui::Label(world, tag, "Text", "HINT", {0, 2}, {120, 44}, 30, pal::Ink, TextAlign::Center, true)->shadow = false;
+    GameObject* chosen = Hidden(ui::Picture(world, layer, "KeySelection", "ui/card_outline", {0, 0},
+                                            card + Vec2{34, 34}, Color::Hex(0x4FC3F7)));
+    chosen->GetComponent<Image>()->raycastTarget = false;
+    auto* follow = layer->AddComponent<KeySelectionMark>();
+    follow->hand = &hand;
+    follow->mark = chosen;
     auto* advisor = canvas->AddComponent<HintAdvisor>();
     advisor->hand = &hand;
     advisor->button = Hidden(&button->gameObject());

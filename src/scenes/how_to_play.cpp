@@ -206,6 +206,8 @@ void HowToPlay::Update() {
         m_swiping = false;
         return;
     }
+    // Left and Right turn the pages; Tab and Up and Down go to the buttons.
+    world().events().ClaimKeys();
     const InputState& input = world().input();
     if (input.KeyDown(Key::Right)) {
         Next();

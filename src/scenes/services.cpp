@@ -1,6 +1,11 @@
 #include "scenes/services.hpp"
 
 #include "platform/audio.hpp"
+#include "platform/ui.hpp"
+#include "platform/world.hpp"
+#include "scenes/ui_kit.hpp"
+
+#include <array>
 #include "scenes/ad_services.hpp"
 #include "shell/orvex_sound_controller.hpp"
 
@@ -40,10 +45,68 @@ void AddSoundController(World& world) {
     sound->GamePlayVolume = 0.35f;
 }
 
+/// The ring around the button the keyboard has moved to: four bars that follow the button's
+/// rectangle, over everything else and taking no touch.
+class FocusRing final : public Component {
+public:
+    /// Every frame: follows the keyboard's focus, or hides.
+    void Update() override {
+        GameObject* ring = root.get();
+        if (ring == nullptr) {
+            return;
+        }
+        const Button* focus = world().events().KeyFocus();
+        if (focus == nullptr) {
+            if (ring->ActiveSelf()) {
+                ring->SetActive(false);
+            }
+            return;
+        }
+        const GameObject& target = focus->gameObject();
+        const Vec2 scale = target.LossyScale();
+        const Vec2 size{std::abs(target.sizeDelta.x * scale.x) + kGap * 2.0f,
+                        std::abs(target.sizeDelta.y * scale.y) + kGap * 2.0f};
+        ring->SetPosition(target.Position());
+        const std::array<std::pair<Vec2, Vec2>, 4> bars{{{{0, size.y * 0.5f}, {size.x + kWidth, kWidth}},
+                                                         {{0, -size.y * 0.5f}, {size.x + kWidth, kWidth}},
+                                                         {{-size.x * 0.5f, 0}, {kWidth, size.y + kWidth}},
+                                                         {{size.x * 0.5f, 0}, {kWidth, size.y + kWidth}}}};
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            if (GameObject* bar = sides[i].get()) {
+                bar->anchoredPosition = bars[i].first;
+                bar->sizeDelta = bars[i].second;
+            }
+        }
+        if (!ring->ActiveSelf()) {
+            ring->SetActive(true);
+        }
+    }
+
+    static constexpr float kGap = 10.0f;
+    static constexpr float kWidth = 8.0f;
+    Ref<GameObject> root;
+    std::array<Ref<GameObject>, 4> sides;
+};
+
+void AddFocusRing(World& world) {
+    GameObject* canvas = ui::Canvas(world, "FocusCanvas", 95);
+    GameObject* ring = ui::Rect(world, canvas, "FocusRing", {0, 0}, {10, 10});
+    auto* view = canvas->AddComponent<FocusRing>();
+    view->root = ring;
+    for (std::size_t i = 0; i < view->sides.size(); ++i) {
+        GameObject* bar = ui::Picture(world, ring, "Side" + std::to_string(i + 1), "", {0, 0}, {8, 8},
+                                      Color::Hex(0x4FC3F7));
+        bar->GetComponent<Image>()->raycastTarget = false;
+        view->sides[i] = bar;
+    }
+    ring->SetActive(false);
+}
+
 }  // namespace
 
 void AddServices(World& world) {
     AddSoundController(world);
+    AddFocusRing(world);
 
     AddAdServices(world);
 }

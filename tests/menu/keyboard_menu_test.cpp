@@ -1,0 +1,135 @@
+#include "menu_fixture.hpp"
+
+#include "platform/input.hpp"
+#include "platform/ui.hpp"
+#include "profile/statistics.hpp"
+#include "scenes/how_to_play.hpp"
+
+#include <set>
+
+namespace menu_test {
+namespace {
+
+using platform::Button;
+using platform::Key;
+
+class KeyboardMenu : public MenuScene {
+protected:
+    void SetUp() override {
+        MenuScene::SetUp();
+        Statistics::Reload();
+    }
+    void TearDown() override {
+        Statistics::Reload();
+        MenuScene::TearDown();
+    }
+
+    /// Tabs through the buttons until `name` has the focus; false when it never gets it.
+    bool TabTo(std::string_view name) {
+        const Button* target = Get<Button>(name);
+        for (int i = 0; i < 60 && target != nullptr; ++i) {
+            if (world->events().KeyFocus() == target) {
+                return true;
+            }
+            harness->PressKey(Key::Tab);
+        }
+        return false;
+    }
+};
+
+TEST_F(KeyboardMenu, TabGoesThroughEveryReachableButtonOnceInReadingOrderAndTheRingFollows) {
+    Open();
+    harness->RunFor(1.0);
+    platform::EventSystem& events = world->events();
+    const std::vector<Button*> order = events.Reachable();
+    ASSERT_GE(order.size(), 5u);
+    EXPECT_EQ(events.KeyFocus(), nullptr) << "no focus until a key asks for it";
+    EXPECT_FALSE(Active("FocusRing"));
+    std::set<const Button*> visited;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        harness->PressKey(Key::Tab);
+        ASSERT_EQ(events.KeyFocus(), order[i]) << i;
+        visited.insert(events.KeyFocus());
+        harness->Step();
+        ASSERT_TRUE(Active("FocusRing"));
+        const platform::Vec2 ring = Obj("FocusRing")->Position();
+        const platform::Vec2 at = order[i]->gameObject().Position();
+        EXPECT_NEAR(ring.x, at.x, 0.5f);
+        EXPECT_NEAR(ring.y, at.y, 0.5f);
+    }
+    EXPECT_EQ(visited.size(), order.size());
+    harness->PressKey(Key::Tab);
+    EXPECT_EQ(events.KeyFocus(), order.front()) << "Tab goes round";
+    harness->PressKey(Key::Tab, true);
+    EXPECT_EQ(events.KeyFocus(), order.back()) << "Shift+Tab goes back";
+    // The arrows go to a button in their direction.
+    const platform::Vec2 from = events.KeyFocus()->gameObject().Position();
+    harness->PressKey(Key::Up);
+    ASSERT_NE(events.KeyFocus(), nullptr);
+    EXPECT_GT(events.KeyFocus()->gameObject().Position().y, from.y);
+}
+
+TEST_F(KeyboardMenu, EnterPressesTheFocusedButtonAndEscapeIsTheBackKey) {
+    Open();
+    harness->RunFor(1.0);
+    ASSERT_TRUE(TabTo("InfoButton"));
+    harness->PressEnter();
+    harness->RunFor(1.0);
+    auto* pager = Obj("InfoScreen")->GetComponent<scenes::HowToPlay>();
+    ASSERT_NE(pager, nullptr);
+    ASSERT_TRUE(pager->Shown());
+    // Left and Right turn the pages, not the focus.
+    const Button* focus = world->events().KeyFocus();
+    harness->PressKey(Key::Right);
+    harness->PressKey(Key::Right);
+    EXPECT_EQ(pager->Page(), 2);
+    harness->PressKey(Key::Left);
+    EXPECT_EQ(pager->Page(), 1);
+    EXPECT_TRUE(world->events().KeyFocus() == focus || world->events().KeyFocus() == nullptr);
+    harness->PressBack();
+    harness->RunFor(1.0);
+    EXPECT_FALSE(pager->Shown());
+}
+
+TEST_F(KeyboardMenu, TheStatisticsPanelOpensFromTheProfileAndShowsTheFile) {
+    Statistics s;
+    s.RecordMatch(4, "hard", Statistics::Place::First);
+    s.RecordMatch(4, "hard", Statistics::Place::Dorrik);
+    s.RecordMatch(5, "easy", Statistics::Place::Second);
+    s.AddCoinsWon(600);
+    s.AddCoinsLost(150);
+    s.RecordSurvivalRun(4);
+    ASSERT_TRUE(platform::Storage::WriteAtomic(Statistics::kFileName, s.ToJson()));
+    Open();
+    harness->RunFor(1.0);
+    ASSERT_TRUE(TabTo("ProfileButton"));
+    harness->PressEnter();
+    harness->RunFor(1.0);
+    ASSERT_TRUE(TabTo("StatisticsButton"));
+    harness->PressKey(Key::Space);
+    harness->Step();
+    ASSERT_TRUE(Active("StatisticsScreen"));
+    const auto text = [&](std::string_view path) {
+        platform::GameObject* o = Obj("StatisticsScreenPanel")->FindChild(std::string(path));
+        EXPECT_NE(o, nullptr) << path;
+        return o != nullptr ? o->GetComponent<platform::Text>()->text : std::string();
+    };
+    EXPECT_EQ(text("AllMATCHES"), "3");
+    EXPECT_EQ(text("AllWIN RATE"), "67%");
+    EXPECT_EQ(text("Seats4DORRIK"), "1");
+    EXPECT_EQ(text("Seats3WIN RATE"), "-");
+    EXPECT_EQ(text("Opponentshard1ST"), "1");
+    EXPECT_EQ(text("Opponentseasy2ND"), "1");
+    EXPECT_EQ(text("BestRun/Value"), "1");
+    EXPECT_EQ(text("CoinsWon/Value"), "600");
+    EXPECT_EQ(text("CoinsLost/Value"), "150");
+    EXPECT_EQ(text("SurvivalBest/Value"), "4");
+    // The back key closes the statistics alone, then the profile.
+    harness->PressBack();
+    harness->RunFor(0.5);
+    EXPECT_FALSE(Active("StatisticsScreen"));
+    EXPECT_NEAR(Obj("ProfileDataScreen")->Position().x, 0.0f, 1.0f) << "the profile stays open";
+}
+
+}  // namespace
+}  // namespace menu_test
