@@ -87,6 +87,12 @@ void HintAdvisor::Ask() {
     }
 }
 
+void HintAdvisor::FinishSearch() const {
+    if (m_search.valid()) {
+        m_search.wait();
+    }
+}
+
 void HintAdvisor::Clear() {
     if (m_search.valid()) {
         // A search outlived its turn: it finishes beside the frames and its card is dropped.

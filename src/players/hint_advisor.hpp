@@ -33,6 +33,8 @@ public:
     [[nodiscard]] const platform::GameObject* MarkedCard() const noexcept { return m_marked.get(); }
     /// Whether a search is running.
     [[nodiscard]] bool Thinking() const noexcept { return m_search.valid(); }
+    /// Waits for a running search to finish; its card is marked on the next frame.
+    void FinishSearch() const;
 
     platform::Ref<playerController> hand;
     /// The button's object, shown on the user's turn.

@@ -28,7 +28,11 @@ TEST_F(TableHelp, TheHintMarksTheCardTheHardPlayerWouldLayFromTheUsersOwnObserva
             bots::Decide(bots::Level::Hard, *observation, ObservationSeed(*observation));
         const double before = world->time();
         harness->Click(*button);
-        ASSERT_TRUE(harness->RunUntil([&] { return advisor->MarkedCard() != nullptr; }, 30.0));
+        // The search runs beside the frames; the clock waits for it rather than racing it.
+        ASSERT_TRUE(advisor->Thinking() || advisor->MarkedCard() != nullptr);
+        advisor->FinishSearch();
+        harness->Step();
+        ASSERT_NE(advisor->MarkedCard(), nullptr);
         const GameObject* marked = advisor->MarkedCard();
         EXPECT_EQ(IdOfCard(*marked), expected) << "turn " << turn;
         EXPECT_TRUE(Obj("HintMark")->ActiveInHierarchy());
