@@ -24,6 +24,7 @@ dorrik_web_library(SDL2_ttf::SDL2_ttf libSDL2_ttf.a SDL2::SDL2 dorrik_web_freety
 dorrik_web_library(SDL2_image::SDL2_image libSDL2_image.a SDL2::SDL2)
 dorrik_web_library(SDL2_mixer::SDL2_mixer libSDL2_mixer.a SDL2::SDL2)
 dorrik_web_library(OpenSSL::Crypto libcrypto.a)
+dorrik_web_library(ZLIB::ZLIB libz.a)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${DORRIK_WEB_PREFIX}/include")

@@ -84,3 +84,84 @@ export async function fastForward(page) {
     });
   });
 }
+
+/// The state of the page's sound (`suspended` until the browser lets it play, then `running`;
+/// `none` before the game has opened its sound device), once `test` accepts it or after `seconds`.
+export async function waitForAudio(page, test, seconds) {
+  const until = Date.now() + seconds * 1000;
+  let state = "none";
+  while (Date.now() < until) {
+    state = await page.evaluate(() => {
+      const context = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+      return context ? context.state : "none";
+    }).catch(() => "none");
+    if (test(state)) break;
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  return state;
+}
+
+/// Makes the page hidden or shown as the browser does when its tab or the whole browser goes
+/// to the background and back: `document.hidden` and a `visibilitychange` event.
+export async function setPageHidden(page, hidden) {
+  await page.evaluate((hidden) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+/// Where the game's picture lies on the screen: from a screenshot (in device pixels), the 16:9
+/// rectangle the view holds is expected centred and as large as fits. Every pixel outside it
+/// must be black (the bars) and the picture must reach each of its four edges (some lit pixel
+/// along each). `ok` says both hold; the rest says what was found.
+export async function letterbox(page) {
+  const shot = await page.screenshot({ encoding: "base64" });
+  return page.evaluate(async (shot) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + shot;
+    await image.decode();
+    const canvas = document.createElement("canvas");
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const g = canvas.getContext("2d", { willReadFrequently: true });
+    g.drawImage(image, 0, 0);
+    const W = image.width;
+    const H = image.height;
+    const pixels = g.getImageData(0, 0, W, H).data;
+    const lit = (x, y) => {
+      const i = (y * W + x) * 4;
+      return Math.max(pixels[i], pixels[i + 1], pixels[i + 2]) > 12;
+    };
+    const scale = Math.min(W / 1920, H / 1080);
+    const left = Math.round((W - 1920 * scale) / 2);
+    const top = Math.round((H - 1080 * scale) / 2);
+    const right = W - left;
+    const bottom = H - top;
+    const margin = 3;  // rounding of the picture's edge
+    let litInBars = 0;
+    for (let y = 0; y < H; y += 2) {
+      for (let x = 0; x < W; x += 2) {
+        const outside = x < left - margin || x >= right + margin || y < top - margin || y >= bottom + margin;
+        if (outside && lit(x, y)) ++litInBars;
+      }
+    }
+    const band = (fixed, from, to, vertical) => {
+      let count = 0;
+      for (let d = 0; d < 4; ++d) {
+        for (let t = from; t < to; t += 2) {
+          if (vertical ? lit(fixed + d, t) : lit(t, fixed + d)) ++count;
+        }
+      }
+      return count;
+    };
+    const edges = {
+      left: band(left + margin, top, bottom, true),
+      right: band(right - margin - 4, top, bottom, true),
+      top: band(top + margin, left, right, false),
+      bottom: band(bottom - margin - 4, left, right, false),
+    };
+    const ok = litInBars === 0 && Object.values(edges).every((n) => n > 0);
+    return { ok, screen: [W, H], picture: [left, top, right - left, bottom - top], litInBars, edges };
+  }, shot);
+}

@@ -8,7 +8,9 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { launchPhone, pageUrl, canvasPoint, waitForState, serveCounting, fastForward } from "./phone.mjs";
+import {
+  launchPhone, pageUrl, canvasPoint, waitForState, waitForAudio, serveCounting, fastForward, setPageHidden, letterbox,
+} from "./phone.mjs";
 
 const root = fileURLToPath(new URL("../..", import.meta.url));
 const folder = process.argv[2] || join(root, "build-web", "page");
@@ -46,28 +48,63 @@ try {
   let state = await waitForState(page, (s) => s.consentDialog, 20);
   check("the first visit asks for consent", state && state.consentDialog, JSON.stringify(state));
   const fresh = state;
+  // A phone's browser lets a page make sound only after a touch. Headless chromium does not
+  // hold it back, so the test holds the game's sound as a phone would, before the first touch.
+  const audioBefore = await waitForAudio(page, (s) => s !== "none", 10);
+  await page.evaluate(() => Module.SDL2.audioContext.suspend()).catch(() => {});
+  check("the game's sound is there, held until a touch",
+    audioBefore !== "none" && (await waitForAudio(page, (s) => s === "suspended", 5)) === "suspended", audioBefore);
   let point = await canvasPoint(page, 250, -260);
   await page.touchscreen.tap(point.x, point.y);
   state = await waitForState(page, (s) => s.scene === "MainMenu" && !s.consentDialog, 10);
   check("a tap on Accept closes the dialog", state !== null, JSON.stringify(await page.evaluate(() => dorrikPage.state())));
+  const audioAfter = await waitForAudio(page, (s) => s === "running", 5);
+  check("the first touch starts the sound", audioAfter === "running", audioAfter);
 
   // Quick play: the loading screen, then the table, where the built-in player plays the user's cards.
   point = await canvasPoint(page, 0, -262);
   await page.touchscreen.tap(point.x, point.y);
   state = await waitForState(page, (s) => s.scene.startsWith("GamePlay_"), 20);
   check("a tap on quick play opens a card table", state !== null, JSON.stringify(await page.evaluate(() => dorrikPage.state())));
-  // The loading screen may show an advertisement first: closed by a tap on its close button
-  // once that is there, as a player would.
+  // The page hidden mid-match (another tab, the phone's home screen): the match waits behind
+  // its pause menu and the profile goes to IndexedDB; shown again, the menu is still there,
+  // and the page's back key (Escape) closes it.
+  const synced = await page.evaluate(() => dorrikPage.syncedCount);
+  await setPageHidden(page, true);
+  state = await waitForState(page, (s) => s.inBackground, 5);
+  check("a hidden page pauses the match", state !== null && (state.paused || state.resultPanel), JSON.stringify(state));
+  const savedOnHide = await page.waitForFunction((n) => dorrikPage.syncedCount > n && !dorrikPage.syncing,
+    { timeout: 10000 }, synced).then(() => true).catch(() => false);
+  check("going to the background writes the data folder to IndexedDB", savedOnHide);
+  await setPageHidden(page, false);
+  state = await waitForState(page, (s) => !s.inBackground, 5);
+  check("shown again the pause menu is there", state !== null && (state.paused || state.resultPanel), JSON.stringify(state));
+
+  // On to the result, as a player would: an advertisement (the table may open with one) is
+  // closed by a tap on its close button once that is there, and the pause menu by the page's
+  // back key, Escape.
   let adsClosed = 0;
-  state = await waitForState(page, (s) => s.resultPanel || s.adClosable, 60);
-  while (state && !state.resultPanel && state.adClosable && adsClosed < 5) {
-    point = await canvasPoint(page, 850, 430);
-    await page.touchscreen.tap(point.x, point.y);
-    if (!(await waitForState(page, (s) => !s.ad || s.resultPanel, 10))) break;  // the tap missed
-    adsClosed += 1;
-    state = await waitForState(page, (s) => s.resultPanel || s.adClosable, 60);
+  let escapeClosedMenu = null;
+  const until = Date.now() + 150000;
+  while (Date.now() < until) {
+    state = await waitForState(page, (s) => s.resultPanel || s.adClosable || (s.paused && !s.ad), 60);
+    if (!state || state.resultPanel) break;
+    if (state.adClosable) {
+      if (adsClosed === 5) break;
+      point = await canvasPoint(page, 850, 430);
+      await page.touchscreen.tap(point.x, point.y);
+      if (!(await waitForState(page, (s) => !s.ad || s.resultPanel, 10))) break;  // the tap missed
+      adsClosed += 1;
+      continue;
+    }
+    await page.keyboard.press("Escape");
+    const closed = await waitForState(page, (s) => !s.paused, 5);
+    if (escapeClosedMenu === null) escapeClosedMenu = closed !== null;
+    if (!closed) break;
   }
-  const ended = state;
+  check("Escape is the back key: it closes the pause menu", escapeClosedMenu === true,
+    JSON.stringify(await page.evaluate(() => dorrikPage.state())));
+  const ended = state && state.resultPanel ? state : null;
   if (!ended && process.env.DORRIK_WEB_DEBUG) await page.screenshot({ path: process.env.DORRIK_WEB_DEBUG });
   check("the autoplayed match reaches its result panel", ended !== null && ended.resultPanel,
     `${adsClosed} ads closed; ` + JSON.stringify(await page.evaluate(() => dorrikPage.state())));
@@ -93,14 +130,40 @@ try {
     ["/dorrik.wasm", "/dorrik.data", "/dorrik.js"].every((f) => requests.get(f) === 2),
     JSON.stringify(Object.fromEntries(requests)));
 
-  // The page itself: no scrolling, a canvas filling the view, a request to turn in portrait.
-  const layout = await page.evaluate(() => {
-    const c = document.getElementById("canvas").getBoundingClientRect();
-    return { w: c.width, h: c.height, scrollW: document.documentElement.scrollWidth,
-      turn: getComputedStyle(document.getElementById("turn")).display };
+  // The page itself: no scrolling, a canvas filling the view with the game's 16:9 picture
+  // letterboxed in it whatever the landscape shape, a request to turn in portrait.
+  for (const [width, height] of [[844, 390], [640, 360], [1024, 768], [915, 412]]) {
+    await page.setViewport({ width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    const layout = await page.waitForFunction((w, h) => {
+      const canvas = document.getElementById("canvas");
+      const c = canvas.getBoundingClientRect();
+      // The drawing buffer follows the view at the screen's density (a frame or two later).
+      if (canvas.width !== w * devicePixelRatio || canvas.height !== h * devicePixelRatio) return false;
+      return { w: c.width, h: c.height, scrollW: document.documentElement.scrollWidth,
+        scrollH: document.documentElement.scrollHeight, turn: getComputedStyle(document.getElementById("turn")).display };
+    }, { timeout: 5000 }, width, height).then((handle) => handle.jsonValue()).catch(() => null);
+    check(`${width}x${height}: the canvas fills the view at the screen's density and nothing scrolls`,
+      layout !== null && layout.w === width && layout.h === height && layout.scrollW <= width &&
+        layout.scrollH <= height && layout.turn === "none", JSON.stringify(layout));
+    await new Promise((done) => setTimeout(done, 300));  // the game's next frame at the new size
+    const bars = await letterbox(page);
+    check(`${width}x${height}: the picture keeps 16:9 with black bars on the longer side`, bars.ok, JSON.stringify(bars));
+  }
+  const gestures = await page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const refused = (event) => { canvas.dispatchEvent(event); return event.defaultPrevented; };
+    const touch = new Touch({ identifier: 1, target: canvas, clientX: 100, clientY: 100 });
+    const style = getComputedStyle(document.body);
+    return {
+      longPressMenu: refused(new MouseEvent("contextmenu", { bubbles: true, cancelable: true })),
+      touchMove: refused(new TouchEvent("touchmove", { bubbles: true, cancelable: true, touches: [touch] })),
+      doubleTap: refused(new MouseEvent("dblclick", { bubbles: true, cancelable: true })),
+      pinchZoom: document.querySelector('meta[name="viewport"]').content.includes("user-scalable=no"),
+      pullToRefresh: style.overscrollBehaviorY === "none" && style.touchAction === "none",
+    };
   });
-  check("the canvas fills the landscape view and nothing scrolls",
-    layout.w === 844 && layout.h === 390 && layout.scrollW <= 844 && layout.turn === "none", JSON.stringify(layout));
+  check("the page refuses the long-press menu, scrolling, zooming and pull-to-refresh",
+    Object.values(gestures).every(Boolean), JSON.stringify(gestures));
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   const turn = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
   check("held upright the page asks to turn the phone", turn === "flex", turn);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries of the browser build (SDL2, SDL2_image, SDL2_ttf with FreeType,
-# SDL2_mixer, OpenSSL's libcrypto, nlohmann-json) for Emscripten from Debian's source
+# SDL2_mixer, OpenSSL's libcrypto, zlib, nlohmann-json) for Emscripten from Debian's source
 # packages, static, with only the features the game uses. The result is cached outside
 # the tree, keyed by the source versions, the compiler version and this script:
 #   ${XDG_CACHE_HOME:-~/.cache}/dorrik-krosh-web/<key>/prefix
@@ -11,7 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/dorrik-krosh-web"
 jobs="${DORRIK_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-packages=(libsdl2 libsdl2-image libsdl2-ttf freetype libsdl2-mixer openssl nlohmann-json3)
+packages=(libsdl2 libsdl2-image libsdl2-ttf freetype libsdl2-mixer openssl zlib nlohmann-json3)
 
 say() { echo "web libraries: $*" >&2; }
 
@@ -177,6 +177,25 @@ build_openssl() {
     ) >"$dir/logs/openssl.log" 2>&1
 }
 
+# zlib's own library sources, compiled and archived directly (its build scripts would also
+# make the shared library and the example programs).
+build_zlib() {
+    local src="$dir/src/zlib/tree"
+    (
+        cd "$src"
+        local objects=()
+        for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
+                 inftrees trees uncompr zutil; do
+            emcc -Os -DNDEBUG -DHAVE_UNISTD_H -c "$f.c" -o "$f.o"
+            objects+=("$f.o")
+        done
+        emar rcs libz.a "${objects[@]}"
+        mkdir -p "$prefix/lib" "$prefix/include"
+        cp libz.a "$prefix/lib/"
+        cp zlib.h zconf.h "$prefix/include/"
+    ) >"$dir/logs/zlib.log" 2>&1
+}
+
 build_json() {
     cmake_build nlohmann-json "$dir/src/nlohmann-json3/tree" -DJSON_BuildTests=OFF -DJSON_Install=ON
 }
@@ -223,13 +242,14 @@ start_job sdl2 build_sdl2
 start_job freetype build_freetype
 start_job openssl build_openssl
 start_job nlohmann-json build_json
+start_job zlib build_zlib
 wait_for sdl2
 say "SDL2 built after $(( $(date +%s) - start )) s"
 start_job sdl2-image build_image
 start_job sdl2-mixer build_mixer
 wait_for freetype
 start_job sdl2-ttf build_ttf
-wait_for openssl nlohmann-json sdl2-image sdl2-mixer sdl2-ttf
+wait_for openssl nlohmann-json zlib sdl2-image sdl2-mixer sdl2-ttf
 
 rm -rf "$dir/build" "$dir/src"
 echo "$(( $(date +%s) - start ))" > "$dir/build-seconds"
