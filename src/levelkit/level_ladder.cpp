@@ -5,17 +5,19 @@
 namespace levels {
 namespace {
 
+// The deals were chosen so that a Hard player in the user's seat passes a little less often
+// from one level to the next (bench/levels measures it).
 constexpr std::array<LevelTable, kLevelCount> kLevels = {{
     {GamePlayers::three, GameDificulty::easy, 0x4C31A001},
     {GamePlayers::three, GameDificulty::easy, 0x4C31A002},
     {GamePlayers::three, GameDificulty::easy, 0x4C31A003},
-    {GamePlayers::Four, GameDificulty::Medium, 0x4C31A004},
-    {GamePlayers::Four, GameDificulty::Medium, 0x4C31A005},
-    {GamePlayers::Four, GameDificulty::Medium, 0x4C31A006},
-    {GamePlayers::Four, GameDificulty::Hard, 0x4C31A007},
-    {GamePlayers::Four, GameDificulty::Hard, 0x4C31A008},
-    {GamePlayers::Five, GameDificulty::Hard, 0x4C31A009},
+    {GamePlayers::Four, GameDificulty::Medium, 0x4C310400},
+    {GamePlayers::Four, GameDificulty::Medium, 0x4C310506},
+    {GamePlayers::Four, GameDificulty::Medium, 0x4C310600},
+    {GamePlayers::Four, GameDificulty::Hard, 0x4C310705},
+    {GamePlayers::Four, GameDificulty::Hard, 0x4C310803},
     {GamePlayers::Five, GameDificulty::Hard, 0x4C31A00A},
+    {GamePlayers::Five, GameDificulty::Hard, 0x4C310903},
 }};
 
 constexpr std::array<LevelTable, 5> kSurvival = {{

@@ -4,14 +4,13 @@
 #include "platform/prefs.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
+#include "profile/statistics.hpp"
 
 #include <algorithm>
 #include <string>
 
 namespace levels {
 namespace {
-
-constexpr const char* kSurvivalBestKey = "SurvivalBest";
 
 std::string BestPlaceKey(int level) { return "LevelBestPlace" + std::to_string(level); }
 
@@ -41,14 +40,13 @@ bool RecordLevel(int level, int place) {
     return true;
 }
 
-int SurvivalBest() { return std::max(0, platform::Prefs::GetInt(kSurvivalBestKey, 0)); }
+int SurvivalBest() { return Statistics::Live().SurvivalBest(); }
 
 bool RecordSurvival(int survived) {
-    if (survived <= SurvivalBest()) {
-        return false;
-    }
-    platform::Prefs::SetInt(kSurvivalBestKey, survived);
-    return true;
+    const bool best = survived > SurvivalBest();
+    Statistics::Live().RecordSurvivalRun(survived);
+    Statistics::Save();
+    return best;
 }
 
 }  // namespace levels

@@ -15,7 +15,7 @@ namespace levels {
 /// whether the level was passed.
 bool RecordLevel(int level, int place);
 
-/// The best number of survival matches survived.
+/// The best number of survival matches survived, kept with the statistics.
 [[nodiscard]] int SurvivalBest();
 /// Records the score of an ended survival run; returns true when it is a new best.
 bool RecordSurvival(int survived);

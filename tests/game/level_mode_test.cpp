@@ -13,12 +13,14 @@
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
+#include "profile/statistics.hpp"
 #include "scenes/registry.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -39,6 +41,7 @@ protected:
         std::filesystem::remove_all(m_folder);
         platform::Storage::SetDataFolder(m_folder.string());
         platform::Prefs::Reload();
+        Statistics::Reload();
         scenes::RegisterAll();
         GameManager::ResetForTests();
         LevelMatch::Survival() = {};
@@ -226,6 +229,12 @@ TEST_F(Levels, SurvivalCountsTheMatchesUntilTheDorrikAndKeepsTheBest) {
         longest = std::max(longest, survived);
     }
     EXPECT_GT(longest, 0) << "no run survived a match: counting went untried";
+    // The best is kept with the statistics, beside the save file and not in it.
+    Statistics::Reload();
+    EXPECT_EQ(Statistics::Live().SurvivalBest(), best);
+    std::ifstream save(m_folder / "SaveFile.json");
+    const std::string saved((std::istreambuf_iterator<char>(save)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved.find("urvival"), std::string::npos);
 }
 
 }  // namespace
