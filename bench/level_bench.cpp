@@ -8,7 +8,7 @@
 #include "levelkit/level_ladder.hpp"
 #include "levelkit/level_match.hpp"
 #include "levelkit/orvex_game_controller.hpp"
-#include "match/game_manager.hpp"
+#include "state/game_manager.hpp"
 #include "platform/ad_panels.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/prefs.hpp"

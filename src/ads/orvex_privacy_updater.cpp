@@ -1,12 +1,12 @@
 #include "ads/orvex_privacy_updater.hpp"
 
 #include "ads/admob_ads.hpp"
-#include "match/game_manager.hpp"
 #include "platform/device.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 #include "platform/toast.hpp"
-#include "shell/orvex_sound_controller.hpp"
+#include "state/game_manager.hpp"
+#include "state/orvex_sound_controller.hpp"
 
 #include <string_view>
 

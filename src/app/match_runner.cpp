@@ -7,15 +7,15 @@
 #include "bots/decision_times.hpp"
 #include "match/coins.hpp"
 #include "match/game_handler.hpp"
-#include "match/game_manager.hpp"
-#include "match/opponent_level.hpp"
-#include "match/table_settings.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/random.hpp"
 #include "platform/storage.hpp"
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
+#include "state/game_manager.hpp"
+#include "state/opponent_level.hpp"
+#include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
 
 #include <algorithm>

@@ -8,9 +8,6 @@
 #include "levelkit/level_progress.hpp"
 #include "levelkit/orvex_game_controller.hpp"
 #include "match/game_handler.hpp"
-#include "match/game_manager.hpp"
-#include "match/opponent_level.hpp"
-#include "match/table_settings.hpp"
 #include "platform/audio.hpp"
 #include "platform/device.hpp"
 #include "platform/headless/harness.hpp"
@@ -21,6 +18,9 @@
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/registry.hpp"
+#include "state/game_manager.hpp"
+#include "state/opponent_level.hpp"
+#include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
 
 #include <algorithm>

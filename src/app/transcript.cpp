@@ -1,8 +1,8 @@
 #include "app/transcript.hpp"
 
 #include "match/game_handler.hpp"
-#include "match/table_settings.hpp"
 #include "platform/world.hpp"
+#include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/game_manager.hpp"
+#include "state/game_manager.hpp"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "platform/screen_fade.hpp"
 #include "platform/world.hpp"
 #include "shell/orvex_settings.hpp"
-#include "shell/orvex_sound_controller.hpp"
+#include "state/orvex_sound_controller.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "levelkit/orvex_game_controller_records.hpp"
-#include "match/game_manager.hpp"
 #include "platform/object.hpp"
+#include "state/game_manager.hpp"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
 #include "shell/orvex_settings.hpp"
-#include "shell/orvex_sound_controller.hpp"
+#include "state/orvex_sound_controller.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,11 +1,11 @@
 #include "match/first_match_tips.hpp"
 
 #include "match/game_handler.hpp"
-#include "match/table_settings.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 #include "platform/world.hpp"
 #include "rules/card.hpp"
+#include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "match/last_trick.hpp"
 
 #include "match/game_handler.hpp"
-#include "match/table_settings.hpp"
 #include "platform/world.hpp"
 #include "rules/card.hpp"
+#include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
 

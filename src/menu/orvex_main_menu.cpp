@@ -6,9 +6,8 @@
 #include "ads/reward_receivers.hpp"
 #include "match/coins.hpp"
 #include "match/first_match_tips.hpp"
-#include "match/opponent_level.hpp"
-#include "minigames/spinner_script.hpp"
 #include "menu/player_name.hpp"
+#include "minigames/spinner_script.hpp"
 #include "platform/device.hpp"
 #include "platform/input.hpp"
 #include "platform/log.hpp"
@@ -21,7 +20,8 @@
 #include "profile/save_load_manager.hpp"
 #include "profile/statistics.hpp"
 #include "shell/orvex_settings.hpp"
-#include "shell/orvex_sound_controller.hpp"
+#include "state/opponent_level.hpp"
+#include "state/orvex_sound_controller.hpp"
 
 #include <algorithm>
 #include <cstdio>

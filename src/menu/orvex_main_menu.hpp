@@ -1,9 +1,9 @@
 #pragma once
 
-#include "match/game_manager.hpp"
 #include "platform/object.hpp"
 #include "platform/task.hpp"
 #include "platform/ui.hpp"
+#include "state/game_manager.hpp"
 
 #include <functional>
 #include <span>

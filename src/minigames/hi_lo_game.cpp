@@ -1,7 +1,6 @@
 #include "minigames/hi_lo_game.hpp"
 
 #include "match/coins.hpp"
-#include "match/game_manager.hpp"
 #include "menu/orvex_main_menu.hpp"
 #include "platform/log.hpp"
 #include "platform/random.hpp"
@@ -10,7 +9,8 @@
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
-#include "shell/orvex_sound_controller.hpp"
+#include "state/game_manager.hpp"
+#include "state/orvex_sound_controller.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,11 +2,11 @@
 
 #include "bots/decide.hpp"
 #include "bots/rng.hpp"
-#include "match/table_settings.hpp"
 #include "platform/log.hpp"
 #include "players/player_controller.hpp"
 #include "players/table_knowledge.hpp"
 #include "rules/trick.hpp"
+#include "state/table_settings.hpp"
 #include "table/single_card_info.hpp"
 
 #include <system_error>

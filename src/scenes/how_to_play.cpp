@@ -1,8 +1,8 @@
 #include "scenes/how_to_play.hpp"
 
-#include "match/table_settings.hpp"
 #include "platform/input.hpp"
 #include "scenes/ui_kit.hpp"
+#include "state/table_settings.hpp"
 
 #include <array>
 #include <cmath>

@@ -2,14 +2,14 @@
 #include "levelkit/level_match.hpp"
 #include "levelkit/orvex_game_controller.hpp"
 #include "match/game_handler.hpp"
-#include "match/game_manager.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
 #include "scenes/card_table.hpp"
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "scenes/ui_kit.hpp"
-#include "shell/orvex_sound_controller.hpp"
+#include "state/game_manager.hpp"
+#include "state/orvex_sound_controller.hpp"
 
 #include <algorithm>
 #include <array>

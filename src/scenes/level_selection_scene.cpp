@@ -1,11 +1,11 @@
 #include "levelkit/level_progress.hpp"
 #include "levelkit/orvex_level_selection.hpp"
-#include "match/game_manager.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "scenes/ui_kit.hpp"
+#include "state/game_manager.hpp"
 
 #include <array>
 #include <cstddef>

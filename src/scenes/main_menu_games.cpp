@@ -1,4 +1,3 @@
-#include "match/table_settings.hpp"
 #include "menu/orvex_main_menu.hpp"
 #include "minigames/hi_lo_game.hpp"
 #include "minigames/neddle_script.hpp"
@@ -8,6 +7,7 @@
 #include "scenes/main_menu_parts.hpp"
 #include "scenes/main_menu_views.hpp"
 #include "scenes/ui_kit.hpp"
+#include "state/table_settings.hpp"
 #include "table/single_card_info.hpp"
 
 #include <array>

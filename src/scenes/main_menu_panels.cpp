@@ -1,12 +1,12 @@
-#include "match/game_manager.hpp"
-#include "match/opponent_level.hpp"
-#include "match/table_settings.hpp"
 #include "menu/orvex_main_menu.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/how_to_play.hpp"
 #include "scenes/main_menu_parts.hpp"
 #include "scenes/main_menu_views.hpp"
 #include "scenes/ui_kit.hpp"
+#include "state/game_manager.hpp"
+#include "state/opponent_level.hpp"
+#include "state/table_settings.hpp"
 
 #include <array>
 #include <string>

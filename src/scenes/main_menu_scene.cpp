@@ -1,4 +1,3 @@
-#include "match/game_manager.hpp"
 #include "menu/orvex_main_menu.hpp"
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
@@ -8,6 +7,7 @@
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "scenes/ui_kit.hpp"
+#include "state/game_manager.hpp"
 
 #include <string>
 

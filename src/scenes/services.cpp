@@ -7,7 +7,7 @@
 
 #include <array>
 #include "scenes/ad_services.hpp"
-#include "shell/orvex_sound_controller.hpp"
+#include "state/orvex_sound_controller.hpp"
 
 namespace scenes {
 

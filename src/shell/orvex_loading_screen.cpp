@@ -3,7 +3,7 @@
 #include "ads/admanager.hpp"
 #include "platform/screen_fade.hpp"
 #include "shell/orvex_settings.hpp"
-#include "shell/orvex_sound_controller.hpp"
+#include "state/orvex_sound_controller.hpp"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "match/game_manager.hpp"
 #include "platform/object.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
+#include "state/game_manager.hpp"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "match/game_manager.hpp"
 #include "platform/object.hpp"
 #include "shell/init_listener.hpp"
+#include "state/game_manager.hpp"
 
 #include <memory>
 

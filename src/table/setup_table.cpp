@@ -1,7 +1,6 @@
 #include "table/setup_table.hpp"
 
 #include "match/game_handler.hpp"
-#include "match/game_manager.hpp"
 #include "platform/log.hpp"
 #include "platform/random.hpp"
 #include "platform/tween.hpp"
@@ -9,7 +8,8 @@
 #include "players/opponent_ai.hpp"
 #include "players/player_controller.hpp"
 #include "rules/trick.hpp"
-#include "shell/orvex_sound_controller.hpp"
+#include "state/game_manager.hpp"
+#include "state/orvex_sound_controller.hpp"
 #include "table/hand.hpp"
 
 #include <algorithm>

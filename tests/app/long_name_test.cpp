@@ -2,7 +2,6 @@
 // draws it: each label stays on one line inside its own rectangle.
 
 #include "match/game_handler.hpp"
-#include "match/game_manager.hpp"
 #include "platform/device.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/prefs.hpp"
@@ -14,6 +13,7 @@
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/registry.hpp"
+#include "state/game_manager.hpp"
 #include "table/setup_table.hpp"
 
 #include <SDL.h>

@@ -2,11 +2,11 @@
 #include "app/match_summary.hpp"
 #include "app/match_workers.hpp"
 #include "app/options.hpp"
-#include "match/game_manager.hpp"
 #include "platform/prefs.hpp"
 #include "platform/storage.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/registry.hpp"
+#include "state/game_manager.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

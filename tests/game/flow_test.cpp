@@ -3,7 +3,6 @@
 
 #include "app/autoplay.hpp"
 #include "match/game_handler.hpp"
-#include "match/game_manager.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
@@ -15,6 +14,7 @@
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "scenes/registry.hpp"
+#include "state/game_manager.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/match_runner.hpp"
 #include "app/transcript.hpp"
-#include "match/game_manager.hpp"
 #include "platform/storage.hpp"
 #include "scenes/registry.hpp"
+#include "state/game_manager.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,6 @@
 #include "levelkit/orvex_game_controller.hpp"
 #include "match/game_handler.hpp"
 #include "platform/ad_panels.hpp"
-#include "match/game_manager.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/prefs.hpp"
 #include "platform/random.hpp"
@@ -15,6 +14,7 @@
 #include "profile/save_load_manager.hpp"
 #include "profile/statistics.hpp"
 #include "scenes/registry.hpp"
+#include "state/game_manager.hpp"
 
 #include <gtest/gtest.h>
 

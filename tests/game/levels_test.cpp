@@ -1,9 +1,9 @@
 #include "app/match_runner.hpp"
 #include "app/transcript.hpp"
-#include "match/game_manager.hpp"
 #include "platform/storage.hpp"
 #include "rules/rules.hpp"
 #include "scenes/registry.hpp"
+#include "state/game_manager.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

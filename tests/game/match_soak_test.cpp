@@ -1,10 +1,10 @@
 #include "app/match_runner.hpp"
 #include "app/transcript.hpp"
-#include "match/game_manager.hpp"
 #include "platform/storage.hpp"
-#include "profile/save_data.hpp"
 #include "platform/world.hpp"
+#include "profile/save_data.hpp"
 #include "scenes/registry.hpp"
+#include "state/game_manager.hpp"
 #include "table/single_card_info.hpp"
 
 #include <gtest/gtest.h>

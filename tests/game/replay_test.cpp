@@ -1,10 +1,10 @@
 #include "app/match_runner.hpp"
 #include "app/transcript.hpp"
-#include "match/game_manager.hpp"
 #include "platform/storage.hpp"
 #include "players/player_controller.hpp"
 #include "rules/rules.hpp"
 #include "scenes/registry.hpp"
+#include "state/game_manager.hpp"
 #include "table/setup_table.hpp"
 
 #include <gtest/gtest-spi.h>

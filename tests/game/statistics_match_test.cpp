@@ -1,6 +1,5 @@
 #include "app/match_runner.hpp"
 #include "app/transcript.hpp"
-#include "match/game_manager.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 #include "platform/storage.hpp"
@@ -8,6 +7,7 @@
 #include "profile/save_load_manager.hpp"
 #include "profile/statistics.hpp"
 #include "scenes/registry.hpp"
+#include "state/game_manager.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "app/match_runner.hpp"
 #include "app/transcript.hpp"
-#include "match/game_manager.hpp"
-#include "match/table_settings.hpp"
 #include "platform/prefs.hpp"
 #include "platform/storage.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/registry.hpp"
+#include "state/game_manager.hpp"
+#include "state/table_settings.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

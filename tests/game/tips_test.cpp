@@ -1,14 +1,14 @@
 #include "app/match_runner.hpp"
 #include "app/transcript.hpp"
 #include "match/first_match_tips.hpp"
-#include "match/game_manager.hpp"
-#include "match/table_settings.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 #include "platform/storage.hpp"
 #include "profile/save_data.hpp"
 #include "profile/statistics.hpp"
 #include "scenes/registry.hpp"
+#include "state/game_manager.hpp"
+#include "state/table_settings.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "levelkit/orvex_level_selection.hpp"
-#include "match/game_manager.hpp"
-#include "platform/log.hpp"
 #include "platform/audio.hpp"
+#include "platform/log.hpp"
 #include "platform/screen_fade.hpp"
 #include "platform/ui.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
-#include "shell/orvex_sound_controller.hpp"
+#include "state/game_manager.hpp"
+#include "state/orvex_sound_controller.hpp"
 
 #include "levelkit/levelkit_fixture.hpp"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "match/game_manager.hpp"
 #include "platform/ad_network_driver.hpp"
 #include "platform/ad_network_primary.hpp"
 #include "platform/ad_network_second.hpp"
@@ -12,6 +11,7 @@
 #include "profile/save_data.hpp"
 #include "scenes/services.hpp"
 #include "shell/orvex_settings.hpp"
+#include "state/game_manager.hpp"
 
 #include <gtest/gtest.h>
 

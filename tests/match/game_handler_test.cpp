@@ -1,8 +1,6 @@
 #include "match/game_handler.hpp"
 
 #include "ads/reward_receivers.hpp"
-#include "match/game_manager.hpp"
-#include "match/table_settings.hpp"
 #include "platform/ad_panels.hpp"
 #include "platform/device.hpp"
 #include "platform/headless/harness.hpp"
@@ -16,7 +14,9 @@
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "scenes/services.hpp"
-#include "shell/orvex_sound_controller.hpp"
+#include "state/game_manager.hpp"
+#include "state/orvex_sound_controller.hpp"
+#include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "table_help_fixture.hpp"
 
 #include "bots/decide.hpp"
-#include "match/table_settings.hpp"
 #include "players/hint_advisor.hpp"
 #include "players/table_knowledge.hpp"
+#include "state/table_settings.hpp"
 #include "table/single_card_info.hpp"
 
 namespace table_help {

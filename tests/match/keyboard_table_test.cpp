@@ -1,6 +1,6 @@
 #include "table_help_fixture.hpp"
 
-#include "match/table_settings.hpp"
+#include "state/table_settings.hpp"
 #include "platform/ad_panels.hpp"
 #include "platform/ui.hpp"
 #include "table/single_card_info.hpp"

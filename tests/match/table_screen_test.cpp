@@ -2,7 +2,6 @@
 
 #include "ads/reward_receivers.hpp"
 #include "match/game_handler.hpp"
-#include "match/game_manager.hpp"
 #include "platform/ad_network_driver.hpp"
 #include "platform/ad_network_primary.hpp"
 #include "platform/ad_network_second.hpp"
@@ -20,6 +19,7 @@
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "scenes/registry.hpp"
+#include "state/game_manager.hpp"
 #include "table/setup_table.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ads/reward_receivers.hpp"
-#include "match/game_manager.hpp"
 #include "menu/orvex_main_menu.hpp"
 #include "platform/ad_network_driver.hpp"
 #include "platform/ad_network_primary.hpp"
@@ -17,7 +16,8 @@
 #include "profile/save_load_manager.hpp"
 #include "scenes/registry.hpp"
 #include "shell/orvex_settings.hpp"
-#include "shell/orvex_sound_controller.hpp"
+#include "state/game_manager.hpp"
+#include "state/orvex_sound_controller.hpp"
 
 #include <gtest/gtest.h>
 

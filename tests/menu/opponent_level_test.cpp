@@ -1,5 +1,5 @@
-#include "match/opponent_level.hpp"
 #include "menu_fixture.hpp"
+#include "state/opponent_level.hpp"
 
 #include "platform/ui.hpp"
 

@@ -1,7 +1,7 @@
 #include "match/coins.hpp"
-#include "match/game_manager.hpp"
 #include "profile/save_data_editor.hpp"
 #include "profile_fixture.hpp"
+#include "state/game_manager.hpp"
 
 #include <gtest/gtest.h>
 

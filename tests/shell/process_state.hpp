@@ -1,12 +1,12 @@
 #pragma once
 
-#include "match/game_manager.hpp"
 #include "platform/ad_network_driver.hpp"
 #include "platform/ad_network_primary.hpp"
 #include "platform/ad_network_second.hpp"
 #include "platform/prefs.hpp"
 #include "platform/storage.hpp"
 #include "shell/orvex_settings.hpp"
+#include "state/game_manager.hpp"
 
 #include <filesystem>
 

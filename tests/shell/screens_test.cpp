@@ -1,4 +1,3 @@
-#include "match/game_manager.hpp"
 #include "platform/audio.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/log.hpp"
@@ -10,8 +9,9 @@
 #include "scenes/services.hpp"
 #include "shell/orvex_loading_screen.hpp"
 #include "shell/orvex_settings.hpp"
-#include "shell/orvex_sound_controller.hpp"
 #include "shell/orvex_splash_screen.hpp"
+#include "state/game_manager.hpp"
+#include "state/orvex_sound_controller.hpp"
 
 #include "shell/process_state.hpp"
 

@@ -1,9 +1,9 @@
-#include "match/game_manager.hpp"
 #include "platform/audio.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/world.hpp"
 #include "scenes/services.hpp"
-#include "shell/orvex_sound_controller.hpp"
+#include "state/game_manager.hpp"
+#include "state/orvex_sound_controller.hpp"
 
 #include "shell/process_state.hpp"
 

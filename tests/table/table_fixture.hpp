@@ -1,7 +1,7 @@
 #pragma once
 
 #include "match/game_handler.hpp"
-#include "match/game_manager.hpp"
+#include "platform/audio.hpp"
 #include "platform/device.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/log.hpp"
@@ -12,8 +12,8 @@
 #include "players/opponent_ai.hpp"
 #include "players/player_controller.hpp"
 #include "profile/save_data.hpp"
-#include "platform/audio.hpp"
-#include "shell/orvex_sound_controller.hpp"
+#include "state/game_manager.hpp"
+#include "state/orvex_sound_controller.hpp"
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
 #include "table/table_events.hpp"

@@ -6,8 +6,6 @@
 #include "app/autoplay.hpp"
 #include "app/match_runner.hpp"
 #include "match/game_handler.hpp"
-#include "match/game_manager.hpp"
-#include "match/table_settings.hpp"
 #include "platform/ad_panels.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/prefs.hpp"
@@ -17,6 +15,8 @@
 #include "platform/world.hpp"
 #include "players/player_controller.hpp"
 #include "scenes/registry.hpp"
+#include "state/game_manager.hpp"
+#include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
 
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "match/game_manager.hpp"
+#include "state/game_manager.hpp"
 
-#include "match/opponent_level.hpp"
 #include "platform/lifecycle.hpp"
 #include "platform/prefs.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
+#include "state/opponent_level.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "match/game_manager.hpp"
+#include "state/game_manager.hpp"
 
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
-#include "shell/orvex_sound_controller.hpp"
+#include "state/orvex_sound_controller.hpp"
 
 GameManager* GameManager::instance = nullptr;
 

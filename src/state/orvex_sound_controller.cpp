@@ -1,7 +1,7 @@
-#include "shell/orvex_sound_controller.hpp"
+#include "state/orvex_sound_controller.hpp"
 
-#include "match/game_manager.hpp"
 #include "platform/world.hpp"
+#include "state/game_manager.hpp"
 
 namespace {
 

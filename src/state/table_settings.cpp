@@ -1,4 +1,4 @@
-#include "match/table_settings.hpp"
+#include "state/table_settings.hpp"
 
 #include "platform/prefs.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bots/level.hpp"
-#include "match/game_manager.hpp"
+#include "state/game_manager.hpp"
 
 /// The computer players' level: chosen in the table setup, kept in the preference store
 /// under "OpponentLevel" (the `GameDificulty` value) and carried to the table by

@@ -1,4 +1,4 @@
-#include "match/opponent_level.hpp"
+#include "state/opponent_level.hpp"
 
 #include "platform/prefs.hpp"
 
