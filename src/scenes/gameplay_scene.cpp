@@ -338,9 +338,9 @@ void BuildHint(World& world, GameObject* canvas, playerController& hand) {
     ui::Picture(world, mark, "Outline", "ui/card_outline", {0, 0}, card + Vec2{22, 22}, pal::Gold)
         ->GetComponent<Image>()
         ->raycastTarget = false;
-    GameObject* tag = ui::Picture(world, mark, "Tag", "ui/panel", {0, card.y * 0.5f + 30.0f}, {130, 48}, pal::Gold);
+    GameObject* tag = ui::Picture(world, mark, "Tag", "ui/button_gold", {0, card.y * 0.5f + 28.0f}, {130, 46});
     tag->GetComponent<Image>()->raycastTarget = false;
-    ui::Label(world, tag, "Text", "HINT", {0, 2}, {120, 44}, 30, pal::Ink, TextAlign::Center, true)->shadow = false;
+    ui::Label(world, tag, "Text", "HINT", {0, 2}, {120, 42}, 28, Color::White(), TextAlign::Center, true);
     GameObject* chosen = Hidden(ui::Picture(world, layer, "KeySelection", "ui/card_outline", {0, 0},
                                             card + Vec2{34, 34}, Color::Hex(0x4FC3F7)));
     chosen->GetComponent<Image>()->raycastTarget = false;
@@ -516,13 +516,14 @@ void BuildOverlay(World& world, GameHandler& handler, const char* scene, const T
 /// The first-match tips: a box over the top of the table that takes no touch.
 void BuildTips(World& world) {
     GameObject* layer = ui::Canvas(world, "TipCanvas", 12);
-    GameObject* box = Hidden(ui::Picture(world, layer, "TipBox", "ui/panel", {0, 330}, {1180, 124},
+    // Between the user's card spot and the hand: clear of every seat, the trick and the banners.
+    GameObject* box = Hidden(ui::Picture(world, layer, "TipBox", "ui/panel", {-20, -266}, {1080, 82},
                                          Color::Hex(0x0B1428, 0.92f)));
     box->GetComponent<Image>()->raycastTarget = false;
-    ui::Picture(world, box, "Icon", "icons/info", {-530, 0}, {72, 72})->GetComponent<Image>()->raycastTarget = false;
+    ui::Picture(world, box, "Icon", "icons/info", {-495, 0}, {56, 56})->GetComponent<Image>()->raycastTarget = false;
     auto* tips = layer->AddComponent<FirstMatchTips>();
     tips->box = box;
-    tips->label = ui::Label(world, box, "TipText", {}, {40, 0}, {1040, 112}, 30, pal::Cream, TextAlign::Center, false);
+    tips->label = ui::Label(world, box, "TipText", {}, {30, 0}, {980, 78}, 26, pal::Cream, TextAlign::Center, false);
 }
 
 /// The last trick's panel over the table, and the tap on the discard heap that opens it. The

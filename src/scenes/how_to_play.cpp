@@ -155,14 +155,41 @@ void CoinsArt(World& world, GameObject* art) {
     }
 }
 
+void ModesArt(World& world, GameObject* art) {
+    // Levels: a ladder of numbered steps, the ones passed in gold, the next ones locked.
+    Note(world, art, "LevelsCaption", "LEVELS", {-250, 150}, 300);
+    for (int i = 0; i < 5; ++i) {
+        const Vec2 at{-430.0f + static_cast<float>(i) * 90.0f, -90.0f + static_cast<float>(i) * 50.0f};
+        const bool open = i < 3;
+        GameObject* step = Art(world, art, "Level" + std::to_string(i + 1), "ui/round_button", at, {80, 80},
+                               open ? Color::White() : kDimmed);
+        if (open) {
+            ui::Label(world, step, "Number", std::to_string(i + 1), {0, 2}, {70, 60}, 36, pal::Gold, TextAlign::Center,
+                      true);
+        } else {
+            Art(world, step, "Lock", "icons/lock", {0, 0}, {44, 44});
+        }
+    }
+    // Survival: match after match, counted, until the Dorrik ends the run.
+    Note(world, art, "SurvivalCaption", "SURVIVAL", {250, 150}, 300);
+    const std::array<const char*, 3> matches{"1", "2", "3"};
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const float x = 110.0f + static_cast<float>(i) * 110.0f;
+        Art(world, art, std::string("Survived") + matches[i], "ui/rank_2", {x, 40}, {84, 84});
+        Note(world, art, std::string("Match") + matches[i], matches[i], {x, -30}, 80, Color::White());
+    }
+    Art(world, art, "RunEnds", "ui/dorrik_badge", {440, 40}, {84, 84});
+    Note(world, art, "Score", "SCORE: 3", {270, -110}, 300, pal::Gold);
+}
+
 struct PageText {
     const char* title;
     const char* text;
     void (*art)(World&, GameObject*);
 };
 
-const std::array<PageText, 7>& Pages() {
-    static const std::array<PageText, 7> pages{{
+const std::array<PageText, 8>& Pages() {
+    static const std::array<PageText, 8> pages{{
         {"THE DEAL",
          "All 52 cards are dealt out among the players. Whoever holds the ace of spades lays it down at "
          "once, and that opens the first trick.",
@@ -190,6 +217,11 @@ const std::array<PageText, 7>& Pages() {
          "Every table takes an entry fee when you sit down. Finish first or second to win the prize, and watch a "
          "video on the result panel to add twice the prize again.",
          CoinsArt},
+        {"LEVELS AND SURVIVAL",
+         "Levels are ten fixed deals, each at a bigger table or against stronger opponents. Finish a level in a "
+         "winner place to pass it and open the next. In survival you play match after match at rising difficulty "
+         "until you are the Dorrik; your score is the number of matches you survived.",
+         ModesArt},
     }};
     return pages;
 }

@@ -100,7 +100,7 @@ TEST_F(HowToPlayPanel, BackKeyClosesItWithoutOpeningTheExitScreen) {
 TEST_F(HowToPlayPanel, PagesTeachWhoPicksUpAKroshAndWhoTheDorrikIs) {
     Open();
     scenes::HowToPlay* pager = Pager(Obj("InfoScreen"));
-    ASSERT_EQ(pager->PageCount(), 7);
+    ASSERT_EQ(pager->PageCount(), 8);
     std::vector<std::string> pages;
     for (int i = 0; i < pager->PageCount(); ++i) {
         pages.push_back(PageWords(pager->pages[static_cast<std::size_t>(i)].get()));
@@ -114,6 +114,8 @@ TEST_F(HowToPlayPanel, PagesTeachWhoPicksUpAKroshAndWhoTheDorrikIs) {
     EXPECT_TRUE(some({"krosh", "highest card of the led suit", "picks up the whole pile"}));
     EXPECT_TRUE(some({"dorrik", "last player still holding cards"}));
     EXPECT_TRUE(some({"entry fee", "prize", "twice"}));
+    EXPECT_TRUE(some({"ten fixed deals", "winner place", "open the next"}));
+    EXPECT_TRUE(some({"survival", "until you are the dorrik", "matches you survived"}));
 }
 
 TEST_F(HowToPlayPanel, PauseMenuOpensItAtTheTableAndTheBackKeyReturnsToThePause) {

@@ -5,9 +5,11 @@
 
 #include "app/autoplay.hpp"
 #include "app/match_runner.hpp"
+#include "app/transcript.hpp"
 #include "match/game_handler.hpp"
 #include "platform/ad_panels.hpp"
 #include "platform/headless/harness.hpp"
+#include "platform/input.hpp"
 #include "platform/prefs.hpp"
 #include "platform/random.hpp"
 #include "platform/sdl/sdl_backend.hpp"
@@ -103,6 +105,13 @@ public:
     }
 
     void Type(const std::string& text) { m_harness->Type(text); }
+    /// Closes the open scene (before a whole match is played in a world of its own).
+    void Close() {
+        m_autoplay.reset();
+        m_harness.reset();
+        m_world.reset();
+    }
+    void Key(platform::Key key, bool shift = false) { m_harness->PressKey(key, shift); }
 
     void Save(const char* file) {
         const std::string path = (m_out / file).string();
@@ -219,6 +228,20 @@ int main(int argc, char** argv) {
         s.Run(0.2);
     }
     s.Save("how_to_play_dorrik.png");
+    for (int page = 0; page < 2; ++page) {
+        s.Click("NextPage");
+        s.Run(0.2);
+    }
+    s.Save("how_to_play_modes.png");
+
+    // The main menu reached by keyboard: Tab moves the focus ring from button to button.
+    s.Open("MainMenu");
+    s.Run(1.0);
+    for (int i = 0; i < 4; ++i) {
+        s.Key(platform::Key::Tab);
+    }
+    s.Run(0.2);
+    s.Save("main_menu_keyboard.png");
 
     s.Open("MainMenu");
     s.Run(1.0);
@@ -245,6 +268,15 @@ int main(int argc, char** argv) {
     s.Run(1.4);
     s.Save("loading.png");
 
+    // A newcomer's first turn: the first-match tip over the table.
+    OpenTable(s, 4, seed);
+    s.RunUntil([&s] { const GameObject* tip = s.Find("TipBox"); return tip != nullptr && tip->ActiveInHierarchy(); },
+               300.0, "the first tip");
+    s.Autoplay(false);
+    s.Run(0.4);
+    s.Save("table_tip.png");
+    TableSettings::SetTipsOn(false);
+
     // A five-seat table: the user's turn in the middle of the match, some cards playable.
     OpenTable(s, 5, seed);
     s.RunUntil(UsersTurnWithBothKinds, 300.0, "the user's turn with a choice");
@@ -259,6 +291,25 @@ int main(int argc, char** argv) {
     s.Click("NextPage");
     s.Run(0.2);
     s.Save("pause_how_to_play.png");
+
+    // The hint on the user's turn, the last trick from the discard heap, a card chosen by keyboard.
+    OpenTable(s, 5, seed);
+    s.RunUntil(UsersTurnWithBothKinds, 300.0, "the user's turn with a choice");
+    s.Autoplay(false);
+    s.Run(0.3);
+    s.Click("HintButton");
+    s.RunUntil([&s] { const GameObject* m = s.Find("HintMark"); return m != nullptr && m->ActiveInHierarchy(); }, 30.0,
+               "the hint");
+    s.Run(0.4);
+    s.Save("table_hint.png");
+    s.Click("PackedPile");
+    s.Run(0.3);
+    s.Save("last_trick.png");
+    s.Click("Table");
+    s.Key(platform::Key::Right);
+    s.Key(platform::Key::Right);
+    s.Run(0.3);
+    s.Save("table_keyboard.png");
 
     // The same table with the four-colour deck, lifted playable cards and larger cards.
     TableSettings::SetFourColourDeck(true);
@@ -283,6 +334,20 @@ int main(int argc, char** argv) {
     s.RunUntil([] { return !platform::AdPanel::AnyOpen(); }, 30.0, "the house ad to close");
     s.Run(1.5);
     s.Save("result.png");
+
+    // Statistics after a few more matches of this profile at every table size.
+    s.Close();
+    for (int match = 0; match < 6; ++match) {
+        app::MatchRecorder recorder;
+        app::PlayMatch(3 + match % 3, seed + 100 + static_cast<std::uint64_t>(match), recorder);
+    }
+    s.Open("MainMenu");
+    s.Run(1.0);
+    s.Click("ProfileButton");
+    s.Run(1.0);
+    s.Click("StatisticsButton");
+    s.Run(0.5);
+    s.Save("statistics.png");
 
     std::filesystem::remove_all(data);
     return s.failed() ? 1 : 0;
