@@ -3,6 +3,7 @@
 #include "platform/confirm_dialog.hpp"
 #include "platform/object.hpp"
 #include "platform/ui.hpp"
+#include "table/table_match.hpp"
 
 #include <functional>
 #include <span>
@@ -13,7 +14,7 @@
 /// winners and the `Dorrik` when the match ends, pays the prize into the profile, offers the
 /// rewarded double reward, and owns the table's non-card interface (the `Krosh` banner, the
 /// pause menu, the way home or into a new match) and its sound cues. One per card-table scene.
-class GameHandler final : public platform::Component {
+class GameHandler final : public platform::Component, public TableMatch {
     /// Cache of `Instance`.
     static platform::Ref<GameHandler> instance;
 
@@ -88,7 +89,11 @@ public:
     void SetupVariables();
     /// Ends the match: winners, `Dorrik`, result panel, prize, save. Runs its work once per
     /// match; later calls keep the result as it was decided.
-    void ShowGameCompletePAnel();
+    // The match as the table sees it.
+    [[nodiscard]] bool MatchDecided() const noexcept override { return win; }
+    [[nodiscard]] bool MatchPaused() const noexcept override { return GamePaused; }
+    void SetDorrik(platform::GameObject* player) override { Dorrik = player; }
+    void ShowGameCompletePAnel() override;
     /// Names the `Dorrik` (and the second winner if still open) from the cards in hand.
     void DecideWinnersAndDorrik();
     /// Fills the result panel, updates the profile and plays the result cues.
@@ -102,7 +107,7 @@ public:
     /// Shows the `Krosh` banner and hides it 1.5 s later.
     void ShowKroshScreen();
     /// The same, naming `taker` (a seat object) as the one who picks up the pile.
-    void ShowKroshScreen(const platform::GameObject* taker);
+    void ShowKroshScreen(const platform::GameObject* taker) override;
     /// The name a seat goes by at the table ("You" for the user's seat).
     [[nodiscard]] static std::string SeatName(const platform::GameObject* seat);
     void HideKroshScreen();
@@ -124,9 +129,9 @@ public:
     // Sound cues; each plays nothing without a sound controller.
     void ButtonPressed();
     /// Card-throw cue, for every card that goes on the pile.
-    void CardThrowSound();
+    void CardThrowSound() override;
     /// The user's turn cue, with a vibration when vibration is on.
-    void PlayerTurn();
+    void PlayerTurn() override;
     void KroshSound();
     void LevelCompleteSound();
     void LevelFailedSound();

@@ -6,8 +6,8 @@
 #include "ads/reward_receivers.hpp"
 #include "match/coins.hpp"
 #include "match/first_match_tips.hpp"
+#include "menu/pending_prize.hpp"
 #include "menu/player_name.hpp"
-#include "minigames/spinner_script.hpp"
 #include "platform/device.hpp"
 #include "platform/input.hpp"
 #include "platform/log.hpp"
@@ -547,7 +547,7 @@ void Orvex_MainMenu::closeSSpinerScreen() {
     ButtonPressed();
     // A prize that is showing is the player's: closing the wheel collects it.
     if (GameObject* screen = SpinnerFreeScreen.get()) {
-        if (auto* wheel = screen->GetComponentInChildren<SpinnerScript>(true); wheel != nullptr && wheel->PrizeWaiting()) {
+        if (auto* wheel = screen->GetComponentInChildren<PendingPrize>(true); wheel != nullptr && wheel->PrizeWaiting()) {
             wheel->CollectPrize();
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menu/pending_prize.hpp"
 #include "platform/object.hpp"
 #include "platform/task.hpp"
 #include "platform/ui.hpp"
@@ -7,7 +8,7 @@
 /// The free prize wheel: one spin per opening of the spin screen. The wheel turns fast, slows
 /// at a fixed rate and stops; the needle then reads the prize under it and `CollectPrize`
 /// credits it to the coins.
-class SpinnerScript final : public platform::Component {
+class SpinnerScript final : public platform::Component, public PendingPrize {
 public:
     /// Each opening of the screen: one spin allowed, and the wheel's base slides in.
     void OnEnable() override;
@@ -20,9 +21,9 @@ public:
     void SpinNow();
     platform::Task StopSpin();
     void ShowPrize(int prize);
-    void CollectPrize();
+    void CollectPrize() override;
     /// Whether a prize is showing that has not been collected yet.
-    [[nodiscard]] bool PrizeWaiting() const noexcept { return m_prizeWaiting; }
+    [[nodiscard]] bool PrizeWaiting() const noexcept override { return m_prizeWaiting; }
 
     // Scene data.
     platform::Ref<platform::GameObject> InnerSpinner;

@@ -3,7 +3,6 @@
 #include "bots/decide.hpp"
 #include "bots/decision_times.hpp"
 #include "bots/rng.hpp"
-#include "match/game_handler.hpp"
 #include "platform/log.hpp"
 #include "platform/random.hpp"
 #include "platform/world.hpp"
@@ -13,6 +12,7 @@
 #include "state/opponent_level.hpp"
 #include "table/hand.hpp"
 #include "table/setup_table.hpp"
+#include "table/table_match.hpp"
 
 #include <algorithm>
 #include <string>
@@ -64,8 +64,8 @@ void OpponentAI::Update() {
         once = false;
     }
 
-    const GameHandler* handler = GameHandler::Instance();
-    const bool matchOver = handler != nullptr && handler->win;
+    const TableMatch* match = TableMatch::Current();
+    const bool matchOver = match != nullptr && match->MatchDecided();
     if (MyTurn && !matchOver && !table->Krosh && !table->CheckingKroshInProgress) {
         if (OwnCards.empty()) {
             // Nothing to play; the table never gives an empty hand the turn.
@@ -290,6 +290,16 @@ platform::Task OpponentAI::ThrowCardAction() {
     if (OwnCards.empty()) {
         table->TempPositionHolders.emplace_back(&gameObject());
     }
+}
+
+void OpponentAI::TakeDealtCard(GameObject& card) {
+    OwnCards.emplace_back(&card);
+    card.SetParent(&gameObject(), true);
+}
+
+void OpponentAI::TakePileCard(GameObject* card) {
+    oneTime = false;
+    ReceiveKroshCard(card);
 }
 
 void OpponentAI::ReceiveKroshCard(GameObject* card) {

@@ -4,6 +4,7 @@
 #include "platform/object.hpp"
 #include "platform/ui.hpp"
 #include "table/single_card_info.hpp"
+#include "table/table_seat.hpp"
 
 #include <future>
 #include <span>
@@ -14,7 +15,7 @@
 /// by itself, follows suit with a random card (any card when it cannot follow or leads),
 /// avoids leading the suit it was just cut in, and takes `Krosh` piles into its hand.
 /// An ordinary play lands 3 s after the turn.
-class OpponentAI final : public platform::Component {
+class OpponentAI final : public platform::Component, public TableSeat {
 public:
     /// Avatar index on the result panel.
     int ProfileImageId = 0;
@@ -78,6 +79,19 @@ public:
 
     /// A card has been chosen and is on its way to the pile.
     [[nodiscard]] bool CardPending() const noexcept { return cardthroughPending; }
+
+    // The seat as the table sees it.
+    [[nodiscard]] CardList& Hand() noexcept override { return OwnCards; }
+    [[nodiscard]] const CardList& Hand() const noexcept override { return OwnCards; }
+    [[nodiscard]] bool UsersSeat() const noexcept override { return false; }
+    void SetMyTurn(bool myTurn) noexcept override { MyTurn = myTurn; }
+    [[nodiscard]] platform::Ref<platform::GameObject> KroshPlace() const noexcept override {
+        return MyKroshCollecterPlace;
+    }
+    /// The card joins the hand and goes under this seat.
+    void TakeDealtCard(platform::GameObject& card) override;
+    /// Clears `oneTime`, then `ReceiveKroshCard`.
+    void TakePileCard(platform::GameObject* card) override;
 
     [[nodiscard]] std::span<const platform::NamedMethod> NamedMethods() const override;
 

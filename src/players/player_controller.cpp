@@ -1,6 +1,5 @@
 #include "players/player_controller.hpp"
 
-#include "match/game_handler.hpp"
 #include "platform/input.hpp"
 #include "platform/tween.hpp"
 #include "platform/world.hpp"
@@ -8,6 +7,7 @@
 #include "rules/trick.hpp"
 #include "table/hand.hpp"
 #include "table/setup_table.hpp"
+#include "table/table_match.hpp"
 
 #include <algorithm>
 #include <string>
@@ -95,8 +95,8 @@ void playerController::Update() {
         once = false;
     }
 
-    const GameHandler* handler = GameHandler::Instance();
-    if (MyTurn && (handler == nullptr || !handler->GamePaused)) {
+    const TableMatch* match = TableMatch::Current();
+    if (MyTurn && (match == nullptr || !match->MatchPaused())) {
         DecideCardsCanThrow();
         ThrowCard();
     }
@@ -199,10 +199,10 @@ bool playerController::HoldsSuit(CardType suit) const {
 }
 
 void playerController::ThrowCard() {
-    const GameHandler* handler = GameHandler::Instance();
+    const TableMatch* match = TableMatch::Current();
     // A quick tap can go down and up between two frames: it counts like a held pointer.
     const bool touched = platform::Input::GetMouseButton(0) || platform::Input::GetMouseButtonDown(0);
-    if (!touched || (handler != nullptr && handler->win) || m_Raycaster == nullptr) {
+    if (!touched || (match != nullptr && match->MatchDecided()) || m_Raycaster == nullptr) {
         return;
     }
     m_PointerEventData = platform::Input::PointerPosition();
@@ -283,6 +283,12 @@ void playerController::DisableAllCards() {
     }
 }
 
+void playerController::TakeDealtCard(GameObject& card) {
+    OwnCards.emplace_back(&card);
+    card.SetParent(CardholderParent ? CardholderParent.get() : &gameObject(), true);
+    card.tag = "card";
+}
+
 void playerController::ReceiveKrosh(GameObject* card) {
     if (card == nullptr) {
         return;
@@ -350,9 +356,9 @@ void playerController::TakeKeys() {
 
 bool playerController::AcceptsTouch() const {
     const setupTable* table = setupTable::Instance();
-    const GameHandler* handler = GameHandler::Instance();
+    const TableMatch* match = TableMatch::Current();
     return MyTurn && m_Raycaster != nullptr && table != nullptr && !table->Krosh && !table->CheckingKroshInProgress &&
-           (handler == nullptr || (!handler->win && !handler->GamePaused));
+           (match == nullptr || (!match->MatchDecided() && !match->MatchPaused()));
 }
 
 std::vector<GameObject*> playerController::PlayableCards() const {

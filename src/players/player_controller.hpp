@@ -3,13 +3,14 @@
 #include "platform/object.hpp"
 #include "platform/ui.hpp"
 #include "table/single_card_info.hpp"
+#include "table/table_seat.hpp"
 
 #include <vector>
 
 /// The user's seat at the card table (seat 0, tagged "Player"): keeps the hand sorted by suit,
 /// marks the cards that may be played now, turns a touch on a playable card into a play,
 /// plays the ace of spades by itself and takes back a `Krosh` pile.
-class playerController final : public platform::Component {
+class playerController final : public platform::Component, public TableSeat {
 public:
     platform::Ref<platform::Text> MyNAme;
     /// Turn highlight: shown and spinning while it is the user's turn.
@@ -83,6 +84,19 @@ public:
     void DisableAllCards();
     /// Puts one card of a `Krosh` pile into the hand.
     void ReceiveKrosh(platform::GameObject* card);
+
+    // The seat as the table sees it.
+    [[nodiscard]] CardList& Hand() noexcept override { return OwnCards; }
+    [[nodiscard]] const CardList& Hand() const noexcept override { return OwnCards; }
+    [[nodiscard]] bool UsersSeat() const noexcept override { return true; }
+    void SetMyTurn(bool myTurn) noexcept override { MyTurn = myTurn; }
+    [[nodiscard]] platform::Ref<platform::GameObject> KroshPlace() const noexcept override {
+        return MyKroshCollecterPlace;
+    }
+    /// The card joins the hand under `CardholderParent` (the seat without one) as a "card".
+    void TakeDealtCard(platform::GameObject& card) override;
+    /// `ReceiveKrosh`.
+    void TakePileCard(platform::GameObject* card) override { ReceiveKrosh(card); }
 
     // Queries for drivers.
     /// Whether a touch on a playable card would be taken now: the user's turn, no cut being

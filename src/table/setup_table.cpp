@@ -1,16 +1,15 @@
 #include "table/setup_table.hpp"
 
-#include "match/game_handler.hpp"
 #include "platform/log.hpp"
 #include "platform/random.hpp"
 #include "platform/tween.hpp"
 #include "platform/world.hpp"
-#include "players/opponent_ai.hpp"
-#include "players/player_controller.hpp"
 #include "rules/trick.hpp"
 #include "state/game_manager.hpp"
 #include "state/orvex_sound_controller.hpp"
 #include "table/hand.hpp"
+#include "table/table_match.hpp"
+#include "table/table_seat.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -35,17 +34,12 @@ constexpr int kDeckSize = rules::kDeckSize;
 constexpr platform::Vec2 kOnSpot{0.0f, 0.0f};
 constexpr platform::Vec2 kPileCardSize{120.0f, 160.0f};
 
-std::vector<Ref<GameObject>>* HandOf(GameObject* seat) noexcept {
-    if (seat == nullptr) {
-        return nullptr;
-    }
-    if (auto* pc = seat->GetComponent<playerController>()) {
-        return &pc->OwnCards;
-    }
-    if (auto* ai = seat->GetComponent<OpponentAI>()) {
-        return &ai->OwnCards;
-    }
-    return nullptr;
+/// The player on a seat object, or null.
+TableSeat* SeatAt(const GameObject* seat) noexcept { return seat != nullptr ? seat->GetComponent<TableSeat>() : nullptr; }
+
+CardList* HandOf(const GameObject* seat) noexcept {
+    TableSeat* player = SeatAt(seat);
+    return player != nullptr ? &player->Hand() : nullptr;
 }
 
 std::vector<const SingleCardInfo*> Infos(const std::vector<Ref<GameObject>>& objects) {
@@ -153,15 +147,8 @@ void setupTable::DistributeCards() {
         if (seat == nullptr || card == nullptr) {
             return;
         }
-        if (IsUser(seat)) {
-            if (auto* pc = seat->GetComponent<playerController>()) {
-                pc->OwnCards.emplace_back(card);
-                card->SetParent(pc->CardholderParent ? pc->CardholderParent.get() : seat, true);
-                card->tag = "card";
-            }
-        } else if (auto* ai = seat->GetComponent<OpponentAI>()) {
-            ai->OwnCards.emplace_back(card);
-            card->SetParent(seat, true);
+        if (TableSeat* player = SeatAt(seat)) {
+            player->TakeDealtCard(*card);
         }
     };
 
@@ -234,8 +221,8 @@ void setupTable::AddCardToCurrentPile(GameObject* obj) {
         platform::Log::Warning("setupTable: a missing card was put on the pile");
         return;
     }
-    if (GameHandler* handler = GameHandler::Instance()) {
-        handler->CardThrowSound();
+    if (TableMatch* match = TableMatch::Current()) {
+        match->CardThrowSound();
     }
     if (auto* image = obj->GetComponent<platform::Image>()) {
         image->SetShown(true);
@@ -331,10 +318,8 @@ void setupTable::OffAllTheTurns() {
         if (player == nullptr) {
             continue;
         }
-        if (auto* pc = player->GetComponent<playerController>()) {
-            pc->MyTurn = false;
-        } else if (auto* ai = player->GetComponent<OpponentAI>()) {
-            ai->MyTurn = false;
+        if (TableSeat* seat = SeatAt(player)) {
+            seat->SetMyTurn(false);
         }
     }
 }
@@ -342,8 +327,8 @@ void setupTable::OffAllTheTurns() {
 namespace {
 
 bool MatchOver() {
-    const GameHandler* handler = GameHandler::Instance();
-    return handler != nullptr && handler->win;
+    const TableMatch* match = TableMatch::Current();
+    return match != nullptr && match->MatchDecided();
 }
 
 }  // namespace
@@ -411,18 +396,16 @@ void setupTable::GiveTurn(GameObject* player, bool withCue) {
     if (player == nullptr) {
         return;
     }
-    if (auto* pc = player->GetComponent<playerController>()) {
-        if (withCue) {
-            if (GameHandler* handler = GameHandler::Instance()) {
-                handler->PlayerTurn();
-            }
-        }
-        pc->MyTurn = true;
-    } else if (auto* ai = player->GetComponent<OpponentAI>()) {
-        ai->MyTurn = true;
-    } else {
+    TableSeat* seat = SeatAt(player);
+    if (seat == nullptr) {
         return;
     }
+    if (withCue && seat->UsersSeat()) {
+        if (TableMatch* match = TableMatch::Current()) {
+            match->PlayerTurn();
+        }
+    }
+    seat->SetMyTurn(true);
     if (TableEvents* sink = Events()) {
         sink->OnTurn(SeatOf(player));
     }
@@ -447,22 +430,22 @@ void setupTable::checkTempPositionHolder() {
         if (TableEvents* sink = Events()) {
             sink->OnOut(SeatOf(candidate));
         }
-        GameHandler* handler = GameHandler::Instance();
-        if (handler == nullptr || !verdict.endsMatch) {
+        TableMatch* match = TableMatch::Current();
+        if (match == nullptr || !verdict.endsMatch) {
             continue;
         }
         if (human) {
             // The user has finished: the match ends whatever the number of players left.
-            if (!handler->win) {
-                handler->ShowGameCompletePAnel();
+            if (!match->MatchDecided()) {
+                match->ShowGameCompletePAnel();
             }
             if (verdict.lastIsDorrik) {
-                handler->Dorrik = CurrentPlayersInGame.front();
+                match->SetDorrik(CurrentPlayersInGame.front().get());
             }
-        } else if (!handler->win) {
+        } else if (!match->MatchDecided()) {
             // Two going out in one trick after the user: the match has ended once already.
-            handler->Dorrik = CurrentPlayersInGame.front();
-            handler->ShowGameCompletePAnel();
+            match->SetDorrik(CurrentPlayersInGame.front().get());
+            match->ShowGameCompletePAnel();
         }
     }
     TempPositionHolders.clear();
@@ -481,10 +464,8 @@ Task setupTable::CheckIsItKrosh() {
         platform::Log::Warning("setupTable: the highest card of the cut trick names no player in the game");
         co_return;
     }
-    if (auto* pc = receiver->GetComponent<playerController>()) {
-        CurrentKroshPiledPlace = pc->MyKroshCollecterPlace;
-    } else if (auto* ai = receiver->GetComponent<OpponentAI>()) {
-        CurrentKroshPiledPlace = ai->MyKroshCollecterPlace;
+    if (const TableSeat* seat = SeatAt(receiver)) {
+        CurrentKroshPiledPlace = seat->KroshPlace();
     }
     if (IsUser(receiver)) {
         StartCoroutine(PackThePileToKroshHolder2(receiver));
@@ -507,8 +488,8 @@ Task setupTable::PickUpPile(GameObject* taker, bool intoUserHand) {
     }
     CheckingKroshInProgress = true;
     const Ref<GameObject> receiver = taker;
-    if (GameHandler* handler = GameHandler::Instance()) {
-        handler->ShowKroshScreen(receiver.get());
+    if (TableMatch* match = TableMatch::Current()) {
+        match->ShowKroshScreen(receiver.get());
     }
     co_await WaitForSeconds(1.5f);
 
@@ -524,23 +505,22 @@ Task setupTable::PickUpPile(GameObject* taker, bool intoUserHand) {
             card->SetParent(receiver.get(), true);
             world().tweens().AnchorPos(*card, kOnSpot, 0.15f);
             co_await WaitForSeconds(0.2f);
-            auto* pc = receiver ? receiver->GetComponent<playerController>() : nullptr;
-            if (pc != nullptr && c) {
-                pc->ReceiveKrosh(c.get());
+            TableSeat* seat = SeatAt(receiver.get());
+            if (seat != nullptr && c) {
+                seat->TakePileCard(c.get());
             }
             continue;
         }
         // A computer player's cards go to his pickup place and vanish face down.
-        auto* ai = receiver ? receiver->GetComponent<OpponentAI>() : nullptr;
-        if (card == nullptr || ai == nullptr) {
+        TableSeat* seat = SeatAt(receiver.get());
+        if (card == nullptr || seat == nullptr) {
             continue;
         }
         if (GameObject* place = CurrentKroshPiledPlace.get()) {
             card->SetParent(place, true);
         }
         world().tweens().AnchorPos(*card, kOnSpot, 0.2f);
-        ai->oneTime = false;
-        ai->ReceiveKroshCard(card);
+        seat->TakePileCard(card);
         StartCoroutine(doitDisappear(card));
     }
 
@@ -641,13 +621,8 @@ int setupTable::HandSize(const GameObject* seat) noexcept {
     if (seat == nullptr) {
         return 0;
     }
-    if (const auto* pc = seat->GetComponent<playerController>()) {
-        return static_cast<int>(pc->OwnCards.size());
-    }
-    if (const auto* ai = seat->GetComponent<OpponentAI>()) {
-        return static_cast<int>(ai->OwnCards.size());
-    }
-    return 0;
+    const TableSeat* player = SeatAt(seat);
+    return player != nullptr ? static_cast<int>(player->Hand().size()) : 0;
 }
 
 void setupTable::ReportPickup(const GameObject* receiver, const std::vector<Ref<GameObject>>& pile) {

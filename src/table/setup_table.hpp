@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-class playerController;
-class OpponentAI;
-
 /// The card table: dresses and sizes the table, runs the dealing animation and the deal,
 /// keeps the trick pile, passes the turn, resolves complete tricks and cuts (`Krosh`) and
 /// takes out the players who have emptied their hands. One per card-table scene.
