@@ -46,6 +46,16 @@ constexpr Vec2 kGameSettingsClosed{1645, 0};
 constexpr Vec2 kAchievementsClosed{0, -1445};
 constexpr Vec2 kInfoClosed{-2118, 0};
 
+/// The sliding panels: the screen, its closed place, the seconds to slide in and out.
+constexpr Orvex_MainMenu::SlidingPanel kPlayOfflinePanel{&Orvex_MainMenu::PlayofflineScreen, kPlayOfflineClosed, 0.5f,
+                                                         0.4f};
+constexpr Orvex_MainMenu::SlidingPanel kProfilePanel{&Orvex_MainMenu::ProfileDataScreen, kProfileClosed, 0.5f, 0.5f};
+constexpr Orvex_MainMenu::SlidingPanel kGameSettingsPanel{&Orvex_MainMenu::GameSettingScreen, kGameSettingsClosed, 0.6f,
+                                                          0.4f};
+constexpr Orvex_MainMenu::SlidingPanel kAchievementsPanel{&Orvex_MainMenu::AchiementsScreen, kAchievementsClosed, 0.2f,
+                                                          0.2f};
+constexpr Orvex_MainMenu::SlidingPanel kInfoPanel{&Orvex_MainMenu::InfoScreen, kInfoClosed, 0.4f, 0.4f};
+
 void PlayCue(SoundType cue) {
     if (GameManager::Instance()->IsSFXControllerAvailable()) {
         Orvex_SoundController::Instance()->PlaySingleSFX(cue);
@@ -278,16 +288,10 @@ void Orvex_MainMenu::GiveReward() {
 
 void Orvex_MainMenu::OpenPlayOfflinegameScreen(int i) {
     GameManager::Instance()->online = i;
-    ButtonPressed();
-    Slide(PlayofflineScreen, {0, 0}, 0.5f);
-    ShowFadeScreen(true);
+    OpenPanel(kPlayOfflinePanel);
 }
 
-void Orvex_MainMenu::closePlayOfflineScreen() {
-    ButtonPressed();
-    Slide(PlayofflineScreen, kPlayOfflineClosed, 0.4f);
-    ShowFadeScreen(false);
-}
+void Orvex_MainMenu::closePlayOfflineScreen() { ClosePanel(kPlayOfflinePanel); }
 
 void Orvex_MainMenu::setPlayers(int i) {
     ButtonPressed();
@@ -363,54 +367,42 @@ void Orvex_MainMenu::ErrorOccurSound() {
 
 // ---------------------------------------------------------------- sliding panels
 
-void Orvex_MainMenu::OpenProfileScreen() {
+void Orvex_MainMenu::OpenPanel(const SlidingPanel& panel) {
     ButtonPressed();
-    Slide(ProfileDataScreen, {0, 0}, 0.5f);
+    Slide(this->*panel.screen, {0, 0}, panel.openSeconds);
     ShowFadeScreen(true);
 }
 
-void Orvex_MainMenu::closeProfileScren() {
+void Orvex_MainMenu::ClosePanel(const SlidingPanel& panel) {
     ButtonPressed();
-    Slide(ProfileDataScreen, kProfileClosed, 0.5f);
+    Slide(this->*panel.screen, panel.closed, panel.closeSeconds);
     ShowFadeScreen(false);
 }
 
-void Orvex_MainMenu::OpenGameSettings() {
+void Orvex_MainMenu::CloseDialog(const Ref<GameObject>& dialog, Task (Orvex_MainMenu::*hide)()) {
     ButtonPressed();
-    Slide(GameSettingScreen, {0, 0}, 0.6f);
-    ShowFadeScreen(true);
+    BeginClose(dialog);
+    StartCoroutine((this->*hide)());
 }
+
+Task Orvex_MainMenu::HideAfter(Ref<GameObject> Orvex_MainMenu::*dialog, float seconds) {
+    co_await WaitForSeconds(seconds);
+    platform::SetActiveIfPresent(this->*dialog, false);
+}
+
+void Orvex_MainMenu::OpenProfileScreen() { OpenPanel(kProfilePanel); }
+void Orvex_MainMenu::closeProfileScren() { ClosePanel(kProfilePanel); }
+void Orvex_MainMenu::OpenGameSettings() { OpenPanel(kGameSettingsPanel); }
 
 void Orvex_MainMenu::closeGameSettings() {
-    ButtonPressed();
-    Slide(GameSettingScreen, kGameSettingsClosed, 0.4f);
+    ClosePanel(kGameSettingsPanel);
     GameManager::Instance()->showadOnSetting += 1;
-    ShowFadeScreen(false);
 }
 
-void Orvex_MainMenu::OpenAchiementsScreen() {
-    ButtonPressed();
-    Slide(AchiementsScreen, {0, 0}, 0.2f);
-    ShowFadeScreen(true);
-}
-
-void Orvex_MainMenu::CloseAchiementsScreen() {
-    ButtonPressed();
-    Slide(AchiementsScreen, kAchievementsClosed, 0.2f);
-    ShowFadeScreen(false);
-}
-
-void Orvex_MainMenu::OpeninfoScreen() {
-    ButtonPressed();
-    Slide(InfoScreen, {0, 0}, 0.4f);
-    ShowFadeScreen(true);
-}
-
-void Orvex_MainMenu::closeInfoScreen() {
-    ButtonPressed();
-    Slide(InfoScreen, kInfoClosed, 0.4f);
-    ShowFadeScreen(false);
-}
+void Orvex_MainMenu::OpenAchiementsScreen() { OpenPanel(kAchievementsPanel); }
+void Orvex_MainMenu::CloseAchiementsScreen() { ClosePanel(kAchievementsPanel); }
+void Orvex_MainMenu::OpeninfoScreen() { OpenPanel(kInfoPanel); }
+void Orvex_MainMenu::closeInfoScreen() { ClosePanel(kInfoPanel); }
 
 // ---------------------------------------------------------------- animated dialogs
 
@@ -419,11 +411,7 @@ void Orvex_MainMenu::OpenMiniGameScreen() {
     ShowDialog(MiniGameScreen);
 }
 
-void Orvex_MainMenu::closeMinigameScreen() {
-    ButtonPressed();
-    BeginClose(MiniGameScreen);
-    StartCoroutine(closeMinigameAction());
-}
+void Orvex_MainMenu::closeMinigameScreen() { CloseDialog(MiniGameScreen, &Orvex_MainMenu::closeMinigameAction); }
 
 Task Orvex_MainMenu::closeMinigameAction() {
     co_await WaitForSeconds(0.4f);
@@ -453,10 +441,7 @@ void Orvex_MainMenu::CancelAvatarChange() {
     StartCoroutine(closeAvatarScreen());
 }
 
-Task Orvex_MainMenu::closeAvatarScreen() {
-    co_await WaitForSeconds(0.4f);
-    platform::SetActiveIfPresent(AvatarChangeScreen, false);
-}
+Task Orvex_MainMenu::closeAvatarScreen() { return HideAfter(&Orvex_MainMenu::AvatarChangeScreen, 0.4f); }
 
 void Orvex_MainMenu::OpenChangeNamePanel() {
     ButtonPressed();
@@ -499,27 +484,13 @@ void Orvex_MainMenu::SaveChangeNamePanelandClose() {
     SetupProfileData();
 }
 
-void Orvex_MainMenu::CancelNameChange() {
-    ButtonPressed();
-    BeginClose(ChangeNamePanel);
-    StartCoroutine(CloseNameChangeAction());
-}
+void Orvex_MainMenu::CancelNameChange() { CloseDialog(ChangeNamePanel, &Orvex_MainMenu::CloseNameChangeAction); }
 
-Task Orvex_MainMenu::CloseNameChangeAction() {
-    co_await WaitForSeconds(0.5f);
-    platform::SetActiveIfPresent(ChangeNamePanel, false);
-}
+Task Orvex_MainMenu::CloseNameChangeAction() { return HideAfter(&Orvex_MainMenu::ChangeNamePanel, 0.5f); }
 
-void Orvex_MainMenu::CloseErrorPanel() {
-    ButtonPressed();
-    BeginClose(ErrorPanelForNoCoins);
-    StartCoroutine(actionforcloseError());
-}
+void Orvex_MainMenu::CloseErrorPanel() { CloseDialog(ErrorPanelForNoCoins, &Orvex_MainMenu::actionforcloseError); }
 
-Task Orvex_MainMenu::actionforcloseError() {
-    co_await WaitForSeconds(0.4f);
-    platform::SetActiveIfPresent(ErrorPanelForNoCoins, false);
-}
+Task Orvex_MainMenu::actionforcloseError() { return HideAfter(&Orvex_MainMenu::ErrorPanelForNoCoins, 0.4f); }
 
 void Orvex_MainMenu::OpenCoinStoreScreen() {
     ButtonPressed();
@@ -527,15 +498,10 @@ void Orvex_MainMenu::OpenCoinStoreScreen() {
 }
 
 void Orvex_MainMenu::closeCoinStoreScreen() {
-    ButtonPressed();
-    BeginClose(CoinStoreScreen);
-    StartCoroutine(closeCoinStoreScreenAction());
+    CloseDialog(CoinStoreScreen, &Orvex_MainMenu::closeCoinStoreScreenAction);
 }
 
-Task Orvex_MainMenu::closeCoinStoreScreenAction() {
-    co_await WaitForSeconds(0.5f);
-    platform::SetActiveIfPresent(CoinStoreScreen, false);
-}
+Task Orvex_MainMenu::closeCoinStoreScreenAction() { return HideAfter(&Orvex_MainMenu::CoinStoreScreen, 0.5f); }
 
 void Orvex_MainMenu::OpenFreeSpiner() {
     ButtonPressed();
@@ -573,10 +539,7 @@ void Orvex_MainMenu::RateUsLater() {
     StartCoroutine(RateUsLaterAction());
 }
 
-Task Orvex_MainMenu::RateUsLaterAction() {
-    co_await WaitForSeconds(0.5f);
-    platform::SetActiveIfPresent(RateUsMenu, false);
-}
+Task Orvex_MainMenu::RateUsLaterAction() { return HideAfter(&Orvex_MainMenu::RateUsMenu, 0.5f); }
 
 // ---------------------------------------------------------------- plain screens
 

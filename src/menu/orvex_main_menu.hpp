@@ -190,7 +190,23 @@ public:
     platform::Ref<platform::Animator> Spinner;
     platform::Ref<platform::GameObject> RateUsMenu;
 
+    /// A panel that slides in over the lobby, with the fade screen behind it, and back to its
+    /// closed place.
+    struct SlidingPanel {
+        platform::Ref<platform::GameObject> Orvex_MainMenu::*screen;
+        platform::Vec2 closed;
+        float openSeconds;
+        float closeSeconds;
+    };
+
 private:
+    /// With the click: slides the panel in (or back to its closed place) and shows (hides) the fade.
+    void OpenPanel(const SlidingPanel& panel);
+    void ClosePanel(const SlidingPanel& panel);
+    /// With the click: fires the dialog's "close" and starts `hide`, the wait that deactivates it.
+    void CloseDialog(const platform::Ref<platform::GameObject>& dialog, platform::Task (Orvex_MainMenu::*hide)());
+    /// Deactivates the dialog `seconds` later.
+    platform::Task HideAfter(platform::Ref<platform::GameObject> Orvex_MainMenu::*dialog, float seconds);
     /// Slides a panel's anchored position to `target`, in whole units.
     void Slide(const platform::Ref<platform::GameObject>& panel, platform::Vec2 target, float seconds);
     void ShowFadeScreen(bool shown);

@@ -1,5 +1,6 @@
 #include "platform/ad_panels.hpp"
 
+#include "platform/ui_builders.hpp"
 #include "platform/world.hpp"
 
 #include <algorithm>
@@ -21,58 +22,25 @@ std::vector<Ref<AdPanel>>& OpenPanels() {
     return panels;
 }
 
-GameObject* Rect(World& world, GameObject* parent, std::string name, Vec2 position, Vec2 size) {
-    GameObject* o = world.Create(std::move(name), parent);
-    o->anchoredPosition = position;
-    o->sizeDelta = size;
-    return o;
-}
-
-Image* Picture(World& world, GameObject* parent, std::string name, std::string sprite, Vec2 position, Vec2 size,
-               Color color = Color::White()) {
-    GameObject* o = Rect(world, parent, std::move(name), position, size);
-    auto* image = o->AddComponent<Image>();
-    image->sprite = std::move(sprite);
-    image->color = color;
-    return image;
-}
-
-Text* Label(World& world, GameObject* parent, std::string name, std::string text, Vec2 position, Vec2 size,
-            float fontSize, Color color, bool bold = false) {
-    GameObject* o = Rect(world, parent, std::move(name), position, size);
-    auto* label = o->AddComponent<Text>();
-    label->text = std::move(text);
-    label->fontSize = fontSize;
-    label->color = color;
-    label->bold = bold;
-    return label;
-}
-
-Button* LabelledButton(World& world, GameObject* parent, std::string name, std::string sprite, Vec2 position,
-                       Vec2 size, std::string text) {
-    Image* image = Picture(world, parent, std::move(name), std::move(sprite), position, size);
-    auto* button = image->gameObject().AddComponent<Button>();
-    if (!text.empty()) {
-        Label(world, &image->gameObject(), "Label", std::move(text), {0, 4}, {size.x - 24, size.y}, size.y * 0.4f,
-              Color::White(), true);
-    }
-    return button;
-}
+using build::LabelledButton;
+using build::Picture;
 
 // The promotion of the game's own mini-games that every house ad carries.
 void BuildPromotion(World& world, GameObject* root, bool rewarded) {
-    Label(world, root, "Title", "Dorrik Krosh", {0, 400}, {1400, 120}, 96.0f, kGold, true);
-    Label(world, root, "Tag", rewarded ? "Rewarded video" : "Advertisement", {-780, 480}, {320, 50}, 30.0f, kCream);
+    build::Label(world, root, "Title", "Dorrik Krosh", {0, 400}, {1400, 120}, 96.0f, kGold, TextAlign::Center, true);
+    build::Label(world, root, "Tag", rewarded ? "Rewarded video" : "Advertisement", {-780, 480}, {320, 50}, 30.0f,
+                 kCream);
 
     Picture(world, root, "HiLoPicture", "ui/hilo_hi", {-430, 110}, {250, 250})->raycastTarget = false;
-    Label(world, root, "HiLoTitle", "Hi-Lo", {-430, -55}, {700, 70}, 56.0f, kGold, true);
-    Label(world, root, "HiLoText", "Guess five cards in a row and win five times your stake!", {-430, -130},
-          {760, 70}, 32.0f, kCream);
+    build::Label(world, root, "HiLoTitle", "Hi-Lo", {-430, -55}, {700, 70}, 56.0f, kGold, TextAlign::Center, true);
+    build::Label(world, root, "HiLoText", "Guess five cards in a row and win five times your stake!", {-430, -130},
+                 {760, 70}, 32.0f, kCream);
 
     Picture(world, root, "WheelPicture", "ui/wheel", {430, 110}, {260, 260})->raycastTarget = false;
-    Label(world, root, "WheelTitle", "Free spin wheel", {430, -55}, {700, 70}, 56.0f, kGold, true);
-    Label(world, root, "WheelText", "Spin for free coins every time you open the wheel!", {430, -130}, {760, 70},
-          32.0f, kCream);
+    build::Label(world, root, "WheelTitle", "Free spin wheel", {430, -55}, {700, 70}, 56.0f, kGold, TextAlign::Center,
+                 true);
+    build::Label(world, root, "WheelText", "Spin for free coins every time you open the wheel!", {430, -130}, {760, 70},
+                 32.0f, kCream);
 }
 
 Button* CloseButton(World& world, GameObject* root) {
@@ -106,18 +74,21 @@ AdPanel* AdPanel::Open(World& world, AdPanelOptions options) {
     });
     panel->closeButton = close;
 
+    const Vec2 promoSize{520, 120};
     Button* promo = LabelledButton(world, root, "PlayButton", "ui/button_green", {0, rewarded ? -240.0f : -300.0f},
-                                   {520, 120}, "Play now");
+                                   promoSize, "Play now", promoSize.y * 0.4f);
     promo->AddListener([ref = Ref<AdPanel>(panel)] {
         if (AdPanel* p = ref.get()) {
             p->Click();
         }
     });
     panel->promoButton = promo;
-    panel->noteLabel = Label(world, root, "PromoNote", {}, {0, 290}, {1400, 50}, 34.0f, kCream, true);
+    panel->noteLabel =
+        build::Label(world, root, "PromoNote", {}, {0, 290}, {1400, 50}, 34.0f, kCream, TextAlign::Center, true);
 
     if (rewarded) {
-        panel->countdownLabel = Label(world, root, "Countdown", {}, {0, -350}, {1200, 60}, 40.0f, kCream, true);
+        panel->countdownLabel =
+            build::Label(world, root, "Countdown", {}, {0, -350}, {1200, 60}, 40.0f, kCream, TextAlign::Center, true);
         Image* bar = Picture(world, root, "Progress", "ui/progress_bg", {0, -430}, {1200, 44});
         Image* fill = Picture(world, &bar->gameObject(), "Fill", "ui/progress_fill", {0, 0}, {1200, 44});
         fill->fillMethod = Image::FillMethod::Horizontal;
@@ -219,8 +190,8 @@ AdBanner* AdBanner::Create(World& world, Vec2 size, AdScreenPosition position, s
     background->raycastTarget = true;
     auto* button = root->AddComponent<Button>();
     auto* banner = root->AddComponent<AdBanner>();
-    banner->label = Label(world, root, "Text", std::move(text), {0, 0}, {size.x * 0.94f, size.y},
-                          std::min(size.y * 0.34f, 44.0f), kGold, true);
+    banner->label = build::Label(world, root, "Text", std::move(text), {0, 0}, {size.x * 0.94f, size.y},
+                                 std::min(size.y * 0.34f, 44.0f), kGold, TextAlign::Center, true);
     button->AddListener([ref = Ref<AdBanner>(banner)] {
         if (AdBanner* b = ref.get(); b != nullptr && b->onClicked) {
             b->onClicked();

@@ -11,43 +11,15 @@ GameObject* Canvas(World& world, std::string name, int sortingOrder) {
     return canvas;
 }
 
-GameObject* Rect(World& world, GameObject* parent, std::string name, Vec2 position, Vec2 size) {
-    GameObject* o = world.Create(std::move(name), parent);
-    o->anchoredPosition = position;
-    o->sizeDelta = size;
-    return o;
-}
-
 GameObject* Picture(World& world, GameObject* parent, std::string name, std::string sprite, Vec2 position, Vec2 size,
                     Color color) {
-    GameObject* o = Rect(world, parent, std::move(name), position, size);
-    auto* image = o->AddComponent<Image>();
-    image->sprite = std::move(sprite);
-    image->color = color;
-    return o;
-}
-
-Text* Label(World& world, GameObject* parent, std::string name, std::string text, Vec2 position, Vec2 size,
-            float fontSize, Color color, TextAlign align, bool bold) {
-    GameObject* o = Rect(world, parent, std::move(name), position, size);
-    auto* label = o->AddComponent<Text>();
-    label->text = std::move(text);
-    label->fontSize = fontSize;
-    label->color = color;
-    label->alignment = align;
-    label->bold = bold;
-    return label;
+    return &build::Picture(world, parent, std::move(name), std::move(sprite), position, size, color)->gameObject();
 }
 
 Button* MakeButton(World& world, GameObject* parent, std::string name, std::string sprite, Vec2 position, Vec2 size,
                    std::string label, float fontSize) {
-    GameObject* o = Picture(world, parent, std::move(name), std::move(sprite), position, size);
-    auto* button = o->AddComponent<Button>();
-    if (!label.empty()) {
-        Label(world, o, "Label", std::move(label), {0, 4}, {size.x - 24, size.y}, fontSize, Color::White(),
-              TextAlign::Center, true);
-    }
-    return button;
+    return build::LabelledButton(world, parent, std::move(name), std::move(sprite), position, size, std::move(label),
+                                 fontSize);
 }
 
 Button* IconButton(World& world, GameObject* parent, std::string name, std::string icon, Vec2 position, float diameter) {

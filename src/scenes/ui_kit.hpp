@@ -3,6 +3,7 @@
 #include "platform/confirm_dialog.hpp"
 #include "platform/toast.hpp"
 #include "platform/ui.hpp"
+#include "platform/ui_builders.hpp"
 #include "platform/world.hpp"
 
 #include <string>
@@ -28,15 +29,12 @@ inline constexpr Color Muted = Color::Hex(0xB8C0D0);
 
 /// A full-canvas root (1920x1080) that other elements hang from; `sortingOrder` orders roots.
 GameObject* Canvas(platform::World& world, std::string name, int sortingOrder = 0);
-/// An empty rectangle (no picture) under `parent`.
-GameObject* Rect(platform::World& world, GameObject* parent, std::string name, Vec2 position, Vec2 size);
+/// An empty rectangle (no picture) under `parent`; a text label (the engine's builders).
+using platform::build::Label;
+using platform::build::Rect;
 /// A picture; an empty sprite draws a solid rectangle in `color`.
 GameObject* Picture(platform::World& world, GameObject* parent, std::string name, std::string sprite, Vec2 position,
                     Vec2 size, Color color = Color::White());
-/// A text label.
-platform::Text* Label(platform::World& world, GameObject* parent, std::string name, std::string text, Vec2 position,
-                      Vec2 size, float fontSize, Color color = Color::White(),
-                      platform::TextAlign align = platform::TextAlign::Center, bool bold = false);
 /// Keeps a label on one line (names and typed text): set smaller, down to `minFontScale` of
 /// its size, and ended with an ellipsis when even that is too wide.
 platform::Text* OneLine(platform::Text* text, float minFontScale = 0.6f);

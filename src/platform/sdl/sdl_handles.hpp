@@ -50,4 +50,34 @@ struct TextureView {
     return next++;
 }
 
+/// A texture a cache keeps, with its uid, size, opaque part and when it was last used.
+struct CachedTexture {
+    TexturePtr texture;
+    std::uint64_t uid = 0;
+    int width = 0;
+    int height = 0;
+    SDL_Rect opaque{};
+    double lastUsed = 0.0;
+
+    [[nodiscard]] TextureView View() const noexcept { return {texture.get(), uid, width, height, opaque}; }
+};
+
+/// The blended texture of a surface under a fresh uid, used at `now`; no texture (and no uid
+/// spent) when SDL cannot make one.
+[[nodiscard]] inline CachedTexture MakeCachedTexture(SDL_Renderer* renderer, SDL_Surface& surface, double now,
+                                                     SDL_Rect opaque = {}) {
+    CachedTexture entry;
+    entry.texture.reset(SDL_CreateTextureFromSurface(renderer, &surface));
+    if (!entry.texture) {
+        return entry;
+    }
+    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+    entry.uid = NextTextureUid();
+    entry.width = surface.w;
+    entry.height = surface.h;
+    entry.opaque = opaque;
+    entry.lastUsed = now;
+    return entry;
+}
+
 }  // namespace platform::sdl

@@ -270,19 +270,11 @@ TextureView SpriteCache::Make(const std::string& cacheKey, Source& source, int w
         source.missing = true;
         return {};
     }
-    TexturePtr texture(SDL_CreateTextureFromSurface(m_renderer, surface.get()));
-    if (!texture) {
+    Entry entry = MakeCachedTexture(m_renderer, *surface, m_now, OpaqueCore(*surface));
+    if (!entry.texture) {
         return {};
     }
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    Entry entry;
-    entry.uid = NextTextureUid();
-    entry.width = surface->w;
-    entry.height = surface->h;
-    entry.opaque = OpaqueCore(*surface);
-    entry.lastUsed = m_now;
-    entry.texture = std::move(texture);
-    const TextureView view{entry.texture.get(), entry.uid, entry.width, entry.height, entry.opaque};
+    const TextureView view = entry.View();
     m_textures.insert_or_assign(cacheKey, std::move(entry));
     return view;
 }

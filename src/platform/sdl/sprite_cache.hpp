@@ -47,14 +47,7 @@ private:
         std::uint64_t firstFrame = 0;  // the frame of its first rasterisation
         double lastUsed = 0.0;
     };
-    struct Entry {
-        TexturePtr texture;
-        std::uint64_t uid = 0;
-        int width = 0;
-        int height = 0;
-        SDL_Rect opaque{};
-        double lastUsed = 0.0;
-    };
+    using Entry = CachedTexture;
 
     Source* LoadSource(const std::string& key);
     SurfacePtr Rasterise(const Source& source, int width, int height) const;

@@ -184,18 +184,11 @@ TextureView TextCache::Get(const std::string& text, int pixelSize, bool bold, in
     if (!surface) {
         return {};
     }
-    TexturePtr texture(SDL_CreateTextureFromSurface(m_renderer, surface.get()));
-    if (!texture) {
+    Entry entry = MakeCachedTexture(m_renderer, *surface, m_now);
+    if (!entry.texture) {
         return {};
     }
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    Entry entry;
-    entry.uid = NextTextureUid();
-    entry.width = surface->w;
-    entry.height = surface->h;
-    entry.lastUsed = m_now;
-    entry.texture = std::move(texture);
-    const TextureView view{entry.texture.get(), entry.uid, entry.width, entry.height};
+    const TextureView view = entry.View();
     m_textures.emplace(std::move(key), std::move(entry));
     return view;
 }

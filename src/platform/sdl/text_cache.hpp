@@ -43,13 +43,7 @@ public:
     static constexpr int kMaxPixelSize = 512;
 
 private:
-    struct Entry {
-        TexturePtr texture;
-        std::uint64_t uid = 0;
-        int width = 0;
-        int height = 0;
-        double lastUsed = 0.0;
-    };
+    using Entry = CachedTexture;
     TTF_Font* Font(bool bold);
     /// The width in pixels of `text` on one line at `pixelSize`; 0 when it cannot be measured.
     int LineWidth(TTF_Font* font, const std::string& text, int pixelSize) const;
