@@ -112,7 +112,8 @@ CardId MediumDecide(const Observation& o, Rng& rng) {
     if (o.hand.Holds(led)) {
         double keep = 1.0;  // the chance nobody later cuts
         if (!o.firstTrick) {
-            for (int s : Later(o.inGame, o.trick, o.seat).Seats()) {
+            const rules::SeatList later = Later(o.inGame, o.trick, o.seat);
+            for (int s : later.Seats()) {
                 keep *= 1.0 - ChanceLacks(o, s, led);
             }
         }
@@ -160,7 +161,8 @@ CardId PlayoutDecide(const rules::TableState& state) noexcept {
     if (hand.Holds(led)) {
         bool cut = false;
         if (!state.FirstTrick()) {
-            for (int s : Later(state.InGame(), trick, seat).Seats()) {
+            const rules::SeatList later = Later(state.InGame(), trick, seat);
+            for (int s : later.Seats()) {
                 cut = cut || !state.Hand(s).Holds(led);
             }
         }

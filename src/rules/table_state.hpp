@@ -22,7 +22,10 @@ struct Places {
 /// A small list of seats in order (never more than the table's seats).
 class SeatList {
 public:
-    [[nodiscard]] std::span<const std::int8_t> Seats() const noexcept { return {m_seats.data(), m_count}; }
+    [[nodiscard]] std::span<const std::int8_t> Seats() const& noexcept { return {m_seats.data(), m_count}; }
+    /// The seats of a list about to go away would outlive it (as in a range-for over a
+    /// returned list): keep the list in a variable first.
+    std::span<const std::int8_t> Seats() const&& = delete;
     [[nodiscard]] std::size_t Size() const noexcept { return m_count; }
     [[nodiscard]] bool Empty() const noexcept { return m_count == 0; }
     [[nodiscard]] int operator[](std::size_t i) const noexcept { return m_seats[i]; }
