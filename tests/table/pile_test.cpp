@@ -65,13 +65,10 @@ TEST_F(TableTest, EqualPowerInTheLedSuitKeepsTheEarlierCard) {
 // ---- turn passing ----
 
 TEST_F(TableTest, TurnPassesInSeatOrderAndBackToTheUserWithHisCue) {
-    Stage({{{H, CardName::two}, {D, CardName::seven}},
-           {{H, CardName::three}, {H, CardName::k}},
-           {{H, CardName::four}, {C, CardName::q}}});
-    Quiet();
     EventLog events;
-    setupTable::SetEventSink(&events);
-    table->FirstPile = false;
+    StageLaterTrick({{{H, CardName::two}, {D, CardName::seven}},
+                     {{H, CardName::three}, {H, CardName::k}},
+                     {{H, CardName::four}, {C, CardName::q}}}, &events);
     Put(1, H, CardName::three);
     harness->RunFor(0.15);
     EXPECT_FALSE(Ai(2)->MyTurn);
@@ -89,15 +86,12 @@ TEST_F(TableTest, TurnPassesInSeatOrderAndBackToTheUserWithHisCue) {
 }
 
 TEST_F(TableTest, CompletingCardPassesNoTurnAndTheTrickIsDiscardedThenItsWinnerLeads) {
-    Stage({{{H, CardName::two}, {D, CardName::seven}},
-           {{H, CardName::three}, {H, CardName::k}},
-           {{H, CardName::four}, {C, CardName::q}},
-           {{H, CardName::nine}, {C, CardName::five}},
-           {{H, CardName::six}, {C, CardName::seven}}});
-    Quiet();
     EventLog events;
-    setupTable::SetEventSink(&events);
-    table->FirstPile = false;
+    StageLaterTrick({{{H, CardName::two}, {D, CardName::seven}},
+                     {{H, CardName::three}, {H, CardName::k}},
+                     {{H, CardName::four}, {C, CardName::q}},
+                     {{H, CardName::nine}, {C, CardName::five}},
+                     {{H, CardName::six}, {C, CardName::seven}}}, &events);
     Play(1, H, CardName::three);
     Play(2, H, CardName::four);
     Play(3, H, CardName::nine);
@@ -147,13 +141,10 @@ TEST_F(TableTest, FirstTrickIsNeverCutAndItsHighestSpadeLeadsNext) {
 // ---- the cut ----
 
 TEST_F(TableTest, SecondCardOfAnotherSuitCutsFromTheSecondTrickAndTheLeaderTakesBoth) {
-    Stage({{{H, CardName::two}, {D, CardName::seven}},
-           {{H, CardName::three}, {H, CardName::k}},
-           {{C, CardName::q}, {C, CardName::four}}});
-    Quiet();
     EventLog events;
-    setupTable::SetEventSink(&events);
-    table->FirstPile = false;
+    StageLaterTrick({{{H, CardName::two}, {D, CardName::seven}},
+                     {{H, CardName::three}, {H, CardName::k}},
+                     {{C, CardName::q}, {C, CardName::four}}}, &events);
     Play(1, H, CardName::three);
     harness->RunFor(0.3);
     Ai(2)->MyTurn = false;
@@ -196,14 +187,11 @@ TEST_F(TableTest, SecondCardOfAnotherSuitCutsFromTheSecondTrickAndTheLeaderTakes
 }
 
 TEST_F(TableTest, CutReceiverIsTheHolderOfTheHighestLedCardNeverTheCutter) {
-    Stage({{{H, CardName::j}, {D, CardName::seven}},
-           {{H, CardName::three}, {H, CardName::k}},
-           {{H, CardName::A}, {C, CardName::four}},
-           {{C, CardName::q}, {C, CardName::five}}});
-    Quiet();
     EventLog events;
-    setupTable::SetEventSink(&events);
-    table->FirstPile = false;
+    StageLaterTrick({{{H, CardName::j}, {D, CardName::seven}},
+                     {{H, CardName::three}, {H, CardName::k}},
+                     {{H, CardName::A}, {C, CardName::four}},
+                     {{C, CardName::q}, {C, CardName::five}}}, &events);
     Play(1, H, CardName::three);
     Play(2, H, CardName::A);
     Play(3, C, CardName::q);
@@ -216,13 +204,10 @@ TEST_F(TableTest, CutReceiverIsTheHolderOfTheHighestLedCardNeverTheCutter) {
 }
 
 TEST_F(TableTest, CutWithTheCompletingCardIsPickedUpNotDiscarded) {
-    Stage({{{C, CardName::two}, {D, CardName::seven}},
-           {{H, CardName::three}, {H, CardName::k}},
-           {{H, CardName::nine}, {C, CardName::four}}});
-    Quiet();
     EventLog events;
-    setupTable::SetEventSink(&events);
-    table->FirstPile = false;
+    StageLaterTrick({{{C, CardName::two}, {D, CardName::seven}},
+                     {{H, CardName::three}, {H, CardName::k}},
+                     {{H, CardName::nine}, {C, CardName::four}}}, &events);
     Play(1, H, CardName::three);
     Play(2, H, CardName::nine);
     Play(0, C, CardName::two);  // completes the trick and cuts
@@ -234,13 +219,10 @@ TEST_F(TableTest, CutWithTheCompletingCardIsPickedUpNotDiscarded) {
 }
 
 TEST_F(TableTest, UserPicksUpACutPileCardByCardIntoHisVisibleHand) {
-    Stage({{{H, CardName::k}, {D, CardName::seven}},
-           {{H, CardName::three}, {H, CardName::two}},
-           {{C, CardName::q}, {C, CardName::four}}});
-    Quiet();
     EventLog events;
-    setupTable::SetEventSink(&events);
-    table->FirstPile = false;
+    StageLaterTrick({{{H, CardName::k}, {D, CardName::seven}},
+                     {{H, CardName::three}, {H, CardName::two}},
+                     {{C, CardName::q}, {C, CardName::four}}}, &events);
     Play(0, H, CardName::k);
     Play(1, H, CardName::three);
     const double cut = world->time();
@@ -264,9 +246,8 @@ TEST_F(TableTest, UserPicksUpACutPileCardByCardIntoHisVisibleHand) {
 }
 
 TEST_F(TableTest, SecondPickupWhileOneRunsChangesNothing) {
-    Stage({{{H, CardName::k}}, {{H, CardName::three}, {H, CardName::two}}, {{C, CardName::q}, {C, CardName::four}}});
-    Quiet();
-    table->FirstPile = false;
+    StageLaterTrick(
+        {{{H, CardName::k}}, {{H, CardName::three}, {H, CardName::two}}, {{C, CardName::q}, {C, CardName::four}}});
     Play(1, H, CardName::three);
     Play(2, C, CardName::q);
     harness->Step();
@@ -279,14 +260,11 @@ TEST_F(TableTest, SecondPickupWhileOneRunsChangesNothing) {
 // ---- leaving and the lead after a trick ----
 
 TEST_F(TableTest, WinnerWhoWentOutPassesTheLeadToTheCardHeOvertook) {
-    Stage({{{H, CardName::two}, {D, CardName::seven}},
-           {{H, CardName::three}, {D, CardName::k}},
-           {{H, CardName::nine}},
-           {{H, CardName::four}, {C, CardName::five}}});
-    Quiet();
     EventLog events;
-    setupTable::SetEventSink(&events);
-    table->FirstPile = false;
+    StageLaterTrick({{{H, CardName::two}, {D, CardName::seven}},
+                     {{H, CardName::three}, {D, CardName::k}},
+                     {{H, CardName::nine}},
+                     {{H, CardName::four}, {C, CardName::five}}}, &events);
     Play(1, H, CardName::three);
     Play(2, H, CardName::nine);  // his last card, and the trick's highest
     Play(3, H, CardName::four);
@@ -350,12 +328,10 @@ INSTANTIATE_TEST_SUITE_P(
     casenames::ByName{});
 
 TEST_F(TableTest, UsersLastCardEndsTheMatchAtTheEndOfTheTrick) {
-    Stage({{{H, CardName::two}},
-           {{H, CardName::three}, {D, CardName::k}},
-           {{H, CardName::nine}, {C, CardName::q}},
-           {{H, CardName::four}, {C, CardName::five}}});
-    Quiet();
-    table->FirstPile = false;
+    StageLaterTrick({{{H, CardName::two}},
+                     {{H, CardName::three}, {D, CardName::k}},
+                     {{H, CardName::nine}, {C, CardName::q}},
+                     {{H, CardName::four}, {C, CardName::five}}});
     Play(1, H, CardName::three);
     Play(2, H, CardName::nine);
     Play(3, H, CardName::four);
@@ -372,12 +348,10 @@ TEST_F(TableTest, UsersLastCardEndsTheMatchAtTheEndOfTheTrick) {
 }
 
 TEST_F(TableTest, UserWhoCutsWithHisLastCardEndsTheMatchAfterThePickup) {
-    Stage({{{C, CardName::two}},
-           {{H, CardName::three}, {D, CardName::k}},
-           {{H, CardName::nine}, {C, CardName::q}},
-           {{H, CardName::four}, {C, CardName::five}}});
-    Quiet();
-    table->FirstPile = false;
+    StageLaterTrick({{{C, CardName::two}},
+                     {{H, CardName::three}, {D, CardName::k}},
+                     {{H, CardName::nine}, {C, CardName::q}},
+                     {{H, CardName::four}, {C, CardName::five}}});
     Play(1, H, CardName::three);
     Play(2, H, CardName::nine);
     Play(3, H, CardName::four);
@@ -388,12 +362,10 @@ TEST_F(TableTest, UserWhoCutsWithHisLastCardEndsTheMatchAfterThePickup) {
 }
 
 TEST_F(TableTest, ComputerGoingOutEndsTheMatchOnlyWhenOnePlayerRemains) {
-    Stage({{{H, CardName::two}, {D, CardName::seven}},
-           {{H, CardName::three}},
-           {{H, CardName::nine}, {C, CardName::q}},
-           {{H, CardName::four}, {C, CardName::five}}});
-    Quiet();
-    table->FirstPile = false;
+    StageLaterTrick({{{H, CardName::two}, {D, CardName::seven}},
+                     {{H, CardName::three}},
+                     {{H, CardName::nine}, {C, CardName::q}},
+                     {{H, CardName::four}, {C, CardName::five}}});
     Play(1, H, CardName::three);
     Play(2, H, CardName::nine);
     Play(3, H, CardName::four);
@@ -403,9 +375,7 @@ TEST_F(TableTest, ComputerGoingOutEndsTheMatchOnlyWhenOnePlayerRemains) {
     EXPECT_FALSE(handler->win);
 
     // Two players out in one trick: both are removed, and the last one left is the loser.
-    Stage({{{H, CardName::two}, {D, CardName::seven}}, {{H, CardName::three}}, {{H, CardName::nine}}});
-    Quiet();
-    table->FirstPile = false;
+    StageLaterTrick({{{H, CardName::two}, {D, CardName::seven}}, {{H, CardName::three}}, {{H, CardName::nine}}});
     Play(1, H, CardName::three);
     Play(2, H, CardName::nine);
     Play(0, H, CardName::two);
@@ -418,9 +388,7 @@ TEST_F(TableTest, ComputerGoingOutEndsTheMatchOnlyWhenOnePlayerRemains) {
 }
 
 TEST_F(TableTest, UserAndAComputerGoingOutInOneTrickEndTheMatchOnce) {
-    Stage({{{H, CardName::two}}, {{H, CardName::three}}, {{H, CardName::nine}, {C, CardName::q}}});
-    Quiet();
-    table->FirstPile = false;
+    StageLaterTrick({{{H, CardName::two}}, {{H, CardName::three}}, {{H, CardName::nine}, {C, CardName::q}}});
     Play(0, H, CardName::two);
     Play(1, H, CardName::three);
     Play(2, H, CardName::nine);
@@ -433,14 +401,11 @@ TEST_F(TableTest, UserAndAComputerGoingOutInOneTrickEndTheMatchOnce) {
 }
 
 TEST_F(TableTest, CandidateWhoReceivesACutPileStaysInTheGame) {
-    Stage({{{H, CardName::two}, {D, CardName::seven}},
-           {{H, CardName::A}},
-           {{C, CardName::q}},
-           {{H, CardName::four}, {C, CardName::five}}});
-    Quiet();
     EventLog events;
-    setupTable::SetEventSink(&events);
-    table->FirstPile = false;
+    StageLaterTrick({{{H, CardName::two}, {D, CardName::seven}},
+                     {{H, CardName::A}},
+                     {{C, CardName::q}},
+                     {{H, CardName::four}, {C, CardName::five}}}, &events);
     Play(1, H, CardName::A);  // his last card, the highest of the trick
     Play(2, C, CardName::q);  // cuts with his last card
     ASSERT_TRUE(harness->RunUntil([&] { return events.Count("pickup") == 1; }, 3.0));

@@ -243,6 +243,18 @@ public:
         table->CardsDistributed = true;
     }
 
+    /// A trick after the first (a cut counts) on the staged hands, the players quiet so that the
+    /// test plays every card; the table's events from here on go to `events` when given.
+    void StageLaterTrick(const std::vector<std::vector<std::pair<CardType, CardName>>>& hands,
+                         EventLog* events = nullptr) {
+        Stage(hands);
+        Quiet();
+        if (events != nullptr) {
+            setupTable::SetEventSink(events);
+        }
+        table->FirstPile = false;
+    }
+
     GameObject* Card(CardType suit, CardName rank) const { return deck.at({suit, rank}); }
     SingleCardInfo* Info(CardType suit, CardName rank) const { return Card(suit, rank)->GetComponent<SingleCardInfo>(); }
     OpponentAI* Ai(int seat) const { return seatObjects[static_cast<std::size_t>(seat)]->GetComponent<OpponentAI>(); }

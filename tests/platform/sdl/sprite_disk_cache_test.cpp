@@ -3,6 +3,8 @@
 #include "platform/sdl/sprite_cache.hpp"
 #include "platform/sdl/sprite_disk_cache.hpp"
 
+#include "platform/sdl/disk_cache_fixture.hpp"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -24,60 +26,22 @@ namespace fs = std::filesystem;
 using platform::sdl::SpriteCache;
 using platform::sdl::SpriteDiskCache;
 using platform::sdl::SurfacePtr;
+using namespace disk_cache_test;
 
-/// A fresh folder per test, removed afterwards.
-class SpriteDiskCacheTest : public ::testing::Test {
+/// A picture to make entries from, in a fresh folder per test.
+class SpriteDiskCacheTest : public disk_cache_test::CacheFolderTest {
 protected:
+    SpriteDiskCacheTest()
+        : CacheFolderTest("dorrik_sprite_disk_", "picture.svg",
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"4\"/>") {}
     void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("dorrik_sprite_disk_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-        m_picture = (m_root / "picture.svg").string();
-        std::ofstream(m_picture) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"4\"/>";
+        CacheFolderTest::SetUp();
+        m_picture = m_source;
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
-    [[nodiscard]] fs::path Folder() const { return m_root / "cache"; }
-
-    fs::path m_root;
     std::string m_picture;
 };
 
-/// An ARGB8888 surface with a different value in every pixel.
-SurfacePtr Pattern(int width, int height, std::uint32_t seed) {
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < width; ++x) {
-            row[x] = seed * 2654435761u + static_cast<std::uint32_t>(y * width + x) * 40503u;
-        }
-    }
-    return surface;
-}
-
-bool SamePixels(const SDL_Surface& a, const SDL_Surface& b) {
-    if (a.w != b.w || a.h != b.h || a.format->format != b.format->format) {
-        return false;
-    }
-    for (int y = 0; y < a.h; ++y) {
-        if (std::memcmp(static_cast<const unsigned char*>(a.pixels) + y * a.pitch,
-                        static_cast<const unsigned char*>(b.pixels) + y * b.pitch, static_cast<std::size_t>(a.w) * 4u) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::vector<char> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::vector<char>& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 TEST_F(SpriteDiskCacheTest, StoredPictureLoadsBackPixelForPixel) {
     const SpriteDiskCache cache(Folder());
@@ -116,18 +80,7 @@ TEST_F(SpriteDiskCacheTest, DamagedEntriesAreIgnoredAndReplaced) {
     const std::vector<char> good = ReadAll(*path);
     ASSERT_EQ(good.size(), SpriteDiskCache::kHeaderBytes + 12u * 6u * 4u);
 
-    std::vector<std::vector<char>> damaged;
-    damaged.emplace_back(good.begin(), good.end() - 1);                                   // truncated
-    damaged.emplace_back(good.begin(), good.begin() + SpriteDiskCache::kHeaderBytes / 2);  // header cut
-    damaged.emplace_back();                                                                // empty
-    damaged.push_back(good);
-    damaged.back().push_back('x');  // too long
-    damaged.push_back(good);
-    damaged.back()[0] ^= 0x5A;  // magic
-    damaged.push_back(good);
-    std::swap(damaged.back()[4], damaged.back()[8]);  // width and height swapped, same byte count
-    damaged.push_back(good);
-    damaged.back()[12] ^= 0x01;  // pixel format
+    const std::vector<std::vector<char>> damaged = DamagedEntries(good, SpriteDiskCache::kHeaderBytes / 2);
     for (std::size_t i = 0; i < damaged.size(); ++i) {
         WriteAll(*path, damaged[i]);
         EXPECT_EQ(cache.Load(m_picture, 12, 6), nullptr) << "damage " << i;

@@ -4,6 +4,8 @@
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
 
+#include "platform/sdl/disk_cache_fixture.hpp"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -26,60 +28,22 @@ using platform::TextAlign;
 using platform::sdl::SpriteDiskCache;
 using platform::sdl::SurfacePtr;
 using platform::sdl::TextKey;
+using namespace disk_cache_test;
 
-/// A fresh folder per test with a stand-in font file, removed afterwards.
-class TextDiskCacheTest : public ::testing::Test {
+/// A stand-in font file to make entries from, in a fresh folder per test.
+class TextDiskCacheTest : public disk_cache_test::CacheFolderTest {
 protected:
+    TextDiskCacheTest() : CacheFolderTest("dorrik_text_disk_", "font.ttf", "font bytes") {}
     void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("dorrik_text_disk_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-        m_font = (m_root / "font.ttf").string();
-        std::ofstream(m_font) << "font bytes";
+        CacheFolderTest::SetUp();
+        m_font = m_source;
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
-    [[nodiscard]] fs::path Folder() const { return m_root / "cache"; }
     [[nodiscard]] TextKey Key() const { return TextKey{"Play a match", 40, false, 300, TextAlign::Center, m_font}; }
 
-    fs::path m_root;
     std::string m_font;
 };
 
-SurfacePtr Pattern(int width, int height, std::uint32_t seed) {
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < width; ++x) {
-            row[x] = seed * 2654435761u + static_cast<std::uint32_t>(y * width + x) * 40503u;
-        }
-    }
-    return surface;
-}
-
-bool SamePixels(const SDL_Surface& a, const SDL_Surface& b) {
-    if (a.w != b.w || a.h != b.h || a.format->format != b.format->format) {
-        return false;
-    }
-    for (int y = 0; y < a.h; ++y) {
-        if (std::memcmp(static_cast<const unsigned char*>(a.pixels) + y * a.pitch,
-                        static_cast<const unsigned char*>(b.pixels) + y * b.pitch, static_cast<std::size_t>(a.w) * 4u) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::vector<char> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::vector<char>& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 TEST_F(TextDiskCacheTest, StoredTextLoadsBackWithItsSizeAndPixels) {
     const SpriteDiskCache cache(Folder());
@@ -130,18 +94,7 @@ TEST_F(TextDiskCacheTest, DamagedTextEntriesAreIgnoredAndReplaced) {
         return bytes;
     };
 
-    std::vector<std::vector<char>> damaged;
-    damaged.emplace_back(good.begin(), good.end() - 1);                                       // truncated
-    damaged.emplace_back(good.begin(), good.begin() + SpriteDiskCache::kHeaderBytes - 1);  // header cut
-    damaged.emplace_back();                                                                    // empty
-    damaged.push_back(good);
-    damaged.back().push_back('x');  // too long
-    damaged.push_back(good);
-    damaged.back()[0] ^= 0x5A;  // magic
-    damaged.push_back(good);
-    std::swap(damaged.back()[4], damaged.back()[8]);  // width and height swapped, same byte count
-    damaged.push_back(good);
-    damaged.back()[12] ^= 0x01;  // pixel format
+    std::vector<std::vector<char>> damaged = DamagedEntries(good, SpriteDiskCache::kHeaderBytes - 1);
     damaged.push_back(good);
     damaged.back()[20] ^= 0x01;  // check word
     damaged.push_back(setWord(good, 1, 0));  // no width
