@@ -37,8 +37,9 @@ public:
     /// Waits until the next frame is due. With the frame rate capped: while nothing in the
     /// world changes by itself (`World::QuietFor`), sleeps on the event queue until input
     /// arrives or the next timed thing is due; else, when vsync does not pace the presents,
-    /// until the next frame of 60 a second. Call once per frame after `Present`.
-    virtual void WaitForNextFrame(const World& world) = 0;
+    /// until the next frame of 60 a second. Never sleeps longer than `longest` seconds (a run
+    /// limited in time ends on time). Call once per frame after `Present`.
+    virtual void WaitForNextFrame(const World& world, double longest) = 0;
     /// Seconds of wall time since the previous call (the frame time).
     virtual float TakeFrameSeconds() = 0;
     /// Writes the last presented frame as PNG.

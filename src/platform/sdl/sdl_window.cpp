@@ -402,14 +402,14 @@ void SdlWindow::SleepUntilDue(double seconds) {
     SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
 }
 
-void SdlWindow::WaitForNextFrame(const World& world) {
+void SdlWindow::WaitForNextFrame(const World& world, double longest) {
     Uint64 now = SDL_GetPerformanceCounter();
     double since = static_cast<double>(now - m_lastPresent) / m_frequency;
     if (!m_config.capFrameRate) {
         m_lastPresent = now;
         return;
     }
-    if (const double quiet = world.QuietFor(); quiet > kFrameSeconds - since) {
+    if (const double quiet = std::min(world.QuietFor(), std::max(longest, 0.0)); quiet > kFrameSeconds - since) {
         SleepUntilDue(quiet);
         m_lastPresent = SDL_GetPerformanceCounter();
         return;

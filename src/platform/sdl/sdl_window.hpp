@@ -22,7 +22,7 @@ public:
     bool PumpEvents(World& world) override;
     void Present(World& world) override;
     [[nodiscard]] bool Presented() const override { return m_presented; }
-    void WaitForNextFrame(const World& world) override;
+    void WaitForNextFrame(const World& world, double longest) override;
     float TakeFrameSeconds() override;
     bool SaveScreenshot(const std::string& path, std::string* error) override;
 

@@ -8,7 +8,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -70,6 +75,205 @@ SurfacePtr LoadSvg(const std::string& bytes, int width, int height) {
         return nullptr;
     }
     return SurfacePtr(IMG_LoadSizedSVG_RW(rw.get(), width, height));
+}
+
+/// What the loader is asked for to rasterise a picture of its own size `svgW` x `svgH` at
+/// `width` x `height`. It keeps the picture's aspect and fits it inside the size asked for:
+/// when the aspects differ, ask for the size that covers it (the other edge is squeezed after).
+std::pair<int, int> AskFor(float svgW, float svgH, int width, int height) {
+    const float scale = std::min(static_cast<float>(width) / svgW, static_cast<float>(height) / svgH);
+    const auto fitW = static_cast<int>(std::ceil(svgW * scale));
+    const auto fitH = static_cast<int>(std::ceil(svgH * scale));
+    if (std::abs(fitW - width) <= 1 && std::abs(fitH - height) <= 1) {
+        return {width, height};
+    }
+    return fitW < width ? std::pair{width, 0} : std::pair{0, height};
+}
+
+/// Bands are at least this many rows, and a picture gets one band per this many pixels.
+constexpr int kMinBandRows = 32;
+constexpr int kBandPixels = 96 * 1024;
+constexpr int kMaxBands = 8;
+
+/// How a vector picture is cut into horizontal bands: each band is the same file with the root
+/// element's size and view box narrowed to the band's rows, rasterised on its own.
+struct BandPlan {
+    std::string head;  // the file up to the root element's end, its size and view box taken out
+    std::string tail;  // from the end of the root element on
+    float svgW = 0.0f;
+    float svgH = 0.0f;
+    float viewX = 0.0f;
+    float viewY = 0.0f;
+    float viewW = 0.0f;
+    float viewH = 0.0f;
+    float scale = 1.0f;
+    int width = 0;  // the whole picture's pixels, as the loader would make them
+    int height = 0;
+    int bands = 1;
+
+    [[nodiscard]] int FirstRow(int band) const noexcept { return height * band / bands; }
+};
+
+/// `tag` with the attribute ` name="..."` taken out; false when it is there in another form.
+bool EraseAttribute(std::string& tag, std::string_view name) {
+    const std::string needle = " " + std::string(name) + "=\"";
+    const std::size_t at = tag.find(needle);
+    if (at == std::string::npos) {
+        return tag.find(" " + std::string(name) + "=") == std::string::npos;
+    }
+    const std::size_t end = tag.find('"', at + needle.size());
+    if (end == std::string::npos) {
+        return false;
+    }
+    tag.erase(at, end + 1 - at);
+    return true;
+}
+
+/// Whether every length of the picture is in user units: a percentage outside a gradient (whose
+/// percentages are of the shape it fills) would be of the view box, which a band changes.
+bool LengthsInUserUnits(std::string_view bytes, std::size_t from) {
+    for (std::size_t open = bytes.find('<', from); open != std::string_view::npos; open = bytes.find('<', open + 1)) {
+        const std::size_t close = bytes.find('>', open);
+        if (close == std::string_view::npos) {
+            return false;
+        }
+        const std::string_view tag = bytes.substr(open, close - open);
+        if (tag.starts_with("<style")) {
+            return false;
+        }
+        const bool gradient = tag.starts_with("<radialGradient") || tag.starts_with("<linearGradient") ||
+                              tag.starts_with("<stop");
+        if (!gradient && tag.find('%') != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The plan to rasterise `svg` as the loader does when asked for `width` x `height`, in up to
+/// `bands` bands; nothing when the picture cannot be cut (or need not be).
+std::optional<BandPlan> PlanBands(const std::string& svg, int width, int height, int bands) {
+    if (bands <= 1) {
+        return std::nullopt;
+    }
+    const auto [svgW, svgH] = SvgSize(svg);
+    const std::size_t open = svg.find("<svg");
+    const std::size_t close = open == std::string::npos ? std::string::npos : svg.find('>', open);
+    if (svgW <= 0.0f || close == std::string::npos || svg[close - 1] == '/') {
+        return std::nullopt;
+    }
+    std::string tag = svg.substr(open, close - open);
+    if (tag.find("preserveAspectRatio") != std::string::npos || !LengthsInUserUnits(svg, close)) {
+        return std::nullopt;
+    }
+    BandPlan plan;
+    plan.svgW = svgW;
+    plan.svgH = svgH;
+    plan.viewW = svgW;
+    plan.viewH = svgH;
+    if (const std::size_t at = tag.find(" viewBox=\""); at != std::string::npos) {
+        const std::size_t start = at + 10;
+        const std::size_t end = tag.find('"', start);
+        std::string box = tag.substr(start, end == std::string::npos ? 0 : end - start);
+        std::replace(box.begin(), box.end(), ',', ' ');
+        float v[4] = {};
+        int count = 0;
+        for (std::size_t i = 0; i < box.size() && count <= 4;) {
+            while (i < box.size() && box[i] == ' ') {
+                ++i;
+            }
+            const std::size_t j = std::min(box.find(' ', i), box.size());
+            if (j > i) {
+                if (count == 4 || !ParseNumber(std::string_view(box).substr(i, j - i), &v[count])) {
+                    return std::nullopt;
+                }
+                ++count;
+            }
+            i = j;
+        }
+        // The view box must have the picture's own aspect, so that no alignment shifts it.
+        if (count != 4 || v[2] <= 0.0f || v[3] <= 0.0f || std::abs(v[2] / v[3] - svgW / svgH) > 1e-4f * svgW / svgH) {
+            return std::nullopt;
+        }
+        plan.viewX = v[0];
+        plan.viewY = v[1];
+        plan.viewW = v[2];
+        plan.viewH = v[3];
+    }
+    if (!EraseAttribute(tag, "width") || !EraseAttribute(tag, "height") || !EraseAttribute(tag, "viewBox")) {
+        return std::nullopt;
+    }
+    // The loader's own arithmetic for the scale and the size.
+    if (width > 0 && height > 0) {
+        plan.scale = std::min(static_cast<float>(width) / svgW, static_cast<float>(height) / svgH);
+    } else if (width > 0) {
+        plan.scale = static_cast<float>(width) / svgW;
+    } else if (height > 0) {
+        plan.scale = static_cast<float>(height) / svgH;
+    }
+    plan.width = static_cast<int>(std::ceil(svgW * plan.scale));
+    plan.height = static_cast<int>(std::ceil(svgH * plan.scale));
+    plan.bands = std::min(bands, plan.height / kMinBandRows);
+    if (plan.bands <= 1 || plan.width <= 0) {
+        return std::nullopt;
+    }
+    plan.head = svg.substr(0, open) + tag;
+    plan.tail = svg.substr(close);
+    return plan;
+}
+
+std::string Number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+    return text;
+}
+
+/// Rasterises one band of a plan into its rows of `picture` (ARGB8888, the plan's size).
+bool DrawBand(const BandPlan& plan, int band, SDL_Surface& picture) {
+    const int y0 = plan.FirstRow(band);
+    const int rows = plan.FirstRow(band + 1) - y0;
+    const float unitsH = static_cast<float>(rows) / plan.scale;
+    const float perUnit = plan.viewH / plan.svgH;
+    const std::string svg = plan.head + " width=\"" + Number(plan.svgW) + "\" height=\"" + Number(unitsH) +
+                            "\" viewBox=\"" + Number(plan.viewX) + " " +
+                            Number(plan.viewY + static_cast<float>(y0) / plan.scale * perUnit) + " " +
+                            Number(plan.viewW) + " " + Number(unitsH * perUnit) + "\"" + plan.tail;
+    const SurfacePtr raw = LoadSvg(svg, plan.width, rows);
+    const SurfacePtr part(raw ? SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
+    if (!part) {
+        return false;
+    }
+    const int copyRows = std::min(rows, part->h);
+    const auto rowBytes = static_cast<std::size_t>(std::min(plan.width, part->w)) * 4u;
+    for (int y = 0; y < copyRows; ++y) {
+        std::memcpy(static_cast<Uint8*>(picture.pixels) + static_cast<std::ptrdiff_t>(y0 + y) * picture.pitch,
+                    static_cast<const Uint8*>(part->pixels) + static_cast<std::ptrdiff_t>(y) * part->pitch, rowBytes);
+    }
+    return true;
+}
+
+SurfacePtr NewPicture(const BandPlan& plan) {
+    return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, plan.width, plan.height, 32, SDL_PIXELFORMAT_ARGB8888));
+}
+
+/// A vector picture at `width` x `height`: of its own size `svgW` x `svgH` when known (one
+/// rasterisation), else fitted first and then covering.
+SurfacePtr RasteriseVector(const std::string& svg, float svgW, float svgH, int width, int height) {
+    if (svgW > 0.0f) {
+        const auto [askW, askH] = AskFor(svgW, svgH, width, height);
+        SurfacePtr picture = RasteriseSvg(svg, askW, askH, BandsFor(width, height));
+        return picture ? StretchSurface(picture.get(), width, height) : nullptr;
+    }
+    SurfacePtr fit = LoadSvg(svg, width, height);
+    if (!fit) {
+        return nullptr;
+    }
+    if (std::abs(fit->w - width) <= 1 && std::abs(fit->h - height) <= 1) {
+        return StretchSurface(fit.get(), width, height);
+    }
+    const bool tooNarrow = fit->w < width;
+    SurfacePtr cover = LoadSvg(svg, tooNarrow ? width : 0, tooNarrow ? 0 : height);
+    return StretchSurface(cover ? cover.get() : fit.get(), width, height);
 }
 
 }  // namespace
@@ -144,12 +348,131 @@ SurfacePtr StretchSurface(SDL_Surface* source, int width, int height) {
     return out;
 }
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer, bool exactAlways, std::optional<SpriteDiskCache> disk)
-    : m_renderer(renderer), m_exactAlways(exactAlways), m_disk(std::move(disk)) {}
+SurfacePtr RasteriseSvg(const std::string& svg, int width, int height, int bands) {
+    const std::optional<BandPlan> plan = PlanBands(svg, width, height, bands);
+    if (!plan) {
+        return LoadSvg(svg, width, height);
+    }
+    SurfacePtr picture = NewPicture(*plan);
+    for (int band = 0; picture && band < plan->bands; ++band) {
+        if (!DrawBand(*plan, band, *picture)) {
+            return nullptr;
+        }
+    }
+    return picture;
+}
+
+int BandsFor(int width, int height) noexcept {
+    const long pixels = static_cast<long>(std::max(width, 0)) * std::max(height, 0);
+    return static_cast<int>(std::clamp(pixels / kBandPixels, 1L, static_cast<long>(kMaxBands)));
+}
+
+/// Tells the frame waiting for pictures that one is made.
+struct SpriteCache::Signal {
+    std::mutex mutex;
+    std::condition_variable made;
+};
+
+/// One rasterisation made on the workers: read from the disk cache, else rasterised (in bands
+/// when large) and then kept on disk. `done` is set, under the signal's lock, once `surface`
+/// and `error` are final; only then does the frame's thread read them.
+struct SpriteCache::Job {
+    // What to make.
+    std::string path;
+    std::shared_ptr<const std::string> svg;
+    float svgW = 0.0f;
+    float svgH = 0.0f;
+    int width = 0;
+    int height = 0;
+    const SpriteDiskCache* disk = nullptr;
+    std::shared_ptr<Signal> signal;
+    RasterWorkers* workers = nullptr;
+    // While it is made.
+    std::optional<BandPlan> plan;
+    SurfacePtr picture;
+    std::atomic<int> bandsLeft{0};
+    std::atomic<bool> bandFailed{false};
+    // What was made.
+    std::atomic<bool> done{false};
+    std::shared_ptr<SDL_Surface> surface;
+    SDL_Rect opaque{};
+    std::string error;
+    double lastAsked = 0.0;
+
+    static void Run(const std::shared_ptr<Job>& job) {
+        if (job->disk != nullptr) {
+            if (SurfacePtr cached = job->disk->Load(job->path, job->width, job->height)) {
+                job->Publish(std::move(cached), false);
+                return;
+            }
+        }
+        if (job->svgW > 0.0f) {
+            const auto [askW, askH] = AskFor(job->svgW, job->svgH, job->width, job->height);
+            job->plan = PlanBands(*job->svg, askW, askH, BandsFor(job->width, job->height));
+            if (job->plan) {
+                job->picture = NewPicture(*job->plan);
+            }
+        }
+        if (!job->picture) {
+            job->Publish(RasteriseVector(*job->svg, job->svgW, job->svgH, job->width, job->height), true);
+            return;
+        }
+        // Each band on a worker of its own; the last one to finish finishes the picture.
+        job->bandsLeft = job->plan->bands;
+        for (int band = 1; band < job->plan->bands; ++band) {
+            job->workers->Post([job, band] { job->RunBand(band); });
+        }
+        job->RunBand(0);
+    }
+
+    void RunBand(int band) {
+        if (!DrawBand(*plan, band, *picture)) {
+            bandFailed = true;
+        }
+        if (--bandsLeft == 0) {
+            SurfacePtr whole = bandFailed ? nullptr : StretchSurface(picture.get(), width, height);
+            picture.reset();
+            Publish(std::move(whole), true);
+        }
+    }
+
+    void Publish(SurfacePtr made, bool store) {
+        std::shared_ptr<SDL_Surface> kept(made.release(), SdlDeleter{});
+        SDL_Rect core{};
+        std::string why;
+        if (kept) {
+            core = OpaqueCore(*kept);
+        } else {
+            why = SDL_GetError();
+        }
+        {
+            const std::lock_guard lock(signal->mutex);
+            surface = kept;
+            opaque = core;
+            error = std::move(why);
+            done = true;
+        }
+        signal->made.notify_all();
+        if (store && kept && disk != nullptr) {
+            disk->Store(path, *kept);
+        }
+    }
+};
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer, bool exactAlways, std::optional<SpriteDiskCache> disk,
+                         bool inBackground)
+    : m_renderer(renderer),
+      m_exactAlways(exactAlways),
+      m_disk(std::move(disk)),
+      m_inBackground(inBackground && RasterWorkers::DefaultThreads() > 0),
+      m_signal(std::make_shared<Signal>()) {}
+
+SpriteCache::~SpriteCache() = default;
 
 void SpriteCache::BeginFrame(double now) {
     m_now = now;
     ++m_frame;
+    m_waiting = false;
     m_askedLastFrame.swap(m_askedThisFrame);
     m_askedThisFrame.clear();
     if (now - m_lastSweep < kSweepEverySeconds) {
@@ -161,6 +484,23 @@ void SpriteCache::BeginFrame(double now) {
     std::erase_if(m_sources, [now](const auto& kv) {
         return !kv.second.missing && now - kv.second.lastUsed > kEvictAfterSeconds;
     });
+    // Rasterisations made for a picture no longer asked for.
+    std::erase_if(m_jobs, [now](const auto& kv) { return kv.second->done && now - kv.second->lastAsked > kEvictAfterSeconds; });
+}
+
+void SpriteCache::FinishWaiting() {
+    m_waiting = false;
+    if (!m_workers) {
+        return;
+    }
+    const auto allMade = [this] {
+        return std::all_of(m_jobs.begin(), m_jobs.end(), [](const auto& kv) { return kv.second->done.load(); });
+    };
+    // Help with what is queued, then wait for what the workers are still making.
+    while (!allMade() && m_workers->RunQueued()) {
+    }
+    std::unique_lock lock(m_signal->mutex);
+    m_signal->made.wait(lock, allMade);
 }
 
 SpriteCache::Source* SpriteCache::LoadSource(const std::string& key) {
@@ -175,8 +515,8 @@ SpriteCache::Source* SpriteCache::LoadSource(const std::string& key) {
     // A picture that is there but cannot be read is as good as missing, and said so once.
     if (FileRead svg = FileReader::ReadLogged(base + ".svg", FileKind::Picture, what); svg.Ok()) {
         source.path = base + ".svg";
-        source.svg = std::move(svg.contents);
-        std::tie(source.svgWidth, source.svgHeight) = SvgSize(source.svg);
+        source.svg = std::make_shared<const std::string>(std::move(svg.contents));
+        std::tie(source.svgWidth, source.svgHeight) = SvgSize(*source.svg);
     } else if (svg.error != ReadError::Missing) {
         source.missing = true;
     } else if (const FileRead png = FileReader::ReadLogged(base + ".png", FileKind::Picture, what); png.Ok()) {
@@ -211,7 +551,7 @@ std::optional<float> SpriteCache::Aspect(const std::string& key) {
             source->aspect = static_cast<float>(source->bitmap->w) / static_cast<float>(std::max(source->bitmap->h, 1));
         } else if (source->svgWidth > 0.0f) {
             source->aspect = source->svgWidth / source->svgHeight;
-        } else if (SurfacePtr probe = LoadSvg(source->svg, 0, 0)) {
+        } else if (SurfacePtr probe = LoadSvg(*source->svg, 0, 0)) {
             source->aspect = static_cast<float>(probe->w) / static_cast<float>(std::max(probe->h, 1));
         } else {
             source->aspect = 1.0f;
@@ -220,57 +560,70 @@ std::optional<float> SpriteCache::Aspect(const std::string& key) {
     return source->aspect;
 }
 
-SurfacePtr SpriteCache::Rasterise(const Source& source, int width, int height) const {
-    if (source.bitmap) {
-        return StretchSurface(source.bitmap.get(), width, height);
-    }
-    // The loader keeps the picture's aspect and fits it inside the size asked for. When the
-    // aspect differs, rasterise so that it covers the size and squeeze the other edge.
-    if (source.svgWidth > 0.0f) {
-        // The fitted size is known from the picture's own size (the loader's arithmetic), so
-        // only one rasterisation is needed.
-        const float scale = std::min(static_cast<float>(width) / source.svgWidth,
-                                     static_cast<float>(height) / source.svgHeight);
-        const auto fitW = static_cast<int>(std::ceil(source.svgWidth * scale));
-        const auto fitH = static_cast<int>(std::ceil(source.svgHeight * scale));
-        const bool fits = std::abs(fitW - width) <= 1 && std::abs(fitH - height) <= 1;
-        const bool tooNarrow = fitW < width;
-        SurfacePtr picture = fits ? LoadSvg(source.svg, width, height)
-                                  : LoadSvg(source.svg, tooNarrow ? width : 0, tooNarrow ? 0 : height);
-        return picture ? StretchSurface(picture.get(), width, height) : nullptr;
-    }
-    SurfacePtr fit = LoadSvg(source.svg, width, height);
-    if (!fit) {
-        return nullptr;
-    }
-    if (std::abs(fit->w - width) <= 1 && std::abs(fit->h - height) <= 1) {
-        return StretchSurface(fit.get(), width, height);
-    }
-    const bool tooNarrow = fit->w < width;
-    SurfacePtr cover = LoadSvg(source.svg, tooNarrow ? width : 0, tooNarrow ? 0 : height);
-    return StretchSurface(cover ? cover.get() : fit.get(), width, height);
-}
-
 TextureView SpriteCache::Make(const std::string& cacheKey, Source& source, int width, int height) {
     if (!source.rasterised) {
         source.rasterised = true;
         source.firstFrame = m_frame;
     }
-    SurfacePtr surface = m_disk ? m_disk->Load(source.path, width, height) : nullptr;
-    if (!surface) {
-        surface = Rasterise(source, width, height);
-        if (surface && m_disk) {
-            m_disk->Store(source.path, *surface);
+    // Raster pictures are scaled here: their decoded pixels are shared by every size.
+    if (!m_inBackground || source.bitmap) {
+        SurfacePtr surface = m_disk ? m_disk->Load(source.path, width, height) : nullptr;
+        if (!surface) {
+            surface = source.bitmap ? StretchSurface(source.bitmap.get(), width, height)
+                                    : RasteriseVector(*source.svg, source.svgWidth, source.svgHeight, width, height);
+            if (surface && m_disk) {
+                m_disk->Store(source.path, *surface);
+            }
         }
+        const SDL_Rect opaque = surface ? OpaqueCore(*surface) : SDL_Rect{};
+        return Keep(cacheKey, source, surface.get(), opaque, surface ? "" : SDL_GetError());
     }
+    const auto it = m_jobs.find(cacheKey);
+    if (it == m_jobs.end()) {
+        Start(cacheKey, source, width, height);
+        m_waiting = true;
+        return {};
+    }
+    const std::shared_ptr<Job> job = it->second;
+    job->lastAsked = m_now;
+    if (!job->done) {
+        m_waiting = true;
+        return {};
+    }
+    m_jobs.erase(it);
+    // The worker may still be writing the pixels to disk: both only read them.
+    return Keep(cacheKey, source, job->surface.get(), job->opaque, job->error);
+}
+
+void SpriteCache::Start(const std::string& cacheKey, const Source& source, int width, int height) {
+    if (!m_workers) {
+        m_workers = std::make_unique<RasterWorkers>(RasterWorkers::DefaultThreads());
+    }
+    auto job = std::make_shared<Job>();
+    job->path = source.path;
+    job->svg = source.svg;
+    job->svgW = source.svgWidth;
+    job->svgH = source.svgHeight;
+    job->width = width;
+    job->height = height;
+    job->disk = m_disk ? &*m_disk : nullptr;
+    job->signal = m_signal;
+    job->workers = m_workers.get();
+    job->lastAsked = m_now;
+    m_jobs.emplace(cacheKey, job);
+    m_workers->Post([job] { Job::Run(job); });
+}
+
+TextureView SpriteCache::Keep(const std::string& cacheKey, Source& source, SDL_Surface* surface, SDL_Rect opaque,
+                              const std::string& why) {
     if (!surface) {
         // A picture that does not rasterise at one size does not at another: it is dropped like
         // a missing one, so the warning is given once, not on every frame that draws it.
-        Log::Warning("sprite '" + cacheKey + "': cannot rasterise " + source.path + ": " + SDL_GetError());
+        Log::Warning("sprite '" + cacheKey + "': cannot rasterise " + source.path + ": " + why);
         source.missing = true;
         return {};
     }
-    Entry entry = MakeCachedTexture(m_renderer, *surface, m_now, OpaqueCore(*surface));
+    Entry entry = MakeCachedTexture(m_renderer, *surface, m_now, opaque);
     if (!entry.texture) {
         return {};
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/sdl/raster_workers.hpp"
 #include "platform/sdl/sdl_handles.hpp"
 #include "platform/sdl/sprite_disk_cache.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -16,11 +18,21 @@ namespace platform::sdl {
 /// the exact size is rasterised once it has been asked for on two frames in a row (or at
 /// once on the frame a picture is first drawn, at every size it is drawn at on that frame).
 /// Textures not used for a few seconds are freed. With a disk cache, rasterisations are read
-/// from it when present and written to it when made.
+/// from it when present and written to it when made. Large vector pictures are rasterised in
+/// horizontal bands (the same pixels however many threads make them).
+///
+/// With `inBackground`, pictures are read from the disk cache or rasterised on worker
+/// threads: `Get` then gives an empty view for a picture not made yet and notes that the
+/// frame is `Waiting`; `FinishWaiting` returns once all of them are made, so that a frame
+/// asks for all it shows first and waits once for the lot, made in parallel.
 class SpriteCache final {
 public:
     /// With `exactAlways`, every request gets its exact size (single frames, screenshots).
-    SpriteCache(SDL_Renderer* renderer, bool exactAlways, std::optional<SpriteDiskCache> disk = std::nullopt);
+    SpriteCache(SDL_Renderer* renderer, bool exactAlways, std::optional<SpriteDiskCache> disk = std::nullopt,
+                bool inBackground = false);
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
 
     /// Starts a frame at `now` (seconds of wall time); frees what has gone unused.
     void BeginFrame(double now);
@@ -31,14 +43,23 @@ public:
     [[nodiscard]] TextureView Get(const std::string& key, int width, int height);
     [[nodiscard]] std::size_t TextureCount() const noexcept { return m_textures.size(); }
 
+    /// Whether a `Get` since the last `BeginFrame` or `FinishWaiting` found its picture still
+    /// being made (only with `inBackground`).
+    [[nodiscard]] bool Waiting() const noexcept { return m_waiting; }
+    /// Waits until every picture being made is made (helping the workers meanwhile); the next
+    /// `Get` of each takes it.
+    void FinishWaiting();
+
     /// Largest edge rasterised; bigger requests are scaled from this size.
     static constexpr int kMaxEdge = 4096;
 
 private:
+    struct Job;
+    struct Signal;
     struct Source {
         bool missing = false;
         std::string path;      // the picture file
-        std::string svg;       // file bytes of a vector picture
+        std::shared_ptr<const std::string> svg;  // file bytes of a vector picture
         SurfacePtr bitmap;     // decoded raster picture (ARGB8888)
         float svgWidth = 0.0f;   // the vector picture's own size from its root element; 0 when unknown
         float svgHeight = 0.0f;
@@ -50,8 +71,13 @@ private:
     using Entry = CachedTexture;
 
     Source* LoadSource(const std::string& key);
-    SurfacePtr Rasterise(const Source& source, int width, int height) const;
     TextureView Make(const std::string& cacheKey, Source& source, int width, int height);
+    /// The texture of a rasterisation; an empty view (the picture then dropped, with a warning
+    /// naming `why`) when there is none.
+    TextureView Keep(const std::string& cacheKey, Source& source, SDL_Surface* surface, SDL_Rect opaque,
+                     const std::string& why);
+    /// Starts making a rasterisation on the workers.
+    void Start(const std::string& cacheKey, const Source& source, int width, int height);
 
     SDL_Renderer* m_renderer;
     bool m_exactAlways;
@@ -66,7 +92,22 @@ private:
     double m_now = 0.0;
     double m_lastSweep = 0.0;
     std::uint64_t m_frame = 0;
+    // Rasterisations being made or made and not yet taken, by cache key.
+    bool m_inBackground = false;
+    bool m_waiting = false;
+    std::shared_ptr<Signal> m_signal;
+    std::unordered_map<std::string, std::shared_ptr<Job>> m_jobs;
+    std::unique_ptr<RasterWorkers> m_workers;  // last: stopped first, while what its tasks use is there
 };
+
+/// A vector picture (`svg`, file bytes) rasterised as the SVG loader does when asked for
+/// `width` x `height` (either may be 0: fit the other), in `bands` horizontal bands when the
+/// picture can be cut so; a picture that cannot is rasterised whole. Null when it does not
+/// rasterise.
+[[nodiscard]] SurfacePtr RasteriseSvg(const std::string& svg, int width, int height, int bands);
+/// The number of bands a picture of `width` x `height` pixels is rasterised in: one for small
+/// ones, more for large ones, whatever the machine.
+[[nodiscard]] int BandsFor(int width, int height) noexcept;
 
 /// A large rectangle of an ARGB8888 surface where every pixel has full alpha, grown from the
 /// centre (the largest such rectangle of a convex picture, near enough); empty when the

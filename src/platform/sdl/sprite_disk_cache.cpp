@@ -14,6 +14,7 @@
 #include <csignal>
 #include <charconv>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -140,7 +141,7 @@ std::optional<std::uint64_t> SpriteKeyHash(const std::string& sourcePath, int wi
 }  // namespace
 
 SpriteDiskCache::SpriteDiskCache(std::filesystem::path folder, std::uintmax_t limitBytes)
-    : m_folder(std::move(folder)), m_limitBytes(limitBytes) {
+    : m_folder(std::move(folder)), m_limitBytes(limitBytes), m_held(std::make_shared<HeldBytes>()) {
     Sweep();
 }
 
@@ -397,6 +398,14 @@ void SpriteDiskCache::Sweep() const {
 }
 
 void SpriteDiskCache::MakeRoom(std::uintmax_t incoming) const {
+    // The folder is read again only when what it is known to hold, and what was written since,
+    // would pass the limit: a write no longer costs a walk through every entry. Entries other
+    // launches write meanwhile are counted at that walk.
+    const std::lock_guard lock(m_held->mutex);
+    if (m_held->known && m_held->bytes + incoming <= m_limitBytes) {
+        m_held->bytes += incoming;
+        return;
+    }
     struct Held {
         fs::path path;
         fs::file_time_type modified;
@@ -418,6 +427,8 @@ void SpriteDiskCache::MakeRoom(std::uintmax_t incoming) const {
         total += held.size;
         entries.push_back(std::move(held));
     }
+    m_held->known = true;
+    m_held->bytes = total + incoming;
     if (total + incoming <= m_limitBytes) {
         return;
     }
@@ -430,6 +441,7 @@ void SpriteDiskCache::MakeRoom(std::uintmax_t incoming) const {
             total -= held.size;
         }
     }
+    m_held->bytes = total + incoming;
 }
 
 }  // namespace platform::sdl

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +35,8 @@ struct TextKey {
 /// the size and a CRC-32 (zlib) of the key and the pixels, so an entry renamed, altered or
 /// written by something else is not taken for another: it is deleted and made again. The folder
 /// is kept under a size limit by removing the least recently used entries, when the cache is
-/// opened and before each write; temporaries left by killed writes count and are swept.
+/// opened and before a write that would pass the limit by what the cache knows the folder to
+/// hold; temporaries left by killed writes count and are swept.
 class SpriteDiskCache final {
 public:
     /// A cache in `folder` (created when first written) holding at most `limitBytes`. Opening
@@ -108,8 +111,17 @@ private:
     /// Removes temporaries no live write will rename, then trims the folder to the limit.
     void Sweep() const;
 
+    /// The bytes the folder holds as far as this cache knows (its copies share it; stores may
+    /// come from several threads).
+    struct HeldBytes {
+        std::mutex mutex;
+        bool known = false;
+        std::uintmax_t bytes = 0;
+    };
+
     std::filesystem::path m_folder;
     std::uintmax_t m_limitBytes;
+    std::shared_ptr<HeldBytes> m_held;
 };
 
 }  // namespace platform::sdl

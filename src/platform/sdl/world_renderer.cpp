@@ -102,7 +102,7 @@ int TextBucket(int pixelSize) {
 
 WorldRenderer::WorldRenderer(SDL_Renderer* renderer, bool exactSizes, bool persistentSprites)
     : m_renderer(renderer),
-      m_sprites(renderer, exactSizes, DiskCacheFor(persistentSprites)),
+      m_sprites(renderer, exactSizes, DiskCacheFor(persistentSprites), true),
       m_texts(renderer),
       m_rotations(renderer),
       m_exactSizes(exactSizes) {}
@@ -123,10 +123,7 @@ void WorldRenderer::Record(World& world, int width, int height, double now, cons
     m_sprites.BeginFrame(now);
     m_texts.BeginFrame(now);
     m_rotations.BeginFrame(now);
-    m_inherited.clear();
     m_textSizes.swap(m_textSizesNext);
-    m_textSizesNext.clear();
-    m_commands.clear();
 
     // Nothing is drawn into the bars, as on a phone screen of another shape.
     const Vec2 topLeft = m_view.ToScreen({-kCanvasWidth * 0.5f, kCanvasHeight * 0.5f});
@@ -134,6 +131,27 @@ void WorldRenderer::Record(World& world, int width, int height, double now, cons
     m_canvas = SDL_Rect{Round(topLeft.x), Round(topLeft.y), Round(bottomRight.x) - Round(topLeft.x),
                         Round(bottomRight.y) - Round(topLeft.y)};
 
+    RecordWorld(world);
+    if (m_sprites.Waiting()) {
+        // Pictures not made yet were started on the workers as the frame asked for them: all
+        // of them are made at once, in parallel, and the frame is recorded again with them.
+        m_sprites.FinishWaiting();
+        RecordWorld(world);
+    }
+    const std::span<const DrawCommand> run(m_commands.data(), m_runLength);
+    m_runSteady = !run.empty() && std::equal(run.begin(), run.end(), m_lastRun.begin(), m_lastRun.end());
+    m_lastRun.assign(run.begin(), run.end());
+
+    DrawFade(world);
+    if (!extras.overlay.empty()) {
+        DrawOverlay(extras.overlay);
+    }
+}
+
+void WorldRenderer::RecordWorld(World& world) {
+    m_commands.clear();
+    m_inherited.clear();
+    m_textSizesNext.clear();
     m_recording = true;
     world.VisitDrawOrder([this](GameObject& object) {
         const Inherited inherited = InheritFor(object);
@@ -159,14 +177,6 @@ void WorldRenderer::Record(World& world, int width, int height, double now, cons
     if (m_recording) {
         m_recording = false;
         m_runLength = m_commands.size();
-    }
-    const std::span<const DrawCommand> run(m_commands.data(), m_runLength);
-    m_runSteady = !run.empty() && std::equal(run.begin(), run.end(), m_lastRun.begin(), m_lastRun.end());
-    m_lastRun.assign(run.begin(), run.end());
-
-    DrawFade(world);
-    if (!extras.overlay.empty()) {
-        DrawOverlay(extras.overlay);
     }
 }
 

@@ -103,6 +103,8 @@ private:
         float scale = 1.0f;  // pressed-button shrink, for font sizes
     };
 
+    /// Records the images and texts of the world in drawing order.
+    void RecordWorld(World& world);
     Inherited InheritFor(const GameObject& object);
     [[nodiscard]] Placement Place(const GameObject& object, const Inherited& inherited) const;
     /// Whether a rectangle of half extents `halfW` x `halfH` centred at `centre` and turned by

@@ -1,0 +1,87 @@
+#include "platform/sdl/raster_workers.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace platform::sdl {
+
+RasterWorkers::RasterWorkers(int threads) {
+    for (int i = 0; i < threads; ++i) {
+        m_threads.emplace_back([this] { Work(); });
+    }
+}
+
+RasterWorkers::~RasterWorkers() {
+    Finish();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_posted.notify_all();
+    for (std::thread& thread : m_threads) {
+        thread.join();
+    }
+}
+
+void RasterWorkers::Post(std::function<void()> task) {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(task));
+        ++m_unfinished;
+    }
+    m_posted.notify_one();
+}
+
+bool RasterWorkers::RunOne(std::unique_lock<std::mutex>& lock) {
+    if (m_queue.empty()) {
+        return false;
+    }
+    std::function<void()> task = std::move(m_queue.front());
+    m_queue.pop_front();
+    lock.unlock();
+    task();
+    lock.lock();
+    if (--m_unfinished == 0) {
+        m_done.notify_all();
+    }
+    return true;
+}
+
+void RasterWorkers::Finish() {
+    std::unique_lock lock(m_mutex);
+    while (RunOne(lock)) {
+    }
+    m_done.wait(lock, [this] { return m_unfinished == 0; });
+}
+
+bool RasterWorkers::RunQueued() {
+    std::unique_lock lock(m_mutex);
+    return RunOne(lock);
+}
+
+std::size_t RasterWorkers::Unfinished() const {
+    const std::lock_guard lock(m_mutex);
+    return m_unfinished;
+}
+
+void RasterWorkers::Work() {
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        m_posted.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        if (m_queue.empty()) {
+            return;  // stopping, and nothing left to do
+        }
+        RunOne(lock);
+    }
+}
+
+int RasterWorkers::DefaultThreads() {
+#ifdef __EMSCRIPTEN__
+    return 0;
+#else
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1u, 8u));
+#endif
+}
+
+}  // namespace platform::sdl
