@@ -41,6 +41,9 @@ struct Scene {
     Text* label = nullptr;
     Image* bar = nullptr;
     Button* button = nullptr;
+    GameObject* hidden = nullptr;
+    Image* off = nullptr;
+    InputField* field = nullptr;
 
     Scene() {
         GameObject* backdrop = world.Create("Backdrop");
@@ -74,6 +77,24 @@ struct Scene {
         press->sizeDelta = {200, 100};
         press->AddComponent<Image>()->color = Color::Hex(0x22AA22);
         button = press->AddComponent<Button>();
+        hidden = world.Create("Hidden");
+        hidden->anchoredPosition = {-700, 300};
+        hidden->sizeDelta = {120, 120};
+        hidden->AddComponent<Image>()->color = Color::Hex(0xFFCC00);
+        hidden->SetActive(false);
+        GameObject* dimmed = world.Create("Off");
+        dimmed->anchoredPosition = {0, 400};
+        dimmed->sizeDelta = {120, 60};
+        off = dimmed->AddComponent<Image>();
+        off->color = Color::Hex(0x00CCFF);
+        off->SetShown(false);
+        GameObject* name = world.Create("Name");
+        name->anchoredPosition = {0, -420};
+        name->sizeDelta = {500, 70};
+        field = name->AddComponent<InputField>();
+        Text* typed = name->AddComponent<Text>();
+        field->textComponent = typed;
+        field->SetTextWithoutNotify("Ana");
     }
 };
 
@@ -98,6 +119,7 @@ std::vector<Change> Changes() {
         {"a tween moving a picture",
          [](Scene& s) { s.world.tweens().AnchorPos(*s.card, {0, 200}, 0.5f); }},
         {"an object hidden", [](Scene& s) { s.card->SetActive(false); }},
+        {"a hidden object shown again", [](Scene& s) { s.hidden->SetActive(true); }},
         {"an object shown",
          [](Scene& s) {
              GameObject* more = s.world.Create("More");
@@ -105,6 +127,8 @@ std::vector<Change> Changes() {
              more->AddComponent<Image>()->color = Color::Hex(0xFF0000);
          }},
         {"a picture switched off", [](Scene& s) { s.card->GetComponent<Image>()->SetShown(false); }},
+        {"a picture switched on", [](Scene& s) { s.off->SetShown(true); }},
+        {"a text field focused shows its caret", [](Scene& s) { s.field->Focus(); }},
         {"a sprite changed", [](Scene& s) { s.card->GetComponent<Image>()->sprite = "cards/10C"; }},
         {"a text changed", [](Scene& s) { s.label->text = "Coins 2000"; }},
         {"a tint changed", [](Scene& s) { s.panel->GetComponent<Image>()->color = Color::Hex(0x880000); }},
