@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <cstdio>
 #include <memory>
 
@@ -311,7 +312,18 @@ bool WindowGame::Frame(double catchUpSeconds) {
     return goOn();
 }
 
-void WindowGame::WaitForNextFrame() { m_state->window->WaitForNextFrame(*m_state->game->world); }
+void WindowGame::WaitForNextFrame() {
+    const State& s = *m_state;
+    const World& world = *s.game->world;
+    // A run of so many seconds does not sleep past its end: game time runs at the time scale,
+    // or at real time while paused (as `FrameGameSeconds` counts it).
+    double longest = std::numeric_limits<double>::infinity();
+    if (s.options.seconds) {
+        const double left = std::max(*s.options.seconds - s.gameSeconds, 0.0);
+        longest = world.timeScale() > 0.0f ? left / static_cast<double>(world.timeScale()) : left;
+    }
+    s.window->WaitForNextFrame(world, longest);
+}
 
 int WindowGame::Finish() {
     State& s = *m_state;
