@@ -202,31 +202,69 @@ int Differences(const SDL_Surface& a, const SDL_Surface& b) {
 }
 
 TEST(RedrawPart, DrawingOnlyWhatChangedGivesThePixelsOfDrawingAll) {
-    // Two renderers see the same frames; one draws only what changed, the other all of each.
+    // Three renderers see the same frames: one draws only the rectangle holding every change,
+    // one only each of the parts apart that changed, the third all of each frame.
     Scene scene;
     Target partial;
+    Target inParts;
     Target whole;
     sdl::WorldRenderer partly(partial.renderer.get(), false);
+    sdl::WorldRenderer byParts(inParts.renderer.get(), false);
     sdl::WorldRenderer fully(whole.renderer.get(), false);
     const auto frame = [&] {
         scene.world.Frame(1.0f / 60.0f);
         partly.Record(scene.world, kWidth, kHeight, 0.0);
         const SDL_Rect changed = partly.Changed();
         partly.Render(&changed);
+        byParts.Record(scene.world, kWidth, kHeight, 0.0);
+        for (const SDL_Rect& part : byParts.ChangedParts()) {
+            byParts.Render(&part);
+        }
         fully.Draw(scene.world, kWidth, kHeight, 0.0);
         SDL_RenderFlush(partial.renderer.get());
+        SDL_RenderFlush(inParts.renderer.get());
         SDL_RenderFlush(whole.renderer.get());
     };
     frame();
     for (const Change& change : Changes()) {
         change.apply(scene);
+        // Something else changes far away on the same frames.
+        scene.label->text = std::string("Coins ") + change.name;
         for (int i = 0; i < 3; ++i) {  // the change, and the frames after it as caches settle
             frame();
             EXPECT_EQ(Differences(*partial.surface, *whole.surface), 0) << change.name << ", frame " << i;
+            EXPECT_EQ(Differences(*inParts.surface, *whole.surface), 0) << change.name << " in parts, frame " << i;
         }
         scene.world.input().pointerHeld = false;
         scene.world.input().pointerUp = true;
     }
+}
+
+TEST(RedrawPart, ChangesFarApartAreDrawnApart) {
+    Scene scene;
+    Target target;
+    sdl::WorldRenderer drawer(target.renderer.get(), false);
+    for (int i = 0; i < 4; ++i) {
+        scene.world.Frame(1.0f / 60.0f);
+        drawer.Record(scene.world, kWidth, kHeight, 0.0);
+        drawer.Render();
+    }
+    // The bar at the bottom left and the label at the bottom right, and nothing between them.
+    scene.bar->fillAmount = 0.9f;
+    scene.label->text = "Coins 7";
+    scene.world.Frame(1.0f / 60.0f);
+    drawer.Record(scene.world, kWidth, kHeight, 0.0);
+    const std::vector<SDL_Rect> parts = drawer.ChangedParts();
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_FALSE(SDL_HasIntersection(&parts[0], &parts[1]));
+    const SDL_Rect all = drawer.Changed();
+    EXPECT_GT(all.w * all.h, (parts[0].w * parts[0].h + parts[1].w * parts[1].h) * 2);
+    // Two changes side by side are one part.
+    drawer.Render();
+    scene.panel->anchoredPosition = {-395, 0};
+    scene.world.Frame(1.0f / 60.0f);
+    drawer.Record(scene.world, kWidth, kHeight, 0.0);
+    EXPECT_EQ(drawer.ChangedParts().size(), 1u) << "the panel and the card on it";
 }
 
 TEST(RedrawWindow, WindowPresentsOnlyFramesThatDiffer) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace platform::sdl {
 namespace {
@@ -382,14 +383,23 @@ void SdlWindow::Present(World& world) {
     SDL_GetRendererOutputSize(m_renderer.get(), &w, &h);
     m_drawer->Record(world, w, h, start, Extras(start));
     m_lastWorld = &world;
-    const SDL_Rect changed = m_drawer->Changed();
-    m_presented = m_mustRedraw || !SDL_RectEmpty(&changed);
+    const std::vector<SDL_Rect> parts = m_drawer->ChangedParts();
+    m_presented = m_mustRedraw || !parts.empty();
     if (!m_presented) {
         return;
     }
     // Redrawing a large part costs about as much as redrawing the whole.
-    const bool whole = m_mustRedraw || !m_keepsFrame || changed.w * changed.h * 2 > w * h;
-    m_drawer->Render(whole ? nullptr : &changed);
+    long area = 0;
+    for (const SDL_Rect& part : parts) {
+        area += static_cast<long>(part.w) * part.h;
+    }
+    if (m_mustRedraw || !m_keepsFrame || area * 2 > static_cast<long>(w) * h) {
+        m_drawer->Render(nullptr);
+    } else {
+        for (const SDL_Rect& part : parts) {
+            m_drawer->Render(&part);
+        }
+    }
     m_mustRedraw = false;
     SDL_RenderFlush(m_renderer.get());
     m_drawSeconds = m_drawSeconds * 0.9 + (Now() - start) * 0.1;

@@ -181,19 +181,34 @@ void WorldRenderer::RecordWorld(World& world) {
 }
 
 SDL_Rect WorldRenderer::Changed() const {
+    SDL_Rect changed{};
+    for (const SDL_Rect& part : ChangedParts()) {
+        changed = Union(changed, part);
+    }
+    return changed;
+}
+
+std::vector<SDL_Rect> WorldRenderer::ChangedParts() const {
     const SDL_Rect whole{0, 0, m_width, m_height};
     if (m_shownWidth != m_width || m_shownHeight != m_height) {
-        return whole;
+        return {whole};
     }
     // Commands compared in order: where both frames have the same number, pair by pair; else
     // everything between the common beginning and the common end.
-    SDL_Rect changed{};
+    std::vector<SDL_Rect> parts;
+    const auto add = [&parts, &whole](const SDL_Rect& r) {
+        SDL_Rect inside{};
+        if (!SDL_RectEmpty(&r) && SDL_IntersectRect(&r, &whole, &inside)) {
+            parts.push_back(inside);
+        }
+    };
     const std::size_t n = m_commands.size();
     const std::size_t m = m_shown.size();
     if (n == m) {
         for (std::size_t i = 0; i < n; ++i) {
             if (!(m_commands[i] == m_shown[i])) {
-                changed = Union(changed, Union(m_commands[i].bounds, m_shown[i].bounds));
+                add(m_commands[i].bounds);
+                add(m_shown[i].bounds);
             }
         }
     } else {
@@ -206,17 +221,37 @@ SDL_Rect WorldRenderer::Changed() const {
             ++tail;
         }
         for (std::size_t i = head; i < n - tail; ++i) {
-            changed = Union(changed, m_commands[i].bounds);
+            add(m_commands[i].bounds);
         }
         for (std::size_t i = head; i < m - tail; ++i) {
-            changed = Union(changed, m_shown[i].bounds);
+            add(m_shown[i].bounds);
         }
     }
-    SDL_Rect inside{};
-    if (SDL_RectEmpty(&changed) || !SDL_IntersectRect(&changed, &whole, &inside)) {
-        return SDL_Rect{};
+    // Parts that touch, or nearly, become one; so do all of them when there are many.
+    constexpr int kNear = 16;
+    constexpr std::size_t kMostParts = 8;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < parts.size() && !merged; ++i) {
+            const SDL_Rect grown = Grown(parts[i], kNear);
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                if (SDL_HasIntersection(&grown, &parts[j])) {
+                    parts[i] = Union(parts[i], parts[j]);
+                    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+            }
+        }
     }
-    return inside;
+    if (parts.size() > kMostParts) {
+        SDL_Rect all{};
+        for (const SDL_Rect& part : parts) {
+            all = Union(all, part);
+        }
+        parts.assign(1, all);
+    }
+    return parts;
 }
 
 void WorldRenderer::Render(const SDL_Rect* region) {

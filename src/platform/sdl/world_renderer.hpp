@@ -76,6 +76,9 @@ public:
     /// frame drawn last (empty when the two are the same); the whole target when nothing was
     /// drawn yet or the target's size changed.
     [[nodiscard]] SDL_Rect Changed() const;
+    /// The same as a few apart rectangles (none when the frames are the same), so that changes
+    /// far from each other (a timer at one seat, a card at another) are drawn each on its own.
+    [[nodiscard]] std::vector<SDL_Rect> ChangedParts() const;
     /// Draws the recorded frame: all of it, or only inside `region` (the rest of the target
     /// keeps the last frame drawn, as the software renderer's window surface does).
     void Render(const SDL_Rect* region = nullptr);
