@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace platform::sdl {
 
 RasterWorkers::RasterWorkers(int threads) {
@@ -43,6 +47,9 @@ bool RasterWorkers::RunOne(std::unique_lock<std::mutex>& lock) {
     lock.lock();
     if (--m_unfinished == 0) {
         m_done.notify_all();
+        lock.unlock();
+        ReleaseFreedMemory();
+        lock.lock();
     }
     return true;
 }
@@ -73,6 +80,14 @@ void RasterWorkers::Work() {
         }
         RunOne(lock);
     }
+}
+
+void RasterWorkers::ReleaseFreedMemory() noexcept {
+#ifdef __GLIBC__
+    // Each thread allocates from a heap of its own, and what it frees there stays with the
+    // process: once the pictures are made, it is given back.
+    malloc_trim(0);
+#endif
 }
 
 int RasterWorkers::DefaultThreads() {

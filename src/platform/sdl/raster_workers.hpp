@@ -36,6 +36,7 @@ private:
     void Work();
     /// Runs one queued task if there is one; `lock` is held on entry and on return.
     bool RunOne(std::unique_lock<std::mutex>& lock);
+    static void ReleaseFreedMemory() noexcept;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_posted;
