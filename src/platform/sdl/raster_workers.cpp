@@ -10,9 +10,14 @@
 namespace platform::sdl {
 
 RasterWorkers::RasterWorkers(int threads) {
+#ifdef __EMSCRIPTEN__
+    // A page built without threads runs every task in `Finish`, on the frame's own thread.
+    (void)threads;
+#else
     for (int i = 0; i < threads; ++i) {
         m_threads.emplace_back([this] { Work(); });
     }
+#endif
 }
 
 RasterWorkers::~RasterWorkers() {
