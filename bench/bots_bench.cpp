@@ -1,10 +1,11 @@
 // The computer players on their own, in the rules core: whole matches with one seat at a
-// level and the others at another, and the wall time of each decision. Quick to run, for
+// level and the others at another, and the CPU time of each decision. Quick to run, for
 // tuning; the tournament through the real table is bench/tournament.
 //
 //   bots_bench SEAT_LEVEL FIELD_LEVEL [MATCHES] [SEATS] [SEED]
 //
-// Easy here is a random legal card (the table's Easy also avoids the suit it was just cut in).
+// Easy here plays as the table's: a random legal card, and on its first turn after picking up a
+// cut pile another suit than the one it was cut in when it may.
 
 #include "bots/decide.hpp"
 #include "bots/hard.hpp"
@@ -13,7 +14,7 @@
 #include "bots/rng.hpp"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,15 +22,33 @@
 
 namespace {
 
-rules::CardId RandomLegal(const rules::TableState& state, bots::Rng& rng) {
-    const rules::CardSet legal = state.Legal();
-    std::uint32_t pick = rng.Below(static_cast<std::uint32_t>(legal.Count()));
-    for (rules::CardId id : legal) {
+rules::CardId RandomOf(rules::CardSet cards, bots::Rng& rng) {
+    std::uint32_t pick = rng.Below(static_cast<std::uint32_t>(cards.Count()));
+    for (rules::CardId id : cards) {
         if (pick-- == 0) {
             return id;
         }
     }
-    return legal.Lowest();
+    return cards.Lowest();
+}
+
+/// The table's Easy player: `avoid` is the suit it was cut in, or none.
+rules::CardId EasyPlay(const rules::TableState& state, CardType avoid, bots::Rng& rng) {
+    const rules::CardSet legal = state.Legal();
+    const rules::CardId card = RandomOf(legal, rng);
+    if (avoid == CardType::none || rules::CardOf(card).Type != avoid) {
+        return card;
+    }
+    const rules::CardSet others = legal - legal.InSuit(avoid);
+    return others.Empty() ? card : RandomOf(others, rng);
+}
+
+/// The CPU time this thread has used, in milliseconds: a decision's cost on one core, whatever
+/// else the machine is running.
+double ThreadMs() noexcept {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 }  // namespace
@@ -77,15 +96,18 @@ int main(int argc, char** argv) {
             return 1;
         }
         int decision = 0;
+        std::array<CardType, rules::kMaxSeats> avoid{};
+        avoid.fill(CardType::none);
         while (!record->State().Over()) {
             const int player = record->State().ToPlay();
             const bots::Level level = levels[player == 0 ? 0 : 1];
             rules::CardId card = 0;
             if (level == bots::Level::Easy) {
-                card = RandomLegal(record->State(), table);
+                card = EasyPlay(record->State(), avoid[static_cast<std::size_t>(player)], table);
+                avoid[static_cast<std::size_t>(player)] = CardType::none;
             } else {
                 const bots::Observation o = record->Observe(player);
-                const auto start = std::chrono::steady_clock::now();
+                const double start = ThreadMs();
                 bots::Rng rng(bots::MixSeed(seed + static_cast<std::uint64_t>(m), static_cast<std::uint64_t>(decision++)));
                 if (level == bots::Level::Hard) {
                     card = peek && player == 0 ? bots::HardDecideWith(o, rng, settings, [&](bots::Rng&) {
@@ -97,12 +119,14 @@ int main(int argc, char** argv) {
                     })
                                                : bots::HardDecide(o, rng, settings);
                 } else {
-                    card = bots::MediumDecide(o, rng);
+                    card = peek && player == 0 ? bots::PlayoutDecide(record->State()) : bots::MediumDecide(o, rng);
                 }
-                ms[player == 0 ? 0 : 1].push_back(
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                ms[player == 0 ? 0 : 1].push_back(ThreadMs() - start);
             }
-            record->Play(card);
+            const rules::PlayOutcome outcome = record->Play(card);
+            if (outcome.kind == rules::PlayOutcome::Kind::Cut) {
+                avoid[static_cast<std::size_t>(outcome.taker)] = outcome.trick.Led();
+            }
         }
         const rules::Places& places = record->State().Result();
         dorrik += places.dorrik == 0 ? 1 : 0;
@@ -116,7 +140,7 @@ int main(int argc, char** argv) {
         }
         std::sort(ms[i].begin(), ms[i].end());
         auto at = [&](double q) { return ms[i][std::min(ms[i].size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms[i].size())))]; };
-        std::printf("  %s decisions: %zu, p50 %.4f ms, p99 %.4f ms, max %.4f ms\n", i == 0 ? "seat" : "field", ms[i].size(),
+        std::printf("  %s decisions: %zu, CPU time p50 %.4f ms, p99 %.4f ms, max %.4f ms\n", i == 0 ? "seat" : "field", ms[i].size(),
                     at(0.5), at(0.99), ms[i].back());
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "bots/deal_sampler.hpp"
 #include "bots/medium.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace bots {
@@ -100,38 +101,46 @@ CardId HardDecideWith(const Observation& o, Rng& rng, const HardSettings& settin
     if (candidates.size() == 1) {
         return candidates.front();
     }
-    const int perCard = static_cast<int>(candidates.size());
-    const int deals = std::max(settings.minDeals, settings.playouts / perCard);
+    // Sequential halving: each round plays the remaining candidates on fresh deals, the same
+    // ones for all, and keeps the better half, so the close contenders get the most deals.
+    std::vector<std::size_t> alive(candidates.size());
+    for (std::size_t c = 0; c < alive.size(); ++c) {
+        alive[c] = c;
+    }
+    int rounds = 0;
+    for (std::size_t n = 1; n < candidates.size(); n *= 2) {
+        ++rounds;
+    }
     std::vector<double> score(candidates.size(), 0.0);
-    int played = 0;
-    for (int d = 0; d < deals; ++d) {
-        const auto table = Imagined(o, deal(rng));
-        if (!table) {
-            continue;
+    const auto better = [&](std::size_t a, std::size_t b) {
+        // Medium's card wins a tie: where the search sees no difference, the heuristic's reasons stand.
+        if (score[a] > score[b] + 1e-9 || score[b] > score[a] + 1e-9) {
+            return score[a] > score[b];
         }
-        // Every candidate meets the same deal and the same slips of the opponents.
-        const std::uint64_t playoutSeed = rng.Next();
-        for (std::size_t c = 0; c < candidates.size(); ++c) {
-            rules::TableState state = *table;
-            state.Play(candidates[c]);
-            Rng playoutRng(playoutSeed);
-            PlayOut(state, o.seat, playoutRng, settings.noise);
-            score[c] += OutcomeValue(state, o.seat);
+        return candidates[a] == medium && candidates[b] != medium;
+    };
+    for (int round = 0; round < rounds; ++round) {
+        const int deals = std::max(settings.minDeals / rounds + 1,
+                                   settings.playouts / (rounds * static_cast<int>(alive.size())));
+        for (int d = 0; d < deals; ++d) {
+            const auto table = Imagined(o, deal(rng));
+            if (!table) {
+                continue;
+            }
+            // Every candidate meets the same deal and the same slips of the opponents.
+            const std::uint64_t playoutSeed = rng.Next();
+            for (std::size_t c : alive) {
+                rules::TableState state = *table;
+                state.Play(candidates[c]);
+                Rng playoutRng(playoutSeed);
+                PlayOut(state, o.seat, playoutRng, settings.noise);
+                score[c] += OutcomeValue(state, o.seat);
+            }
         }
-        ++played;
+        std::stable_sort(alive.begin(), alive.end(), better);
+        alive.resize((alive.size() + 1) / 2);
     }
-    if (played == 0) {
-        return medium;
-    }
-    // Medium's card wins a tie: where the search sees no difference, the heuristic's reasons stand.
-    std::size_t best = 0;
-    for (std::size_t c = 0; c < candidates.size(); ++c) {
-        const bool isMedium = candidates[c] == medium;
-        if (score[c] > score[best] + 1e-9 || (isMedium && score[c] >= score[best] - 1e-9)) {
-            best = c;
-        }
-    }
-    return candidates[best];
+    return candidates[alive.front()];
 }
 
 CardId HardDecide(const Observation& o, Rng& rng, const HardSettings& settings) {

@@ -9,9 +9,9 @@ namespace bots {
 
 /// How much the Hard player searches.
 struct HardSettings {
-    /// Imagined deals times candidate cards, per decision.
-    int playouts = 240;
-    /// At least this many imagined deals, however many candidates.
+    /// Imagined matches played out per decision, over every candidate card.
+    int playouts = 560;
+    /// At least this many imagined deals for the card chosen, however many candidates.
     int minDeals = 6;
     /// The chance that an imagined opponent lays a random card instead of Medium's.
     double noise = 0.15;
@@ -24,8 +24,10 @@ using Deal = std::array<rules::CardSet, rules::kMaxSeats>;
 /// random among the deals that fit what it has seen (`DealSampler`), plays each card it may lay
 /// out to the end of the match in the rules core with Medium's play for every seat (the
 /// opponents now and then laying a random card), and lays the card with the best average
-/// result for its seat (a winner place best, the `Dorrik` worst). Cards that cannot play
-/// differently (neighbours in a suit with nothing unseen between them) are tried once.
+/// result for its seat (a winner place best, the `Dorrik` worst). The candidates meet the
+/// deals in rounds, the worse half dropped after each, so the close ones are told apart on the
+/// most deals. Cards that cannot play differently (neighbours in a suit with nothing unseen
+/// between them) are tried once.
 /// `observation.seat` must be the seat to play. The same observation and seed give the same card.
 [[nodiscard]] rules::CardId HardDecide(const Observation& observation, Rng& rng, const HardSettings& settings = {});
 

@@ -1,5 +1,7 @@
 #include "bots/medium.hpp"
 
+#include <algorithm>
+
 namespace bots {
 namespace {
 
@@ -7,6 +9,12 @@ using rules::CardId;
 using rules::CardSet;
 
 int PowerOf(CardId id) noexcept { return id % rules::kRanksPerSuit; }
+
+/// A lead is taken as safe, and its highest card led, when the chance that another player
+/// cuts it is at most this; a trick followed with a chance of a later cut at most this one is
+/// taken as safe too, and the highest card of the suit shed on it.
+constexpr double kSafeLead = 0.1;
+constexpr double kSafeFollow = 0.2;
 
 /// The strongest card of `cards` below `power` in rank, if any (cards of one suit).
 std::optional<CardId> HighestBelow(CardSet cards, int power) noexcept {
@@ -85,7 +93,8 @@ CardId MediumDecide(const Observation& o, Rng& rng) {
     }
     const CardType led = o.trick.Led();
     if (led == CardType::none) {
-        // Lead low, in the suit the others are least likely to cut.
+        // A suit every other player surely still holds cannot be cut: lead its highest card
+        // and shed it safely. Otherwise lead low, in the suit the others are least likely to cut.
         CardId best = legal.Lowest();
         double bestScore = 1e9;
         const CardSet hidden = o.Hidden();
@@ -100,11 +109,12 @@ CardId MediumDecide(const Observation& o, Rng& rng) {
                     keep *= 1.0 - ChanceLacks(o, s, suit);
                 }
             }
-            const double score = (1.0 - keep) * 10.0 + PowerOf(mine.Lowest()) / 13.0 -
-                                 hidden.InSuit(suit).Count() / 26.0;
+            const bool safe = 1.0 - keep <= kSafeLead;
+            const double score = safe ? -1.0 - PowerOf(mine.Highest()) / 13.0
+                                      : (1.0 - keep) * 10.0 + PowerOf(mine.Lowest()) / 13.0 - hidden.InSuit(suit).Count() / 26.0;
             if (score < bestScore) {
                 bestScore = score;
-                best = mine.Lowest();
+                best = safe ? mine.Highest() : mine.Lowest();
             }
         }
         return best;
@@ -117,8 +127,8 @@ CardId MediumDecide(const Observation& o, Rng& rng) {
                 keep *= 1.0 - ChanceLacks(o, s, led);
             }
         }
-        if (keep >= 1.0) {
-            return legal.Highest();  // the trick cannot be cut: shed the strongest
+        if (1.0 - keep <= kSafeFollow) {
+            return legal.Highest();  // a cut is unlikely: shed the strongest
         }
         const int top = PowerOf(rules::IdOf(o.trick.Highest().card));
         if (const auto duck = HighestBelow(legal, top)) {
@@ -150,10 +160,10 @@ CardId PlayoutDecide(const rules::TableState& state) noexcept {
             for (int s : state.InGame().Seats()) {
                 lackers += s != seat && !state.Hand(s).Holds(suit) ? 1 : 0;
             }
-            const int score = lackers * 32 + PowerOf(mine.Lowest());
+            const int score = lackers * 32 + (lackers == 0 ? -PowerOf(mine.Highest()) : PowerOf(mine.Lowest()));
             if (score < bestScore) {
                 bestScore = score;
-                best = mine.Lowest();
+                best = lackers == 0 ? mine.Highest() : mine.Lowest();
             }
         }
         return best;

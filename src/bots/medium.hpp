@@ -6,9 +6,10 @@
 namespace bots {
 
 /// The Medium computer player: a heuristic on what its seat has seen, the same card for the
-/// same observation. It ducks under the top card when a later player may still cut, sheds its
-/// highest card of the suit when nobody can, goes over low when it must, cuts with the card
-/// that is most trouble to keep, and leads low in the suits the others most likely still hold.
+/// same observation. It ducks under the top card when a later player may well cut, sheds its
+/// highest card of the suit when a cut is unlikely, goes over low when it must, cuts with the
+/// card that is most trouble to keep, leads its highest card of a suit the others almost surely
+/// all hold (nobody can cut it), and else leads low in the suit they most likely still hold.
 /// `observation.seat` must be the seat to play.
 [[nodiscard]] rules::CardId MediumDecide(const Observation& observation, Rng& rng);
 

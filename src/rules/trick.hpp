@@ -61,7 +61,7 @@ public:
     /// Lays a card. The first card sets the led suit and is both the highest and the second.
     /// A trick holds at most one card per seat: a card beyond that is refused (false).
     bool Add(int player, const Card& card) noexcept;
-    void Clear() noexcept { *this = Trick(); }
+    void Clear() noexcept { m_count = m_highest = m_second = 0; }
 
     [[nodiscard]] bool Empty() const noexcept { return m_count == 0; }
     [[nodiscard]] std::size_t Size() const noexcept { return m_count; }

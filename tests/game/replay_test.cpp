@@ -5,6 +5,7 @@
 #include "rules/rules.hpp"
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
+#include "support/case_names.hpp"
 #include "table/setup_table.hpp"
 
 #include <gtest/gtest-spi.h>
@@ -16,6 +17,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 // Whole matches through the real card-table scene, each replayed from its transcript through
 // the rules core: the scene and the core must agree on every card.
@@ -214,29 +217,45 @@ Replay ReplayTranscript(const std::vector<json>& events, const std::map<int, Car
     return replay;
 }
 
-class ReplayThroughTheCore : public ::testing::TestWithParam<int> {
+/// A kind of table to replay: its seats, the computer players' level and the user's built-in
+/// player. Medium and Hard tables are held to every check of an Easy one.
+struct ReplayCase {
+    int seats;
+    GameDificulty opponents;
+    bots::Level autoplay;
+    int matches;
+    const char* name;
+};
+
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
+
+class ReplayThroughTheCore : public ::testing::TestWithParam<ReplayCase> {
 protected:
     void SetUp() override {
         m_folder = std::filesystem::temp_directory_path() /
-                   ("dk_replay_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" +
-                    std::to_string(GetParam()));
+                   ("dk_replay_" + std::to_string(::getpid()) + "_" + casenames::Identifier(GetParam().name));
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         platform::Storage::SetDataFolder(m_folder.string());
         scenes::RegisterAll();
         GameManager::ResetForTests();
         GameManager::Instance()->InitializeGame();
+        GameManager::Instance()->gamemode = GetParam().opponents;
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    void TearDown() override {
+        GameManager::ResetForTests();
+        std::filesystem::remove_all(m_folder);
+    }
 
     std::filesystem::path m_folder;
 };
 
 TEST_P(ReplayThroughTheCore, EveryMarkingCutLeadLeavingAndResultOfTheSceneAgreesWithTheCore) {
-    const int players = GetParam();
-    constexpr int kMatches = 60;
+    const ReplayCase& c = GetParam();
+    const int players = c.seats;
+    const int matches = c.matches;
     Replay total;
-    for (int m = 0; m < kMatches; ++m) {
+    for (int m = 0; m < matches; ++m) {
         const std::uint64_t seed = 7000 + static_cast<std::uint64_t>(100 * players + m);
         const std::string path = (m_folder / ("match_" + std::to_string(m) + ".jsonl")).string();
         std::map<int, CardSet> marked;
@@ -245,7 +264,7 @@ TEST_P(ReplayThroughTheCore, EveryMarkingCutLeadLeavingAndResultOfTheSceneAgrees
             std::string error;
             ASSERT_TRUE(recorder.OpenTranscript(path, &error)) << error;
             MarkingWatch watch(recorder);
-            const app::MatchReport report = app::PlayMatch(players, seed, recorder);
+            const app::MatchReport report = app::PlayMatch(players, seed, recorder, app::kStuckAfterSeconds, c.autoplay);
             ASSERT_TRUE(report.ended) << "seed " << seed;
             marked = watch.marked;
         }
@@ -254,7 +273,7 @@ TEST_P(ReplayThroughTheCore, EveryMarkingCutLeadLeavingAndResultOfTheSceneAgrees
         for (std::string line; std::getline(in, line);) {
             events.push_back(json::parse(line));
         }
-        SCOPED_TRACE("players " + std::to_string(players) + ", seed " + std::to_string(seed));
+        SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
         const Replay replay = ReplayTranscript(events, marked);
         ASSERT_FALSE(HasFailure());
         total.plays += replay.plays;
@@ -262,19 +281,29 @@ TEST_P(ReplayThroughTheCore, EveryMarkingCutLeadLeavingAndResultOfTheSceneAgrees
         total.cuts += replay.cuts;
         total.fallbackLeads += replay.fallbackLeads;
     }
-    // The matches reach the cases that matter: the user's marked turns, cuts, and leads that
-    // go past a winner who left with his trick.
-    EXPECT_GT(total.markings, 10 * kMatches);
-    EXPECT_GT(total.cuts, kMatches);
-    EXPECT_GT(total.fallbackLeads, 0);
+    // The matches reach the cases that matter: the user's marked turns, cuts, and (at the
+    // random tables, which reach it most often) leads that go past a winner who left with his trick.
+    EXPECT_GT(total.markings, 10 * matches);
+    EXPECT_GT(total.cuts, matches);
+    if (c.opponents == GameDificulty::easy) {
+        EXPECT_GT(total.fallbackLeads, 0);
+    }
     RecordProperty("plays", total.plays);
     RecordProperty("fallback_leads", total.fallbackLeads);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seats, ReplayThroughTheCore, ::testing::Values(3, 4, 5),
-                         [](const ::testing::TestParamInfo<int>& param) {
-                             return std::to_string(param.param) + "Seats";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ReplayThroughTheCore,
+    ::testing::Values(ReplayCase{3, GameDificulty::easy, bots::Level::Easy, 60, "3 seats"},
+                      ReplayCase{4, GameDificulty::easy, bots::Level::Easy, 60, "4 seats"},
+                      ReplayCase{5, GameDificulty::easy, bots::Level::Easy, 60, "5 seats"},
+                      ReplayCase{3, GameDificulty::Medium, bots::Level::Medium, 30, "3 seats medium"},
+                      ReplayCase{4, GameDificulty::Medium, bots::Level::Hard, 30, "4 seats medium hard user"},
+                      ReplayCase{5, GameDificulty::Medium, bots::Level::Easy, 30, "5 seats medium"},
+                      ReplayCase{3, GameDificulty::Hard, bots::Level::Easy, 20, "3 seats hard"},
+                      ReplayCase{4, GameDificulty::Hard, bots::Level::Hard, 20, "4 seats hard hard user"},
+                      ReplayCase{5, GameDificulty::Hard, bots::Level::Medium, 20, "5 seats hard medium user"}),
+    casenames::ByName{});
 
 TEST(TranscriptReplay, AReplayThatDisagreesWithTheCoreFails) {
     // A transcript whose cut went to the wrong player: the replay must fail on it.
