@@ -8,6 +8,9 @@
 #include "players/table_knowledge.hpp"
 #include "table/single_card_info.hpp"
 
+#include <optional>
+#include <system_error>
+
 namespace app {
 
 using platform::GameObject;
@@ -26,15 +29,18 @@ Vec2 PointOn(platform::World& world, const playerController& hand, const GameObj
     return card.Position();
 }
 
-/// The playable card of the hand that a Medium or Hard player at the user's seat lays, or null
-/// when there is nothing to decide from.
-const GameObject* Chosen(const playerController& hand, bots::Level level, std::uint64_t seed) {
+/// The observation of the user's seat when it is to play, for a Medium or Hard decision.
+std::optional<bots::Observation> UserObservation() {
     const TableKnowledge* knowledge = TableKnowledge::Instance();
     const auto observation = knowledge != nullptr ? knowledge->Observe(rules::kUserSeat) : std::nullopt;
     if (!observation || observation->toPlay != rules::kUserSeat) {
-        return nullptr;
+        return std::nullopt;
     }
-    const rules::CardId id = bots::Decide(level, *observation, seed);
+    return observation;
+}
+
+/// The playable card of the hand with the number `id`, or null.
+const GameObject* CardOfHand(const playerController& hand, int id) {
     for (const GameObject* card : hand.PlayableCards()) {
         const auto* info = card->GetComponent<SingleCardInfo>();
         if (info != nullptr && rules::IsStandard(RulesCard(*info)) && rules::IdOf(RulesCard(*info)) == id) {
@@ -64,11 +70,22 @@ void AutoPlayer::BeforeFrame(platform::World& world) {
     }
     if (m_turnSeenAt < 0.0) {
         m_turnSeenAt = world.time();
+        if (m_level != bots::Level::Easy) {
+            // The decision runs beside the frames while the player looks at his hand.
+            auto decide = [level = m_level, o = UserObservation(), seed = m_rng()] {
+                return o ? static_cast<int>(bots::Decide(level, *o, seed)) : -1;
+            };
+            try {
+                m_choice = std::async(std::launch::async, decide);
+            } catch (const std::system_error&) {
+                m_choice = std::async(std::launch::deferred, decide);  // no thread: decided at the touch
+            }
+        }
     }
     if (world.time() - m_turnSeenAt < m_think) {
         return;
     }
-    const GameObject* card = m_level != bots::Level::Easy ? Chosen(*hand, m_level, m_rng()) : nullptr;
+    const GameObject* card = m_choice.valid() ? CardOfHand(*hand, m_choice.get()) : nullptr;
     if (card == nullptr) {
         const bots::DecisionTimer timer(bots::Level::Easy);
         const auto playable = hand->PlayableCards();

@@ -4,6 +4,7 @@
 #include "platform/object.hpp"
 
 #include <cstdint>
+#include <future>
 #include <random>
 
 class playerController;
@@ -23,7 +24,8 @@ public:
     /// `thinkSeconds`: game time the player looks at the marked hand before it touches a card
     /// (0 touches in the first frame of the turn).
     /// `level`: Easy touches a random playable card; Medium and Hard the card their decision
-    /// from the user's seat's observation names.
+    /// from the user's seat's observation names, taken on a worker thread from the first frame
+    /// of the turn so no frame waits for it (the touch waits when it is not in by then).
     explicit AutoPlayer(std::uint64_t seed, double thinkSeconds = 0.0, bots::Level level = bots::Level::Easy)
         : m_rng(seed), m_think(thinkSeconds), m_level(level) {}
 
@@ -40,6 +42,7 @@ private:
     double m_turnSeenAt = -1.0;
     bool m_holding = false;
     int m_presses = 0;
+    std::future<int> m_choice;  // the card a Medium or Hard decision names for this turn (-1: none)
 };
 
 }  // namespace app

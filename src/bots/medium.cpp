@@ -45,17 +45,15 @@ CardId Dump(CardSet hand, CardSet othersMayHold) noexcept {
     return best;
 }
 
-/// Players of the trick still to lay a card after `seat`.
+/// Players of the trick still to lay a card after `seat` (who is to play on it): the players
+/// in the game that follow him in turn order up to the one who led.
 rules::SeatList Later(const rules::SeatList& inGame, const rules::Trick& trick, int seat) noexcept {
     rules::SeatList later;
-    for (int s : inGame.Seats()) {
-        bool laid = s == seat;
-        for (const rules::TrickPlay& play : trick.Plays()) {
-            laid = laid || play.player == s;
-        }
-        if (!laid) {
-            later.Append(s);
-        }
+    const int players = static_cast<int>(inGame.Size());
+    const int position = inGame.IndexOf(seat);
+    const int left = players - static_cast<int>(trick.Size()) - 1;
+    for (int k = 1; position >= 0 && k <= left; ++k) {
+        later.Append(inGame[static_cast<std::size_t>((position + k) % players)]);
     }
     return later;
 }

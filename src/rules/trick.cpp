@@ -16,6 +16,9 @@ bool Trick::Add(int player, const Card& card) noexcept {
         return false;
     }
     m_plays[m_count] = TrickPlay{player, card};
+    if (IsStandard(card)) {
+        m_cards.Add(IdOf(card));
+    }
     if (m_count == 0) {
         m_highest = 0;
         m_second = 0;
@@ -25,16 +28,6 @@ bool Trick::Add(int player, const Card& card) noexcept {
     }
     ++m_count;
     return true;
-}
-
-CardSet Trick::Cards() const noexcept {
-    CardSet set;
-    for (const TrickPlay& play : Plays()) {
-        if (IsStandard(play.card)) {
-            set.Add(IdOf(play.card));
-        }
-    }
-    return set;
 }
 
 int LeaderAfterDiscard(int winnerSeat, int fallbackSeat, std::span<const bool> canLead) noexcept {

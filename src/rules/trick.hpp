@@ -61,7 +61,10 @@ public:
     /// Lays a card. The first card sets the led suit and is both the highest and the second.
     /// A trick holds at most one card per seat: a card beyond that is refused (false).
     bool Add(int player, const Card& card) noexcept;
-    void Clear() noexcept { m_count = m_highest = m_second = 0; }
+    void Clear() noexcept {
+        m_count = m_highest = m_second = 0;
+        m_cards = CardSet();
+    }
 
     [[nodiscard]] bool Empty() const noexcept { return m_count == 0; }
     [[nodiscard]] std::size_t Size() const noexcept { return m_count; }
@@ -74,10 +77,11 @@ public:
     [[nodiscard]] const TrickPlay& Highest() const noexcept { return m_plays[m_highest]; }
     [[nodiscard]] const TrickPlay& Second() const noexcept { return m_plays[m_second]; }
     /// The cards of the trick as a set (standard cards only).
-    [[nodiscard]] CardSet Cards() const noexcept;
+    [[nodiscard]] CardSet Cards() const noexcept { return m_cards; }
 
 private:
     std::array<TrickPlay, kMaxSeats> m_plays{};
+    CardSet m_cards;
     std::uint8_t m_count = 0;
     std::uint8_t m_highest = 0;
     std::uint8_t m_second = 0;
