@@ -48,17 +48,19 @@ std::optional<rules::TableState> Imagined(const Observation& o, const Deal& hand
     return rules::TableState::FromSetup(setup);
 }
 
-/// Plays the match out: Medium's play everywhere, with the opponents' random slips.
-void PlayOut(rules::TableState& state, int seat, Rng& rng, double noise) {
+/// Plays the match out: Medium's play everywhere, with the opponents' random slips. Returns
+/// the cards laid.
+int PlayOut(rules::TableState& state, int seat, Rng& rng, double noise) {
+    int laid = 0;
     while (!state.Over()) {
         const int player = state.ToPlay();
         if (player < 0) {
-            return;
+            return laid;
         }
         CardId card = 0;
         const CardSet legal = state.Legal();
         if (legal.Empty()) {
-            return;
+            return laid;
         }
         if (player != seat && rng.Unit() < noise) {
             std::uint32_t pick = rng.Below(static_cast<std::uint32_t>(legal.Count()));
@@ -72,7 +74,9 @@ void PlayOut(rules::TableState& state, int seat, Rng& rng, double noise) {
             card = PlayoutDecide(state);
         }
         state.Play(card);
+        ++laid;
     }
+    return laid;
 }
 
 }  // namespace
@@ -119,10 +123,13 @@ CardId HardDecideWith(const Observation& o, Rng& rng, const HardSettings& settin
         }
         return candidates[a] == medium && candidates[b] != medium;
     };
+    const long roundBudget = settings.budget / rounds;
     for (int round = 0; round < rounds; ++round) {
-        const int deals = std::max(settings.minDeals / rounds + 1,
-                                   settings.playouts / (rounds * static_cast<int>(alive.size())));
-        for (int d = 0; d < deals; ++d) {
+        // Deals until the round has laid its share of the cards, within the bounds on deals.
+        const int fewest = settings.minDeals / rounds + 1;
+        const int most = std::max(fewest, settings.maxPlayouts / (rounds * static_cast<int>(alive.size())));
+        long laid = 0;
+        for (int d = 0; d < most && (d < fewest || laid < roundBudget); ++d) {
             const auto table = Imagined(o, deal(rng));
             if (!table) {
                 continue;
@@ -133,7 +140,7 @@ CardId HardDecideWith(const Observation& o, Rng& rng, const HardSettings& settin
                 rules::TableState state = *table;
                 state.Play(candidates[c]);
                 Rng playoutRng(playoutSeed);
-                PlayOut(state, o.seat, playoutRng, settings.noise);
+                laid += 1 + PlayOut(state, o.seat, playoutRng, settings.noise);
                 score[c] += OutcomeValue(state, o.seat);
             }
         }

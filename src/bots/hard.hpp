@@ -9,8 +9,12 @@ namespace bots {
 
 /// How much the Hard player searches.
 struct HardSettings {
-    /// Imagined matches played out per decision, over every candidate card.
-    int playouts = 560;
+    /// Cards laid in imagined play per decision, over every imagined match and candidate card:
+    /// the search deals until it has laid them, so a decision takes about as long early in a
+    /// match, when each imagined match is long, as near its end.
+    int budget = 30000;
+    /// At most this many imagined matches per decision, however short they are.
+    int maxPlayouts = 1200;
     /// At least this many imagined deals for the card chosen, however many candidates.
     int minDeals = 6;
     /// The chance that an imagined opponent lays a random card instead of Medium's.
