@@ -85,7 +85,14 @@ void AutoPlayer::BeforeFrame(platform::World& world) {
     if (world.time() - m_turnSeenAt < m_think) {
         return;
     }
-    const GameObject* card = m_choice.valid() ? CardOfHand(*hand, m_choice.get()) : nullptr;
+    const int chosen = m_choice.valid() ? m_choice.get() : -1;
+    const GameObject* card = chosen >= 0 ? CardOfHand(*hand, chosen) : nullptr;
+    if (card == nullptr && m_level != bots::Level::Easy) {
+        // The table had not yet shown whose turn it was when the turn began: decide now.
+        if (const auto o = UserObservation()) {
+            card = CardOfHand(*hand, bots::Decide(m_level, *o, m_rng()));
+        }
+    }
     if (card == nullptr) {
         const bots::DecisionTimer timer(bots::Level::Easy);
         const auto playable = hand->PlayableCards();
