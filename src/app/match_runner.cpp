@@ -8,6 +8,7 @@
 #include "match/coins.hpp"
 #include "match/game_handler.hpp"
 #include "platform/headless/harness.hpp"
+#include "platform/output_file.hpp"
 #include "platform/random.hpp"
 #include "platform/storage.hpp"
 #include "platform/world.hpp"
@@ -19,10 +20,7 @@
 #include "table/setup_table.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fstream>
 
 namespace app {
 namespace {
@@ -47,6 +45,11 @@ std::string IntList(const std::vector<int>& values) {
 constexpr std::uint64_t kAutoplaySalt = 0x9E3779B97F4A7C15ull;
 
 }  // namespace
+
+std::string UnpaidEntryMessage() {
+    return "the table's entry of " + std::to_string(GameManager::Instance()->EntryFee) + " coins is more than the " +
+           std::to_string(SaveData::Instance()->UserCoins) + " coins of the profile; the table is not opened";
+}
 
 bool IsCardTableScene(const std::string& scene) { return scene == "GamePlay_" || scene == "GamePlay_ 2"; }
 
@@ -149,12 +152,11 @@ MatchOutcome PlayPlanned(const MatchPlan& plan, int index, const SaveData& base,
 }
 
 int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out) {
-    std::ofstream transcript;
+    platform::OutputFile transcript;
     if (!options.transcript.empty()) {
-        transcript.open(options.transcript, std::ios::out | std::ios::trunc);
-        if (!transcript) {
-            std::fprintf(stderr, "dorrik: could not write the transcript '%s': %s\n", options.transcript.c_str(),
-                         std::strerror(errno));
+        std::string cause;
+        if (!transcript.Open(options.transcript, &cause)) {
+            std::fprintf(stderr, "dorrik: could not write the transcript %s\n", cause.c_str());
             return 1;
         }
     }
@@ -164,13 +166,18 @@ int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out) {
     if (options.opponents) {
         gm->gamemode = OpponentLevel::FromBots(*options.opponents);
     }
+    gm->EntryFee = kQuickPlayEntryFee;
+    if (!GameHandler::CanPayEntry()) {
+        std::fprintf(stderr, "dorrik: %s\n", UnpaidEntryMessage().c_str());
+        return 1;
+    }
 
     MatchPlan plan;
     plan.players = options.players.value_or(4);
     plan.matches = options.matches.value_or(1);
     plan.seed = seed;
     plan.autoplay = options.autoplayLevel;
-    plan.transcript = transcript.is_open();
+    plan.transcript = transcript.IsOpen();
     const int jobs = std::min(options.jobs.value_or(CoresAvailable()), plan.matches);
 
     // Each match is played from the profile as loaded; what it changed is added here in match
@@ -188,7 +195,17 @@ int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out) {
     MatchSummary summary(OpponentLevel::ToBots(OpponentLevel::Current()), plan.autoplay);
     auto lastSave = std::chrono::steady_clock::now();
     const auto wallStart = lastSave;
+    // Each match is played from the profile as loaded, so one may have been played that the
+    // balance reached by then cannot pay for: it and every later one are left out.
+    int unpaid = 0;
     auto take = [&](MatchOutcome&& outcome) {
+        if (unpaid > 0 || totals.coins < kQuickPlayEntryFee) {
+            if (unpaid++ == 0) {
+                std::fprintf(stderr, "dorrik: match %d is not played: its entry of %d coins is more than the %d coins left\n",
+                             outcome.report.match, kQuickPlayEntryFee, totals.coins);
+            }
+            return;
+        }
         MatchReport& report = outcome.report;
         report.coinsBefore = totals.coins;
         totals.played = Coins::Add(totals.played, outcome.change.played);
@@ -205,9 +222,8 @@ int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out) {
                 std::fprintf(stderr, "  %s\n", line.c_str());
             }
         }
-        if (transcript.is_open()) {
-            transcript << outcome.transcript;
-            transcript.flush();
+        if (transcript.IsOpen()) {
+            transcript.Write(outcome.transcript);  // a failure is reported when the file is closed
         }
         summary.Add(outcome);
         const auto now = std::chrono::steady_clock::now();
@@ -223,10 +239,19 @@ int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out) {
         std::fprintf(stderr, "dorrik: %s\n", error.c_str());
     }
 
+    bool written = true;
+    if (transcript.IsOpen()) {
+        std::string cause;
+        written = transcript.Close(&cause);
+        if (!written) {
+            std::fprintf(stderr, "dorrik: could not write the transcript %s\n", cause.c_str());
+        }
+    }
+
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::fprintf(out, "%s\n", summary.Line(plan.matches, wall).c_str());
     std::fflush(out);
-    return complete && summary.Ended() == plan.matches ? 0 : 1;
+    return complete && written && unpaid == 0 && summary.Ended() == plan.matches ? 0 : 1;
 }
 
 }  // namespace app

@@ -23,6 +23,8 @@ inline constexpr int kQuickPlayPrize = 300;
 /// Game seconds after which a match that has not ended counts as stuck.
 inline constexpr double kStuckAfterSeconds = 3600.0;
 
+/// Why a table is not opened: its entry is more than the profile's coins (one line, no newline).
+[[nodiscard]] std::string UnpaidEntryMessage();
 /// Whether a scene name is one of the card-table scenes.
 [[nodiscard]] bool IsCardTableScene(const std::string& scene);
 /// Prepares the shared game state for a table of `players` seats: the seat count, and the

@@ -109,6 +109,16 @@ void ReportLevel(const World& world, int level) {
     std::fflush(stdout);
 }
 
+/// Closes the transcript, if one is written: 1 (the message printed) when any of it failed.
+int CloseTranscript(const Drivers& drivers) {
+    std::string error;
+    if (drivers.recorder && !drivers.recorder->CloseTranscript(&error)) {
+        std::fprintf(stderr, "dorrik: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int RunHeadless(World& world, const Options& options, const Drivers& drivers) {
     platform::Harness harness(world);
     double gameSeconds = 0.0;
@@ -126,7 +136,8 @@ int RunHeadless(World& world, const Options& options, const Drivers& drivers) {
     if (options.level) {
         ReportLevel(world, *options.level);
     }
-    return Screenshot(world, options);
+    const int transcript = CloseTranscript(drivers);
+    return Screenshot(world, options) != 0 || transcript != 0 ? 1 : 0;
 }
 
 /// What every run sets up first: the log, the data folder, the random source, the scenes.
@@ -141,6 +152,20 @@ std::uint64_t Setup(const Options& options) {
         TableSettings::OverrideTableSpeed(*options.fast ? TableSettings::Speed::Fast : TableSettings::Speed::Normal);
     }
     return seed;
+}
+
+/// Makes this process the owner of the data folder; false (the message printed, and shown in
+/// a window of its own when the game was to open one) when another process owns it.
+bool ClaimDataFolder(bool window) {
+    std::string error;
+    if (platform::Storage::ClaimDataFolder(&error)) {
+        return true;
+    }
+    std::fprintf(stderr, "dorrik: %s\n", error.c_str());
+    if (window) {
+        platform::sdl::ShowErrorWindow(error);
+    }
+    return false;
 }
 
 /// The world with its first scene loaded and the drivers beside it.
@@ -193,6 +218,12 @@ std::unique_ptr<Game> OpenFirstScene(const Options& options, std::uint64_t seed,
         // A table opened on its own: the profile it charges is the saved one, as after the menu.
         GameManager::Instance()->InitializeGame();
         PrepareTable(options.players.value_or(4));
+        // A level's match has no entry.
+        if (!options.level && !GameHandler::CanPayEntry()) {
+            std::fprintf(stderr, "dorrik: %s\n", UnpaidEntryMessage().c_str());
+            *status = 1;
+            return nullptr;
+        }
     }
     if (options.opponents) {
         // For this run only: the kept choice stays as it is.
@@ -257,7 +288,12 @@ World& WindowGame::world() { return *m_state->game->world; }
 std::unique_ptr<WindowGame> WindowGame::Start(const Options& options, int* status) {
     auto state = std::make_unique<State>();
     state->options = options;
-    state->game = OpenFirstScene(options, Setup(options), status);
+    const std::uint64_t seed = Setup(options);
+    if (!ClaimDataFolder(true)) {
+        *status = 1;
+        return nullptr;
+    }
+    state->game = OpenFirstScene(options, seed, status);
     if (!state->game) {
         return nullptr;
     }
@@ -333,7 +369,7 @@ int WindowGame::Finish() {
     s.finished = true;
     s.bench.SetMatchEnded(MatchEnded());
     s.bench.Write();
-    int status = 0;
+    int status = CloseTranscript(s.game->drivers);
     std::string error;
     if (!s.options.screenshot.empty() && !s.window->SaveScreenshot(s.options.screenshot, &error)) {
         std::fprintf(stderr, "dorrik: could not write the screenshot: %s\n", error.c_str());
@@ -357,6 +393,9 @@ int Run(const Options& options) {
         return game->Finish();
     }
     const std::uint64_t seed = Setup(options);
+    if (!ClaimDataFolder(false)) {
+        return 1;
+    }
     if (options.matches) {
         return RunMatches(options, seed, stdout);
     }

@@ -6,10 +6,8 @@
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace app {
 namespace {
@@ -63,16 +61,29 @@ MatchRecorder::~MatchRecorder() {
 }
 
 bool MatchRecorder::OpenTranscript(const std::string& path, std::string* error) {
-    m_file.open(path, std::ios::out | std::ios::trunc);
-    if (!m_file) {
-        *error = "could not write the transcript '" + path + "': " + std::strerror(errno);
+    std::string cause;
+    if (!m_file.Open(path, &cause)) {
+        *error = "could not write the transcript " + cause;
         return false;
     }
-    m_out = &m_file;
+    m_toFile = true;
     return true;
 }
 
-void MatchRecorder::KeepTranscript() { m_out = &m_memory; }
+bool MatchRecorder::CloseTranscript(std::string* error) {
+    if (!m_toFile) {
+        return true;
+    }
+    m_toFile = false;
+    std::string cause;
+    if (!m_file.Close(&cause)) {
+        *error = "could not write the transcript " + cause;
+        return false;
+    }
+    return true;
+}
+
+void MatchRecorder::KeepTranscript() { m_toMemory = true; }
 
 std::string MatchRecorder::TakeTranscript() {
     std::string text = m_memory.str();
@@ -103,12 +114,14 @@ void MatchRecorder::Watch(const platform::World& world, std::uint64_t seed) {
 }
 
 void MatchRecorder::Line(const std::string& event, const std::string& rest) {
-    if (m_out == nullptr) {
+    if (!m_toFile && !m_toMemory) {
         return;
     }
-    *m_out << "{\"t\":" << SecondsText(Now()) << ",\"ev\":\"" << event << '"' << rest << "}\n";
-    if (m_out == &m_file) {
-        m_out->flush();
+    const std::string line = "{\"t\":" + SecondsText(Now()) + ",\"ev\":\"" + event + '"' + rest + "}\n";
+    if (m_toFile) {
+        m_file.Write(line);  // a failure is kept and reported when the file is closed
+    } else {
+        m_memory << line;
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/output_file.hpp"
 #include "table/table_events.hpp"
 
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +49,9 @@ public:
     /// Writes the events to `path` (opened as a plain file, replaced). False with `error` set
     /// when it cannot be opened.
     bool OpenTranscript(const std::string& path, std::string* error);
+    /// Closes the transcript file; false with `error` set when any write or the close failed
+    /// (a full disk), so the run can say so. True when no file was open.
+    bool CloseTranscript(std::string* error);
     /// Keeps the events in memory instead, for `TakeTranscript`.
     void KeepTranscript();
     /// The events kept in memory since the last call, and forgets them.
@@ -77,9 +80,10 @@ public:
 private:
     void Line(const std::string& event, const std::string& rest);
 
-    std::ofstream m_file;
+    platform::OutputFile m_file;
     std::ostringstream m_memory;
-    std::ostream* m_out = nullptr;  // where the events go; none when not recording
+    bool m_toFile = false;
+    bool m_toMemory = false;
     const platform::World* m_world = nullptr;
     double m_start = 0.0;
     double m_speed = 1.0;  // game-time scale of the table being recorded

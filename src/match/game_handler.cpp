@@ -8,6 +8,7 @@
 #include "platform/input.hpp"
 #include "platform/log.hpp"
 #include "platform/screen_fade.hpp"
+#include "platform/toast.hpp"
 #include "platform/tween.hpp"
 #include "platform/world.hpp"
 #include "players/opponent_ai.hpp"
@@ -169,6 +170,14 @@ void GameHandler::Start() {
 
     // The fee is paid and the match counted before a card is dealt: leaving early refunds nothing.
     SaveData* profile = SaveData::Instance();
+    if (!CanPayEntry()) {
+        // Every way to the table checks the balance first; a table reached without the coins
+        // is left unpaid rather than taking the balance below zero.
+        platform::Log::Error("table: the entry of " + std::to_string(gm->EntryFee) + " coins is more than the " +
+                   std::to_string(profile->UserCoins) + " coins of the profile; back to the main menu");
+        LeaveTable("MainMenu");
+        return;
+    }
     profile->GamePlayed = Coins::Add(profile->GamePlayed, 1);
     profile->UserCoins = Coins::Sub(profile->UserCoins, gm->EntryFee);
     SaveLoadManager::SaveGame();
@@ -445,7 +454,27 @@ void GameHandler::LeaveTable(const std::string& scene) {
 
 void GameHandler::GotoHomeScreen() { LeaveTable("MainMenu"); }
 
-void GameHandler::RestartGame(std::string scene) { LeaveTable(scene); }
+bool GameHandler::CanPayEntry() {
+    const int fee = GameManager::Instance()->EntryFee;
+    return fee <= 0 || SaveData::Instance()->UserCoins >= fee;
+}
+
+bool GameHandler::RefuseUnpaidRestart() {
+    if (CanPayEntry()) {
+        return false;
+    }
+    PlayCue<SoundType::errorSound, false>();
+    platform::Toast::Show("Not enough coins: this table's entry is " + std::to_string(GameManager::Instance()->EntryFee) +
+                          " coins.");
+    return true;
+}
+
+void GameHandler::RestartGame(std::string scene) {
+    if (RefuseUnpaidRestart()) {
+        return;
+    }
+    LeaveTable(scene);
+}
 
 void GameHandler::AskGoHome() {
     const int fee = GameManager::Instance()->EntryFee;
@@ -464,6 +493,9 @@ void GameHandler::AskGoHome() {
 }
 
 void GameHandler::AskRestart(std::string scene) {
+    if (RefuseUnpaidRestart()) {
+        return;
+    }
     const int fee = GameManager::Instance()->EntryFee;
     platform::ConfirmDialog* question = LeaveConfirm.get();
     if (question == nullptr || fee <= 0 || m_matchEnded) {

@@ -117,8 +117,11 @@ public:
     /// Closes the pause menu; game time runs again at the chosen table speed.
     void ClosePauseMenu();
     void GotoHomeScreen();
-    /// Loads the named scene (a new match at the table).
+    /// Loads the named scene (a new match at the table); with fewer coins than the entry, says
+    /// so and stays.
     void RestartGame(std::string scene);
+    /// Whether the profile holds the coins of the table's entry.
+    [[nodiscard]] static bool CanPayEntry();
     /// The pause menu's Home: asks first whether the entry may be lost, then goes home.
     void AskGoHome();
     /// The pause menu's Restart: asks first whether the entry may be charged again, then restarts.
@@ -149,6 +152,8 @@ private:
     void FillSlot(const platform::GameObject* player, bool winnerSlot, platform::Text* name, platform::Text* amount,
                   platform::Image* image);
     void LeaveTable(const std::string& scene);
+    /// With fewer coins than the entry: the error cue and a note, and true.
+    bool RefuseUnpaidRestart();
     /// The pause menu's opening without its sound cue.
     void ShowPauseMenu();
 

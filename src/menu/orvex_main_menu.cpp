@@ -7,7 +7,7 @@
 #include "match/coins.hpp"
 #include "match/first_match_tips.hpp"
 #include "menu/pending_prize.hpp"
-#include "menu/player_name.hpp"
+#include "profile/player_name.hpp"
 #include "platform/device.hpp"
 #include "platform/input.hpp"
 #include "platform/log.hpp"
@@ -114,6 +114,9 @@ void Orvex_MainMenu::Start() {
     InitializeSound();
     SaveLoadManager::LoadGame();
     SetupProfileData();
+    if (SaveLoadManager::ProfileInMemoryOnly()) {
+        platform::Toast::Show(SaveLoadManager::kInMemoryNote, 8.0f);
+    }
 }
 
 void Orvex_MainMenu::OnDestroy() { RewardReceivers::Unregister(RewardReceivers::kLobbyFreeCoins, *this); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "profile/save_data.hpp"
 #include "platform/object.hpp"
 #include "platform/task.hpp"
 #include "platform/ui.hpp"
@@ -137,7 +138,7 @@ public:
     /// The store page that lists the publisher's other games.
     static constexpr const char* kMoreGamesURL = "https://play.google.com/store/apps/dev?id=TheQuillmoorStudios";
     /// Longest player name, in characters.
-    static constexpr int kNameLimit = 20;
+    static constexpr int kNameLimit = static_cast<int>(SaveData::kNameLimit);
 
     // Scene data.
     static inline platform::Ref<Orvex_MainMenu> instance;

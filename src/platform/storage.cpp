@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,8 +57,24 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-/// Temporary files of writes that a crash cut short; removed once per file name and folder.
+/// The folder this process owns and the open lock file that holds it (never closed: the
+/// lock lasts until the process ends).
+struct Claim {
+    std::string folder;
+    int fd = -1;
+};
+
+Claim& Claimed() {
+    static Claim claim;
+    return claim;
+}
+
+/// Temporary files of writes that a crash cut short; removed once per file name and folder,
+/// by the folder's owner only.
 void RemoveStaleTemporaries(std::string_view name) {
+    if (!Storage::OwnsDataFolder()) {
+        return;
+    }
     static std::set<std::string> swept;
     const std::string prefix = std::string(name) + ".tmp-";
     if (!swept.insert(Folder() + "/" + prefix).second) {
@@ -70,6 +87,23 @@ void RemoveStaleTemporaries(std::string_view name) {
             std::filesystem::remove(entry.path(), ec);
         }
     }
+}
+
+/// Where a write of `path` goes: the file itself, or, when `path` is a symbolic link, the
+/// file the links lead to, so the link is kept and the temporary sits beside the target (a
+/// rename never crosses file systems). Gives up after a few links (a loop).
+std::string WriteTarget(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path target = path;
+    std::error_code ec;
+    for (int hops = 0; hops < 16 && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) {
+            break;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target.string();
 }
 
 }  // namespace
@@ -85,6 +119,50 @@ std::string Storage::DefaultDataFolder() {
     const char* home = std::getenv("HOME");
     return std::string(home != nullptr && home[0] != '\0' ? home : ".") + "/.local/share/dorrik-krosh";
 }
+
+bool Storage::ClaimDataFolder(std::string* error) {
+    Claim& claim = Claimed();
+    if (claim.folder == Folder()) {
+        return true;
+    }
+#if defined(__EMSCRIPTEN__)
+    claim.folder = Folder();
+    return true;
+#else
+    std::error_code ec;
+    std::filesystem::create_directories(Folder(), ec);
+    const std::string path = PathOf(kLockFileName);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        *error = "cannot lock the data folder " + Folder() + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *error = "cannot lock the data folder " + Folder() + ": " + path + " is not a regular file";
+        return false;
+    }
+    int locked = -1;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const int cause = errno;
+        ::close(fd);
+        *error = cause == EWOULDBLOCK ? "the data folder " + Folder() + " is in use by another Dorrik Krosh; close it first"
+                                      : "cannot lock the data folder " + Folder() + ": " + std::strerror(cause);
+        return false;
+    }
+    if (claim.fd >= 0) {
+        ::close(claim.fd);  // the folder owned before: this process lets it go
+    }
+    claim = Claim{Folder(), fd};
+    return true;
+#endif
+}
+
+bool Storage::OwnsDataFolder() { return !Claimed().folder.empty() && Claimed().folder == Folder(); }
 
 std::string Storage::PathOf(std::string_view name) { return Folder() + "/" + std::string(name); }
 
@@ -138,7 +216,8 @@ bool Storage::WriteAtomic(std::string_view name, std::string_view contents) {
         return fail(ec.message());
     }
     RemoveStaleTemporaries(name);
-    std::string temp = path + ".tmp-XXXXXX";
+    const std::string target = WriteTarget(path);
+    std::string temp = target + ".tmp-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         return fail(std::strerror(errno));
@@ -155,13 +234,14 @@ bool Storage::WriteAtomic(std::string_view name, std::string_view contents) {
         ::unlink(temp.c_str());
         return fail(cause);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
         const std::string cause = std::strerror(errno);
         ::unlink(temp.c_str());
         return fail(cause);
     }
     // Make the rename itself durable.
-    if (const int dir = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+    const std::string targetFolder = std::filesystem::path(target).parent_path().string();
+    if (const int dir = ::open(targetFolder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }

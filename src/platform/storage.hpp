@@ -21,6 +21,18 @@ public:
     /// The default folder: $XDG_DATA_HOME/dorrik-krosh, else ~/.local/share/dorrik-krosh.
     [[nodiscard]] static std::string DefaultDataFolder();
 
+    /// Makes this process the owner of the data folder (created if missing) for the rest of
+    /// its life: an advisory lock on the folder's kLockFileName, released only when the
+    /// process ends, however it ends. False, with `*error` saying that the folder is in use,
+    /// when another process owns it (or with the cause when the lock cannot be taken). A
+    /// second claim of the same folder succeeds. The browser build has one process: there
+    /// the claim always succeeds and takes no lock.
+    static bool ClaimDataFolder(std::string* error);
+    /// Whether this process owns the data folder. Only the owner removes the temporary files
+    /// of interrupted writes: another process's may be a write in progress.
+    [[nodiscard]] static bool OwnsDataFolder();
+    static constexpr const char* kLockFileName = "dorrik.lock";
+
     [[nodiscard]] static std::string PathOf(std::string_view name);
     [[nodiscard]] static bool Exists(std::string_view name);
     /// The whole file, or why there is none (through FileReader, under the cap of `kind`); a

@@ -1,5 +1,8 @@
 #include "profile/save_data.hpp"
 
+#include "platform/log.hpp"
+#include "profile/player_name.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -114,6 +117,23 @@ bool ReadBoolList(const nlohmann::json& object, const char* name, std::optional<
     return true;
 }
 
+/// The name as a typed one would be kept; anyone can edit it in the file. `utf8` is false
+/// when the file held bytes that are not UTF-8.
+std::string KeptName(const std::string& stored, bool utf8) {
+    const std::optional<std::string> cleaned =
+        utf8 ? CleanPlayerName(stored, SaveData::kNameLimit) : std::optional<std::string>();
+    if (!cleaned || IsBlankName(*cleaned)) {
+        platform::Log::Warning("profile: the name in the save file is not valid UTF-8 or shows nothing; the name is " +
+                               std::string(SaveData::kDefaultName));
+        return SaveData::kDefaultName;
+    }
+    if (*cleaned != stored) {
+        platform::Log::Warning("profile: the name in the save file held control characters or more than " +
+                               std::to_string(SaveData::kNameLimit) + " characters; it is shortened");
+    }
+    return *cleaned;
+}
+
 template <class T>
 void Apply(std::optional<T>& value, T& field) {
     if (value) {
@@ -189,7 +209,16 @@ bool SaveData::OverwriteFromJson(std::string_view text) {
         text.remove_prefix(kByteOrderMark.size());
     }
     try {
-        const nlohmann::json json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+        nlohmann::json json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+        // The parser refuses text that is not UTF-8. Only the name is the player's to edit: a
+        // stray byte there refuses the name, not the profile (one anywhere else fails the digest).
+        bool repaired = false;
+        if (json.is_discarded()) {
+            const std::string replaced = ReplaceInvalidUtf8(text, &repaired);
+            if (repaired) {
+                json = nlohmann::json::parse(replaced, nullptr, false);
+            }
+        }
         if (json.is_discarded() || !json.is_object()) {
             return false;
         }
@@ -204,6 +233,9 @@ bool SaveData::OverwriteFromJson(std::string_view text) {
                                 ReadString(json, "hashedSaveData", m.hashedSaveData);
         if (!wellFormed) {
             return false;
+        }
+        if (m.userName) {
+            m.userName = KeptName(*m.userName, !repaired);
         }
         Apply(m.userName, userName);
         Apply(m.ProfileImageId, ProfileImageId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +32,10 @@ public:
     /// The digest key appended to the text before hashing. Comes from the build, is never
     /// serialized, and a `Password` member in a stored file is ignored.
     std::string Password;
-    std::string userName = "Guest";
+    /// The most characters (code points) a name has, typed or read from the file.
+    static constexpr std::size_t kNameLimit = 20;
+    static constexpr const char* kDefaultName = "Guest";
+    std::string userName = kDefaultName;
     int ProfileImageId = 0;
     int Level = 1;
     int GamePlayed = 0;
@@ -52,7 +56,10 @@ public:
     [[nodiscard]] std::string ToJson() const;
     /// Reads `text` over this record: each known member present replaces its field, absent
     /// members keep theirs, unknown members and `Password` are ignored. A leading UTF-8
-    /// byte-order mark is accepted. Returns false and leaves the record untouched when the
+    /// byte-order mark is accepted. The name obeys the rules of a typed one (`CleanPlayerName`
+    /// with `kNameLimit`): control characters are dropped and a longer name is cut; a name that
+    /// is not UTF-8 or shows nothing becomes the default one. The name is outside the digest, so
+    /// neither changes anything else of the record. Returns false and leaves the record untouched when the
     /// text is not a JSON object, or a known member has the wrong kind (including an integer
     /// outside the signed 32-bit range).
     [[nodiscard]] bool OverwriteFromJson(std::string_view text);

@@ -59,7 +59,25 @@ std::string SaveLoadManager::GetHashedData(const std::string& gamedatacontents) 
     return text;
 }
 
+namespace {
+
+/// The save file this process found but could not read (empty: none). It is never written
+/// over, deleted or read again while the process lives: the profile stays in memory.
+std::string& HeldFile() {
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
+bool SaveLoadManager::ProfileInMemoryOnly() { return !HeldFile().empty() && HeldFile() == GetFilePath(); }
+
+void SaveLoadManager::ResetForTests() { HeldFile().clear(); }
+
 void SaveLoadManager::SaveGame() {
+    if (ProfileInMemoryOnly()) {
+        return;  // said once when the file could not be read
+    }
     SaveData* live = SaveData::Instance();
     live->m_writePending = !WriteLiveProfile();
     if (!live->m_writePending) {
@@ -68,6 +86,9 @@ void SaveLoadManager::SaveGame() {
 }
 
 void SaveLoadManager::LoadGame() {
+    if (ProfileInMemoryOnly()) {
+        return;  // the profile in memory is the only one there is
+    }
     SaveData* live = SaveData::Instance();
     if (live->m_writePending) {
         // The file is older than the profile in memory; reading it would roll back changes
@@ -77,7 +98,8 @@ void SaveLoadManager::LoadGame() {
         SaveGame();
         return;
     }
-    if (!Storage::Exists(kFileName)) {
+    const platform::FileRead read = Storage::Load(kFileName, platform::FileKind::SaveFile);
+    if (read.error == platform::ReadError::Missing) {
         live->m_writePending = !WriteLiveProfile();
         if (!live->m_writePending) {
             Log::Info("<color=Green>New Save Game File Created</color>" + GetFilePath());
@@ -85,10 +107,16 @@ void SaveLoadManager::LoadGame() {
         }
         return;
     }
-    const std::optional<std::string> text = Storage::Read(kFileName, platform::FileKind::SaveFile);
-    const bool usable = text.has_value() && live->OverwriteFromJson(*text);
+    if (read.error == platform::ReadError::System || read.error == platform::ReadError::NotRegular) {
+        // Nothing says the file is not the player's: it may read again once the system lets it.
+        HeldFile() = GetFilePath();
+        Log::Error("profile: the save file " + GetFilePath() + " cannot be read (" + read.Describe() +
+                   "); it is left as it is and this game is played on a profile kept in memory only");
+        return;
+    }
+    const bool usable = read.Ok() && live->OverwriteFromJson(read.contents);
     if (!usable) {
-        Log::Warning("profile: the save file is unreadable, not JSON or holds a member of the wrong kind");
+        Log::Warning("profile: the save file is too large, not JSON or holds a member of the wrong kind");
     }
     if (!usable || GetHashedData(JsonConvertor()) != SaveData::Instance()->hashedSaveData) {
         Log::Warning("<color=Red>Changes Detected</color>");
@@ -96,11 +124,21 @@ void SaveLoadManager::LoadGame() {
         SaveData::InstallDefault();
         ResetSavedGame();
         SaveGame();
+    } else if (SaveData::Instance()->UserCoins < 0) {
+        // A balance is never below zero; a debt left by an earlier version is written off.
+        Log::Warning("profile: the save file holds " + std::to_string(SaveData::Instance()->UserCoins) +
+                     " coins; the balance is set to 0");
+        SaveData::Instance()->UserCoins = 0;
+        SaveGame();
     }
     Log::Info("Loading Game :<color=Green> Successful</color>");
 }
 
 void SaveLoadManager::ResetSavedGame() {
+    if (ProfileInMemoryOnly()) {
+        SaveData::InstallDefault();
+        return;
+    }
     if (!Storage::Exists(kFileName)) {
         return;
     }

@@ -23,9 +23,20 @@ public:
     /// `LoadGame` keeps it instead of reading the older file over it.
     static void SaveGame();
     /// Creates the file when absent; otherwise reads it over the live profile and verifies the
-    /// digest. A mismatch, an unreadable file, text that is not JSON, or a member of the wrong
-    /// kind resets the profile to defaults and rewrites the file.
+    /// digest. A mismatch, a file larger than a save file can be, text that is not JSON, or a
+    /// member of the wrong kind resets the profile to defaults and rewrites the file. A file
+    /// that cannot be read for a reason of the system (permission, I/O error, not a regular
+    /// file) is left untouched: one error line, and the live profile is kept in memory only.
     static void LoadGame();
-    /// When the file exists: deletes it, installs a default profile and saves it.
+    /// When the file exists: deletes it, installs a default profile and saves it (in memory
+    /// only: installs a default profile).
     static void ResetSavedGame();
+    /// Whether the save file could not be read, so the profile lives in memory only and
+    /// nothing is written over the file until the game starts again.
+    [[nodiscard]] static bool ProfileInMemoryOnly();
+    /// What the window says about it.
+    static constexpr const char* kInMemoryNote =
+        "Your saved game could not be read: it is kept as it is, and progress is not saved.";
+    /// Forgets a file that could not be read, as a new process would.
+    static void ResetForTests();
 };

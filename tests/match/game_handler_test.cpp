@@ -176,17 +176,20 @@ TEST_F(MatchEnd, FirstPrizeLabelTriplesTheBetAtFiveSeatsAndDoublesItOtherwise) {
     }
 }
 
-TEST_F(MatchEnd, EntryFeeEqualToTheBalanceLeavesZeroAndAHigherFeeGoesBelowZero) {
+TEST_F(MatchEnd, EntryFeeEqualToTheBalanceLeavesZeroAndAHigherFeeIsNotCharged) {
     struct Case {
         int coins;
         int fee;
         int expected;
+        int played;
     };
-    for (const Case& c : {Case{50, 50, 0}, Case{30, 50, -20}, Case{INT_MIN + 10, 50, INT_MIN}, Case{0, INT_MIN, INT_MAX}}) {
+    for (const Case& c : {Case{50, 50, 0, 1}, Case{30, 50, 30, 0}, Case{0, 1, 0, 0}, Case{INT_MIN + 10, 50, INT_MIN + 10, 0},
+                          Case{0, INT_MIN, INT_MAX, 1}}) {
         SaveData::InstallDefault()->UserCoins = c.coins;
         GameManager::Instance()->EntryFee = c.fee;
         Build(3);
         EXPECT_EQ(Profile().UserCoins, c.expected) << c.coins << " - " << c.fee;
+        EXPECT_EQ(Profile().GamePlayed, c.played) << c.coins << " - " << c.fee;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "menu/menu_fixture.hpp"
 
-#include "menu/player_name.hpp"
+#include "profile/player_name.hpp"
 #include "platform/screen_fade.hpp"
 #include "platform/toast.hpp"
 

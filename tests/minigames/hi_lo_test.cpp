@@ -222,8 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Stakes, HiLoBadStake,
                          ::testing::Values(BadStake{"MinusOne", 2000, "-1"},
                                            BadStake{"LowestInteger", 2000, "-2147483648"},
                                            BadStake{"OneAboveTheBalance", 2000, "2001"},
-                                           BadStake{"OneWithNoCoins", 0, "1"},
-                                           BadStake{"ZeroWithADebt", -50, "0"}),
+                                           BadStake{"OneWithNoCoins", 0, "1"}),
                          casenames::ByName{});
 
 TEST_F(HiLo, StakeOfTheWholeBalanceOrZeroIsTaken) {

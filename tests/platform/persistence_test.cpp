@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 #include <set>
@@ -158,12 +161,91 @@ namespace {
 
 TEST_F(AtomicWrites, LeftoversOfAnInterruptedWriteAreRemoved) {
     // What an earlier run, killed between creating its temporary file and the rename, left.
+    std::string error;
+    ASSERT_TRUE(Storage::ClaimDataFolder(&error)) << error;
     ASSERT_TRUE(Storage::WriteAtomic("file.txt.tmp-AbC123", "partial"));
     ASSERT_TRUE(Storage::WriteAtomic("other.txt", "x"));  // another name's write sweeps only its own
     EXPECT_TRUE(Storage::Exists("file.txt.tmp-AbC123"));
     ASSERT_TRUE(Storage::WriteAtomic("file.txt", "new"));
     EXPECT_FALSE(Storage::Exists("file.txt.tmp-AbC123"));
     EXPECT_EQ(Storage::Read("file.txt").value(), "new");
+}
+
+/// Holds the lock of `folder` as another game process would (a lock of its own open file).
+class OtherOwner {
+public:
+    explicit OtherOwner(const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder);
+        m_fd = ::open((folder / Storage::kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        m_locked = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~OtherOwner() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    OtherOwner(const OtherOwner&) = delete;
+    OtherOwner& operator=(const OtherOwner&) = delete;
+    [[nodiscard]] bool Locked() const noexcept { return m_locked; }
+
+private:
+    int m_fd = -1;
+    bool m_locked = false;
+};
+
+TEST_F(AtomicWrites, AFolderOwnedByAnotherProcessIsRefusedAndItsTemporariesAreLeftAlone) {
+    std::string error;
+    {
+        const OtherOwner other(m_dir);
+        ASSERT_TRUE(other.Locked());
+        EXPECT_FALSE(Storage::ClaimDataFolder(&error));
+        EXPECT_NE(error.find("is in use"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+        EXPECT_FALSE(Storage::OwnsDataFolder());
+        // The other process's write in progress.
+        std::ofstream(m_dir / "file.txt.tmp-Wr1t3s") << "half";
+        ASSERT_TRUE(Storage::WriteAtomic("file.txt", "mine"));
+        EXPECT_TRUE(std::filesystem::exists(m_dir / "file.txt.tmp-Wr1t3s")) << "only the owner sweeps";
+    }
+    // Once the other process has ended, the folder is this one's.
+    ASSERT_TRUE(Storage::ClaimDataFolder(&error)) << error;
+    EXPECT_TRUE(Storage::OwnsDataFolder());
+    EXPECT_TRUE(Storage::ClaimDataFolder(&error)) << "a second claim of the same folder";
+    const OtherOwner late(m_dir);
+    EXPECT_FALSE(late.Locked()) << "the lock is held while this process lives";
+}
+
+// A save file reached through a symbolic link (kept on another disk, say) stays a link:
+// the write replaces the file it points to, beside it.
+TEST_F(AtomicWrites, AFileThatIsALinkKeepsTheLinkAndTheTargetIsReplaced) {
+    namespace fs = std::filesystem;
+    const fs::path elsewhere = m_dir.string() + "-elsewhere";
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere);
+    ASSERT_TRUE(Storage::WriteAtomic("placeholder", "x"));
+    std::ofstream(elsewhere / "real.json") << "old";
+    fs::create_symlink(elsewhere / "real.json", m_dir / "file.txt");
+    fs::create_symlink("file.txt", m_dir / "second.txt");  // a link to the link, relative
+    fs::create_symlink(elsewhere / "new.json", m_dir / "dangling.txt");
+
+    ASSERT_TRUE(Storage::WriteAtomic("file.txt", "first"));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "file.txt"));
+    EXPECT_EQ(Storage::Read("file.txt").value_or(""), "first");
+    ASSERT_TRUE(Storage::WriteAtomic("second.txt", "second"));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "second.txt"));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "file.txt"));
+    EXPECT_EQ(Storage::Read("file.txt").value_or(""), "second");
+    ASSERT_TRUE(Storage::WriteAtomic("dangling.txt", "made"));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "dangling.txt"));
+    EXPECT_EQ(Storage::Read("dangling.txt").value_or(""), "made");
+
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(elsewhere)) {
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 2);
+    fs::remove_all(elsewhere);
 }
 
 }  // namespace

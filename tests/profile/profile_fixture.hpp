@@ -64,6 +64,7 @@ protected:
         std::error_code ec;
         std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ec);
         std::filesystem::remove_all(m_dir, ec);
+        SaveLoadManager::ResetForTests();
         SaveData::InstallDefault();
         SaveData::ReleaseReplacedRecords();
         platform::Log::SetQuiet(false);

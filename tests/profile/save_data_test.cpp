@@ -95,6 +95,14 @@ TEST(SaveDataRecord, NameWithInvalidUtf8StillSerializes) {
     EXPECT_EQ(back.UserCoins, 2000);
 }
 
+TEST(SaveDataRecord, InvalidUtf8InTheNameRefusesTheNameOnly) {
+    SaveData p;
+    p.userName = "Before";
+    ASSERT_TRUE(p.OverwriteFromJson("{\"userName\": \"\xFF\xFE\", \"UserCoins\": 12}"));
+    EXPECT_EQ(p.userName, SaveData::kDefaultName);
+    EXPECT_EQ(p.UserCoins, 12);
+}
+
 TEST(SaveDataRecord, ReadingOverwritesOnlyTheMembersPresent) {
     SaveData p;
     p.userName = "Kept";
@@ -145,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectedText{"ListNotArray", R"({"isPlayerUnlocked": true})"},
                       RejectedText{"ListWithNumber", R"({"isPlayerUnlocked": [true, 1]})"},
                       RejectedText{"DigestNumber", R"({"hashedSaveData": 12})"},
-                      RejectedText{"InvalidUtf8", "{\"userName\": \"\xFF\xFE\"}"},
+                      RejectedText{"InvalidUtf8OutsideTheName", "{\"UserCoins\": \"\xFF\xFE\"}"},
                       RejectedText{"ByteOrderMarkOnly", "\xEF\xBB\xBF"}),
     [](const auto& param) { return std::string(param.param.name); });
 

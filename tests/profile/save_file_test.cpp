@@ -2,6 +2,7 @@
 #include "profile/save_data_editor.hpp"
 #include "profile_fixture.hpp"
 #include "state/game_manager.hpp"
+#include "support/case_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,58 @@ TEST_F(SaveFile, EditsOutsideTheDigestAreAccepted) {
     EXPECT_EQ(SaveData::Instance()->Level, 40);
     EXPECT_EQ(SaveData::Instance()->UserCoins, 123456);
 }
+
+// The name is outside the digest, so anyone can edit it: it is kept by the rules of a typed
+// name, and a name that breaks them changes nothing else of the profile.
+struct StoredName {
+    const char* name;
+    std::string stored;  ///< the bytes between the quotes of "userName" in the file
+    std::string kept;
+};
+
+void PrintTo(const StoredName& c, std::ostream* os) { *os << c.name; }
+
+class SaveFileStoredNames : public ProfileTest, public ::testing::WithParamInterface<StoredName> {};
+
+TEST_P(SaveFileStoredNames, KeepTheProfileAndObeyTheTypedNameRules) {
+    WriteDigested({{"userName", "@NAME@"}, {"UserCoins", 4321}, {"GamePlayed", 12}});
+    std::string text = FileText();
+    text.replace(text.find("@NAME@"), 6, GetParam().stored);
+    WriteFile(text);
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(m_log.Count(kChanges), 0) << "the profile is not reset";
+    EXPECT_EQ(SaveData::Instance()->UserCoins, 4321);
+    EXPECT_EQ(SaveData::Instance()->GamePlayed, 12);
+    EXPECT_EQ(SaveData::Instance()->userName, GetParam().kept);
+    SaveLoadManager::SaveGame();
+    EXPECT_EQ(FileJson()["userName"], GetParam().kept) << "the next save keeps the name as shown";
+    EXPECT_TRUE(FileVerifies());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveFileStoredNames,
+    ::testing::Values(StoredName{"ten thousand characters", std::string(10000, 'n'), std::string(20, 'n')},
+                      StoredName{"two hundred thousand characters", std::string(200000, 'w'), std::string(20, 'w')},
+                      StoredName{"long in four byte characters", [] {
+                                     std::string s;
+                                     for (int i = 0; i < 5000; ++i) {
+                                         s += "\xF0\x9F\x82\xA1";
+                                     }
+                                     return s;
+                                 }(),
+                                 [] {
+                                     std::string s;
+                                     for (int i = 0; i < 20; ++i) {
+                                         s += "\xF0\x9F\x82\xA1";
+                                     }
+                                     return s;
+                                 }()},
+                      StoredName{"control characters", "Mi\\tra\\u0007\\n\\u009f", "Mira"},
+                      StoredName{"invalid UTF-8", "Bad\xC3\x28Name", "Guest"},
+                      StoredName{"a lone continuation byte", "\x80", "Guest"},
+                      StoredName{"only spaces", "   ", "Guest"},
+                      StoredName{"twenty characters", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"}),
+    casenames::ByName{});
 
 struct DigestEdit {
     const char* name;
@@ -298,18 +351,67 @@ TEST_F(SaveFile, NotJsonOrEmptyFileResets) {
     }
 }
 
-TEST_F(SaveFile, UnreadableFileResets) {
+// A file the system will not let the game read may be the player's intact profile: it is
+// never written over, and only a file that was read and failed verification is replaced.
+struct ReadRefusal {
+    const char* name;
+    platform::ReadFailure failure;
+};
+
+void PrintTo(const ReadRefusal& c, std::ostream* os) { *os << c.name; }
+
+class SaveFileUnreadable : public ProfileTest, public ::testing::WithParamInterface<ReadRefusal> {};
+
+TEST_P(SaveFileUnreadable, IsLeftUntouchedAndTheProfileLivesInMemory) {
+    FillCustom(*SaveData::Instance());
     SaveLoadManager::SaveGame();
-    // A file the player may not read, the same for the superuser.
-    platform::FileReader::SetReadFault([](std::string_view path) -> std::optional<platform::ReadFailure> {
-        return path.ends_with("/SaveFile.json") ? std::optional(platform::ReadFailure{platform::ReadError::System, EACCES})
-                                                : std::nullopt;
+    const std::string kept = FileText();
+    // The same for the superuser, who could read a file of any permission.
+    const platform::ReadFailure failure = GetParam().failure;
+    platform::FileReader::SetReadFault([failure](std::string_view path) -> std::optional<platform::ReadFailure> {
+        return path.ends_with("/SaveFile.json") ? std::optional(failure) : std::nullopt;
     });
+    SaveData::InstallDefault();
+    m_log.Clear();
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(m_log.Count(kChanges), 0);
+    EXPECT_EQ(CountLevel(m_log, LogLevel::Error), 1) << "one line says so";
+    EXPECT_TRUE(SaveLoadManager::ProfileInMemoryOnly());
+    EXPECT_TRUE(IsDefault(*SaveData::Instance()));
+
+    // Play goes on in memory; nothing is written over the file, not even by a reset.
+    SaveData::Instance()->UserCoins = 7;
+    SaveLoadManager::SaveGame();
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(SaveData::Instance()->UserCoins, 7);
+    SaveLoadManager::ResetSavedGame();
+    EXPECT_EQ(CountLevel(m_log, LogLevel::Error), 1);
+    platform::FileReader::SetReadFault({});
+    EXPECT_EQ(FileText(), kept);
+
+    // The next start that can read it finds the profile as it was.
+    SaveLoadManager::ResetForTests();
+    SaveData::InstallDefault();
+    SaveLoadManager::LoadGame();
+    EXPECT_FALSE(SaveLoadManager::ProfileInMemoryOnly());
+    EXPECT_EQ(SaveData::Instance()->UserCoins, 123456);
+    EXPECT_EQ(SaveData::Instance()->userName, "Mira");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, SaveFileUnreadable,
+    ::testing::Values(ReadRefusal{"permission denied", {platform::ReadError::System, EACCES}},
+                      ReadRefusal{"input output error", {platform::ReadError::System, EIO}},
+                      ReadRefusal{"not a regular file", {platform::ReadError::NotRegular, 0}}),
+    casenames::ByName{});
+
+TEST_F(SaveFile, AFileLargerThanASaveFileCanBeIsReplaced) {
+    SaveLoadManager::SaveGame();
+    WriteFile(std::string(platform::FileReader::MaxBytes(platform::FileKind::SaveFile) + 1, ' '));
     SaveData::InstallDefault()->UserCoins = 5;
     SaveLoadManager::LoadGame();
     EXPECT_EQ(m_log.Count(kChanges), 1);
-    EXPECT_TRUE(IsDefault(*SaveData::Instance()));
-    platform::FileReader::SetReadFault({});
+    EXPECT_FALSE(SaveLoadManager::ProfileInMemoryOnly());
     EXPECT_TRUE(FileVerifies());
 }
 
@@ -357,12 +459,18 @@ TEST_F(SaveFile, HandEditedCoinsNearTheLimitLoadAndFurtherCoinsSaturate) {
     EXPECT_EQ(FileJson()["UserCoins"], 2147483647);
 }
 
-TEST_F(SaveFile, NegativeLimitLoadsAndSaturates) {
-    WriteDigested({{"UserCoins", INT_MIN}});
-    SaveLoadManager::LoadGame();
-    EXPECT_EQ(m_log.Count(kChanges), 0);
-    EXPECT_EQ(SaveData::Instance()->UserCoins, INT_MIN);
-    EXPECT_EQ(Coins::Sub(SaveData::Instance()->UserCoins, 500), INT_MIN);
+TEST_F(SaveFile, ANegativeBalanceLoadsAsNoCoinsAndTheRestIsKept) {
+    for (const int debt : {INT_MIN, -850, -1}) {
+        WriteDigested({{"userName", "Owes"}, {"UserCoins", debt}, {"GamePlayed", 80}});
+        SaveData::InstallDefault();
+        m_log.Clear();
+        SaveLoadManager::LoadGame();
+        EXPECT_EQ(m_log.Count(kChanges), 0) << debt;
+        EXPECT_EQ(SaveData::Instance()->UserCoins, 0) << debt;
+        EXPECT_EQ(SaveData::Instance()->GamePlayed, 80) << debt;
+        EXPECT_EQ(FileJson()["UserCoins"], 0) << debt;
+        EXPECT_TRUE(FileVerifies()) << debt;
+    }
 }
 
 TEST_F(SaveFile, ResetWithoutAFileTouchesNothing) {

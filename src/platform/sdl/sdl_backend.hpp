@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+struct SDL_Surface;
+
 namespace platform::sdl {
 
 struct WindowConfig {
@@ -49,6 +51,15 @@ public:
 /// Draws the world once with SDL's software renderer on a surface and writes it as PNG.
 /// Needs no display: used for screenshots of headless runs.
 bool RenderToPng(World& world, const std::string& path, int width, int height, std::string* error);
+
+/// Encodes `surface` as PNG and writes it to `path` through OutputFile, so a failed write or
+/// close is reported (`*error`: the path and the cause) and no short file is left behind.
+bool WritePng(SDL_Surface* surface, const std::string& path, std::string* error);
+
+/// Says `message` in a window of its own with an OK button and waits for it (for a failure
+/// that ends the game before its window opens). Nothing is shown without a display (the dummy
+/// or offscreen video driver, or none that works).
+void ShowErrorWindow(const std::string& message);
 
 /// Opens the sound device with SDL_mixer; nullptr (and a reason) when there is none, in
 /// which case the game runs muted.

@@ -476,10 +476,8 @@ bool SdlWindow::SaveScreenshot(const std::string& path, std::string* error) {
     if (SDL_RenderReadPixels(m_renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
         return fail(std::string("cannot read the frame: ") + SDL_GetError());
     }
-    if (IMG_SavePNG(shot.get(), path.c_str()) != 0) {
-        return fail(std::string("cannot write ") + path + ": " + IMG_GetError());
-    }
-    return true;
+    std::string why;
+    return WritePng(shot.get(), path, &why) || fail(why);
 }
 
 }  // namespace platform::sdl

@@ -4,6 +4,7 @@
 #include "platform/log.hpp"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace platform::sdl {
@@ -29,6 +30,18 @@ std::optional<SpriteDiskCache> DefaultDisk() {
         return SpriteDiskCache(std::move(*folder));
     }
     return std::nullopt;
+}
+
+/// `text` cut to at most `limit` bytes, before a UTF-8 continuation byte never inside one.
+std::string_view Bounded(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
 }
 
 }  // namespace
@@ -144,8 +157,9 @@ TextCache::FittedLine TextCache::Fit(TTF_Font* font, const std::string& text, in
     return {cut + kEllipsis, size};
 }
 
-TextCache::FittedLine TextCache::FitLine(const std::string& text, int pixelSize, int minPixelSize, bool bold,
+TextCache::FittedLine TextCache::FitLine(const std::string& whole, int pixelSize, int minPixelSize, bool bold,
                                          int maxWidth) {
+    const std::string text(Bounded(whole, kMaxTextBytes));
     if (text.empty() || pixelSize <= 0 || maxWidth <= 0) {
         return {text, pixelSize};
     }
@@ -167,10 +181,12 @@ TextCache::FittedLine TextCache::FitLine(const std::string& text, int pixelSize,
     return line;
 }
 
-TextureView TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlign align) {
-    if (text.empty() || pixelSize <= 0) {
+
+TextureView TextCache::Get(const std::string& whole, int pixelSize, bool bold, int wrapWidth, TextAlign align) {
+    if (whole.empty() || pixelSize <= 0) {
         return {};
     }
+    const std::string text(Bounded(whole, kMaxTextBytes));
     pixelSize = std::min(pixelSize, kMaxPixelSize);
     std::string key = text;
     key += '\x1f';

@@ -25,7 +25,7 @@ public:
     /// Starts a frame at `now` (seconds of wall time); frees what has gone unused.
     void BeginFrame(double now);
     /// The text (already free of markup) at `pixelSize`; lines wrap at `wrapWidth` pixels
-    /// (0: only at '\n'). An empty view for empty text or when no font could be opened.
+    /// (0: only at '\n'). A text longer than kMaxTextBytes is cut there. An empty view for empty text or when no font could be opened.
     [[nodiscard]] TextureView Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlign align);
     [[nodiscard]] std::size_t TextureCount() const noexcept { return m_textures.size(); }
 
@@ -41,6 +41,9 @@ public:
                                      int maxWidth);
 
     static constexpr int kMaxPixelSize = 512;
+    /// The most bytes of a text that are set (the rest is left out, cut between characters):
+    /// every text of the game is far shorter, and setting and wrapping grow with the length.
+    static constexpr std::size_t kMaxTextBytes = 4096;
 
 private:
     using Entry = CachedTexture;

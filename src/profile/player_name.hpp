@@ -13,3 +13,6 @@
 /// Whether a name shows nothing: empty, or only spaces (the Unicode spaces and zero-width
 /// characters included). Such a name leaves the top bar and the profile blank.
 [[nodiscard]] bool IsBlankName(std::string_view name);
+/// `text` with every byte that does not start a valid UTF-8 sequence replaced by U+FFFD;
+/// `*replaced` (when given) is set when there was one.
+[[nodiscard]] std::string ReplaceInvalidUtf8(std::string_view text, bool* replaced = nullptr);

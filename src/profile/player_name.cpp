@@ -1,4 +1,4 @@
-#include "menu/player_name.hpp"
+#include "profile/player_name.hpp"
 
 namespace {
 
@@ -84,4 +84,25 @@ bool IsBlankName(std::string_view name) {
         i += length;
     }
     return true;
+}
+
+std::string ReplaceInvalidUtf8(std::string_view text, bool* replaced) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = 0;
+        const std::size_t length = DecodeOne(text, i, c);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            if (replaced != nullptr) {
+                *replaced = true;
+            }
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
 }
