@@ -13,6 +13,8 @@
 #include "platform/prefs.hpp"
 #include "platform/storage.hpp"
 #include "platform/world.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <optional>
 
 namespace ads_test {
 
@@ -40,17 +43,9 @@ public:
 class AdsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("dorrik-ads-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        platform::Storage::SetDataFolder(m_dir.string());
-        platform::Prefs::Reload();
-        platform::PrimaryAdNetwork::Reset();
-        platform::SecondAdNetwork::Reset();
-        platform::AdNetworkDriver::Reset();
-        platform::Device::ResetRecord();
-        RewardReceivers::Clear();
+        m_scratch.emplace("ads");
+        m_dir = m_scratch->path();
+        testsupport::FreshProcessState(m_dir);
 
         primary.loadSeconds = 0.5f;
         second.startSeconds = 0.5f;
@@ -137,6 +132,7 @@ protected:
 
 private:
     std::filesystem::path m_dir;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 }  // namespace ads_test

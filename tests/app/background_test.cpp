@@ -10,6 +10,7 @@
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "support/case_names.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -62,9 +64,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 class Background : public ::testing::TestWithParam<LeaveCase> {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("dk_background_" + std::to_string(::getpid()) + "_" + casenames::Identifier(GetParam().name));
-        std::filesystem::remove_all(m_folder);
+        m_scratch.emplace("background");
+        m_folder = m_scratch->path();
         // One world frame of 1/60 s per call, as fast as the test runs.
         ::setenv("DORRIK_FIXED_STEP", "1", 1);
         std::string error;
@@ -95,6 +96,7 @@ protected:
     }
 
     std::filesystem::path m_folder;
+    std::optional<testsupport::ScratchFolder> m_scratch;
     std::unique_ptr<app::WindowGame> m_game;
 };
 

@@ -1,4 +1,5 @@
 #include "app/bench_report.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -18,8 +20,8 @@ namespace fs = std::filesystem;
 class BenchReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("dorrik-bench-report-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
+        m_scratch.emplace("bench-report");
+        folder = m_scratch->path();
         fs::create_directories(folder);
         path = folder / "report.json";
         ::setenv("DORRIK_BENCH", path.c_str(), 1);
@@ -34,6 +36,7 @@ protected:
     }
 
     fs::path folder;
+    std::optional<testsupport::ScratchFolder> m_scratch;
     fs::path path;
 };
 

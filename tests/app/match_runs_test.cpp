@@ -7,6 +7,8 @@
 #include "profile/save_data.hpp"
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -132,9 +135,8 @@ TEST(MatchWorkers, AnOutcomeCrossesBetweenProcessesUnchanged) {
 class MatchRuns : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = fs::temp_directory_path() / ("dk_runs_" + std::to_string(::getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
+        m_scratch.emplace("runs");
+        m_root = m_scratch->path();
         fs::create_directories(m_root);
         scenes::RegisterAll();
     }
@@ -151,10 +153,8 @@ protected:
     /// One run in a fresh process state and data folder `name`, starting from `coins`.
     Run Play(const std::string& name, std::vector<std::string> args, int coins = 2000) {
         const fs::path data = m_root / name;
-        platform::Storage::SetDataFolder(data.string());
-        platform::Prefs::Reload();
-        GameManager::ResetForTests();
-        SaveData::InstallDefault()->UserCoins = coins;
+        testsupport::FreshProcessState(data);
+        SaveData::Instance()->UserCoins = coins;
         const fs::path transcript = m_root / (name + ".jsonl");
         args.insert(args.end(), {"--transcript", transcript.string()});
         std::string error;
@@ -186,6 +186,7 @@ protected:
     }
 
     fs::path m_root;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(MatchRuns, ResultsProfileAndTranscriptAreTheSameWhateverTheNumberOfWorkers) {

@@ -15,12 +15,15 @@
 #include "profile/save_load_manager.hpp"
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <optional>
 
 using namespace platform;
 
@@ -29,9 +32,9 @@ namespace {
 class GameFlow : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() / ("dorrik-flow-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_dir);
-        Storage::SetDataFolder(m_dir.string());
+        m_scratch.emplace("flow");
+        m_dir = m_scratch->path();
+        testsupport::FreshProcessState(m_dir);
         Prefs::Reload();
         GameManager::ResetForTests();
         SaveData::InstallDefault();
@@ -67,6 +70,7 @@ protected:
     }
 
     std::filesystem::path m_dir;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(GameFlow, FromTheSplashThroughAMatchAndBackWithTheProfileSaved) {

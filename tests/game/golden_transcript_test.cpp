@@ -3,6 +3,8 @@
 #include "platform/storage.hpp"
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <optional>
 
 // A table opened without a choice plays exactly as it always has: the transcripts of a few
 // seeded default matches are kept in tests/game/transcripts/ and must come out byte for byte
@@ -36,12 +39,10 @@ std::string ReadAll(const std::filesystem::path& path) {
 class DefaultTableTranscript : public ::testing::TestWithParam<GoldenCase> {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("dk_golden_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" +
-                    std::to_string(GetParam().players));
-        std::filesystem::remove_all(m_folder);
+        m_scratch.emplace("golden");
+        m_folder = m_scratch->path();
         std::filesystem::create_directories(m_folder);
-        platform::Storage::SetDataFolder(m_folder.string());
+        testsupport::FreshProcessState(m_folder);
         scenes::RegisterAll();
         GameManager::ResetForTests();
         GameManager::Instance()->InitializeGame();
@@ -49,6 +50,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     std::filesystem::path m_folder;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_P(DefaultTableTranscript, IsTheOneRecorded) {

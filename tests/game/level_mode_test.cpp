@@ -15,6 +15,8 @@
 #include "profile/statistics.hpp"
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include <string>
 
 #include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -35,11 +38,9 @@ using platform::GameObject;
 class Levels : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("dk_levels_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        platform::Storage::SetDataFolder(m_folder.string());
+        m_scratch.emplace("levels");
+        m_folder = m_scratch->path();
+        testsupport::FreshProcessState(m_folder);
         platform::Prefs::Reload();
         Statistics::Reload();
         scenes::RegisterAll();
@@ -84,6 +85,7 @@ protected:
     }
 
     std::filesystem::path m_folder;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST(LevelLadder, TablesGrowAndSharpenFromLevelToLevelEachWithItsOwnDeal) {

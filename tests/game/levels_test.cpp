@@ -4,6 +4,8 @@
 #include "rules/rules.hpp"
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include <unistd.h>
+#include <optional>
 
 // Medium and Hard tables through the real scene: whole matches end, every card is one the
 // rules allow, the result is the rules core's, and a computer player's card lands 3 s after
@@ -34,10 +37,9 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 class LevelTables : public ::testing::TestWithParam<LevelCase> {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("dk_levels_" + std::to_string(::getpid()) + "_" + GetParam().name);
-        std::filesystem::remove_all(m_folder);
-        platform::Storage::SetDataFolder(m_folder.string());
+        m_scratch.emplace("levels");
+        m_folder = m_scratch->path();
+        testsupport::FreshProcessState(m_folder);
         scenes::RegisterAll();
         GameManager::ResetForTests();
         GameManager::Instance()->InitializeGame();
@@ -47,6 +49,7 @@ protected:
         std::filesystem::remove_all(m_folder);
     }
     std::filesystem::path m_folder;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_P(LevelTables, PlayWholeMatchesByTheRulesAndTheTableTimings) {

@@ -6,6 +6,8 @@
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "table/single_card_info.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,6 +19,7 @@
 #include <numeric>
 #include <set>
 #include <string>
+#include <optional>
 
 namespace {
 
@@ -25,11 +28,9 @@ namespace {
 class WholeMatches : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   (std::string("dk_game_") + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        platform::Storage::SetDataFolder(m_folder.string());
+        m_scratch.emplace("game");
+        m_folder = m_scratch->path();
+        testsupport::FreshProcessState(m_folder);
         scenes::RegisterAll();
         GameManager::ResetForTests();
         GameManager::Instance()->InitializeGame();
@@ -69,6 +70,7 @@ protected:
     }
 
     std::filesystem::path m_folder;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(WholeMatches, HundredMatchesAtThreeSeatsAllEndWithAConsistentResult) { Soak(3, 1000, 100); }

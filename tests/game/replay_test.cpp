@@ -7,6 +7,8 @@
 #include "state/game_manager.hpp"
 #include "support/case_names.hpp"
 #include "table/setup_table.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include <unistd.h>
 
@@ -232,22 +235,19 @@ void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
 class ReplayThroughTheCore : public ::testing::TestWithParam<ReplayCase> {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("dk_replay_" + std::to_string(::getpid()) + "_" + casenames::Identifier(GetParam().name));
-        std::filesystem::remove_all(m_folder);
+        m_scratch.emplace("replay");
+        m_folder = m_scratch->path();
         std::filesystem::create_directories(m_folder);
-        platform::Storage::SetDataFolder(m_folder.string());
+        testsupport::FreshProcessState(m_folder);
         scenes::RegisterAll();
         GameManager::ResetForTests();
         GameManager::Instance()->InitializeGame();
         GameManager::Instance()->gamemode = GetParam().opponents;
     }
-    void TearDown() override {
-        GameManager::ResetForTests();
-        std::filesystem::remove_all(m_folder);
-    }
+    void TearDown() override { GameManager::ResetForTests(); }
 
     std::filesystem::path m_folder;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_P(ReplayThroughTheCore, EveryMarkingCutLeadLeavingAndResultOfTheSceneAgreesWithTheCore) {

@@ -8,6 +8,7 @@
 #include "profile/statistics.hpp"
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -22,10 +24,8 @@ namespace {
 class MatchStatistics : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = std::filesystem::temp_directory_path() /
-                 ("dk_statistics_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_root);
+        m_scratch.emplace("statistics");
+        m_root = m_scratch->path();
         scenes::RegisterAll();
         platform::Log::SetQuiet(true);
     }
@@ -56,6 +56,7 @@ protected:
     }
 
     std::filesystem::path m_root;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(MatchStatistics, AMatchIsCountedWithTheUsersPlaceAndCoins) {

@@ -6,6 +6,8 @@
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "state/table_settings.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,6 +17,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include <optional>
 
 namespace {
 
@@ -22,12 +25,10 @@ namespace {
 class TableSpeed : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("dk_speed_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
+        m_scratch.emplace("speed");
+        m_folder = m_scratch->path();
         std::filesystem::create_directories(m_folder);
-        platform::Storage::SetDataFolder(m_folder.string());
+        testsupport::FreshProcessState(m_folder);
         platform::Prefs::Reload();
         scenes::RegisterAll();
         GameManager::ResetForTests();
@@ -64,6 +65,7 @@ protected:
     }
 
     std::filesystem::path m_folder;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(TableSpeed, FastPlaysTheSameMatchWithEveryTableTimeHalved) {

@@ -9,6 +9,7 @@
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "state/table_settings.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -26,10 +28,8 @@ using Tip = FirstMatchTips::Tip;
 class Tips : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = std::filesystem::temp_directory_path() /
-                 ("dk_tips_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_root);
+        m_scratch.emplace("tips");
+        m_root = m_scratch->path();
         scenes::RegisterAll();
         platform::Log::SetQuiet(true);
     }
@@ -79,6 +79,7 @@ protected:
     }
 
     std::filesystem::path m_root;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(Tips, NeverMoveATimingOfTheTable) {

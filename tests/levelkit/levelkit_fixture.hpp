@@ -12,12 +12,15 @@
 #include "scenes/services.hpp"
 #include "shell/orvex_settings.hpp"
 #include "state/game_manager.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <optional>
 
 namespace levelkit_test {
 
@@ -34,16 +37,10 @@ struct KitSettings {
 class LevelKitFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("dorrik_levelkit_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(root);
+        m_scratch.emplace("levelkit");
+        root = m_scratch->path();
         std::filesystem::create_directories(root / "data");
-        platform::Storage::SetDataFolder((root / "data").string());
-        platform::Prefs::Reload();
-        platform::AdNetworkDriver::Reset();
-        platform::PrimaryAdNetwork::Reset();
-        platform::SecondAdNetwork::Reset();
-        GameManager::ResetForTests();
+        testsupport::FreshProcessState(root / "data");
         UseSettings(KitSettings{});
         for (const char* name : {"MainMenu", "LoadingScreen", "LevelSelection", "GamePlay"}) {
             RegisterStandIn(name);
@@ -85,6 +82,7 @@ protected:
     }
 
     std::filesystem::path root;
+    std::optional<testsupport::ScratchFolder> m_scratch;
     platform::World world;
     platform::Harness harness{world};
 };

@@ -18,6 +18,8 @@
 #include "state/orvex_sound_controller.hpp"
 #include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <optional>
 
 namespace {
 
@@ -37,11 +40,9 @@ using platform::World;
 class MatchEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("dk_match_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        platform::Storage::SetDataFolder(m_folder.string());
+        m_scratch.emplace("match");
+        m_folder = m_scratch->path();
+        testsupport::FreshProcessState(m_folder);
         GameManager::ResetForTests();
         SaveData::InstallDefault();
         platform::Device::ResetRecord();
@@ -141,6 +142,7 @@ protected:
     SaveData& Profile() const { return *SaveData::Instance(); }
 
     std::filesystem::path m_folder;
+    std::optional<testsupport::ScratchFolder> m_scratch;
     std::unique_ptr<World> m_world;
     std::unique_ptr<Harness> m_harness;
     setupTable* m_table = nullptr;

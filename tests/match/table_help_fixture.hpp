@@ -21,6 +21,8 @@
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "table/setup_table.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <optional>
 
 namespace table_help {
 
@@ -38,12 +41,10 @@ using platform::GameObject;
 class TableHelp : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("dorrik-help-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(m_dir);
+        m_scratch.emplace("help");
+        m_dir = m_scratch->path();
         std::filesystem::create_directories(m_dir);
-        platform::Storage::SetDataFolder(m_dir.string());
+        testsupport::FreshProcessState(m_dir);
         platform::Prefs::Reload();
         Statistics::Reload();
         GameManager::ResetForTests();
@@ -142,6 +143,7 @@ private:
     }
 
     std::filesystem::path m_dir;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 }  // namespace table_help

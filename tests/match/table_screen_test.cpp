@@ -21,6 +21,8 @@
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "table/setup_table.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <optional>
 
 namespace {
 
@@ -37,13 +40,10 @@ using platform::GameObject;
 class TableScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("dorrik-table-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                 std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::remove_all(m_dir);
+        m_scratch.emplace("table");
+        m_dir = m_scratch->path();
         std::filesystem::create_directories(m_dir);
-        platform::Storage::SetDataFolder(m_dir.string());
+        testsupport::FreshProcessState(m_dir);
         platform::Prefs::Reload();
         GameManager::ResetForTests();
         SaveData::InstallDefault();
@@ -128,6 +128,7 @@ private:
     }
 
     std::filesystem::path m_dir;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 struct AvatarCase {

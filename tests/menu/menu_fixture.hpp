@@ -18,6 +18,8 @@
 #include "shell/orvex_settings.hpp"
 #include "state/game_manager.hpp"
 #include "state/orvex_sound_controller.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <optional>
 
 namespace menu_test {
 
@@ -37,23 +40,12 @@ inline constexpr const char* kInterstitialNotReady = "Interstitial ad not ready 
 class MenuScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("dorrik-menu-" + std::string(info->test_suite_name()) + "-" + info->name());
-        std::filesystem::remove_all(m_dir);
+        m_scratch.emplace("menu");
+        m_dir = m_scratch->path();
         std::filesystem::create_directories(m_dir / "data");
-        platform::Storage::SetDataFolder((m_dir / "data").string());
-        platform::Prefs::Reload();
+        testsupport::FreshProcessState(m_dir / "data");
         platform::Prefs::SetInt("UserConsent", 1);
         PrepareResources();
-        Orvex_Settings::ResetForTests();
-        GameManager::ResetForTests();
-        SaveData::InstallDefault();
-        platform::Device::ResetRecord();
-        RewardReceivers::Clear();
-        platform::PrimaryAdNetwork::Reset();
-        platform::SecondAdNetwork::Reset();
-        platform::AdNetworkDriver::Reset();
         scenes::RegisterAll();
         world = std::make_unique<platform::World>();
         harness = std::make_unique<platform::Harness>(*world);
@@ -182,6 +174,7 @@ private:
     }
 
     std::filesystem::path m_dir;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 }  // namespace menu_test

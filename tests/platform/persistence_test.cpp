@@ -2,6 +2,8 @@
 #include "platform/prefs.hpp"
 #include "platform/random.hpp"
 #include "platform/storage.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 #include <set>
+#include <optional>
 
 using namespace platform;
 
@@ -23,11 +26,9 @@ namespace {
 class TempDataFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("dorrik-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        Storage::SetDataFolder(m_dir.string());
+        m_scratch.emplace("test");
+        m_dir = m_scratch->path();
+        testsupport::FreshProcessState(m_dir);
         Prefs::Reload();
     }
     void TearDown() override {
@@ -38,6 +39,7 @@ protected:
         Prefs::Reload();
     }
     std::filesystem::path m_dir;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 using PrefsStore = TempDataFolder;

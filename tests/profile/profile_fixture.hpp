@@ -5,6 +5,8 @@
 #include "platform/storage.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <optional>
 
 namespace profile_test {
 
@@ -49,11 +52,9 @@ inline std::string ExpectedDigest(const SaveData& record, const std::string& key
 class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("dorrik-profile-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(m_dir);
-        platform::Storage::SetDataFolder(m_dir.string());
+        m_scratch.emplace("profile");
+        m_dir = m_scratch->path();
+        testsupport::FreshProcessState(m_dir);
         SaveData::InstallDefault();
         m_key = SaveData::Instance()->Password;
         platform::Log::SetQuiet(true);  // the capture still sees every line
@@ -114,6 +115,7 @@ protected:
     }
 
     std::filesystem::path m_dir;
+    std::optional<testsupport::ScratchFolder> m_scratch;
     std::string m_key;
     platform::LogCapture m_log;
 };

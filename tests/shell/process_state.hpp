@@ -7,24 +7,21 @@
 #include "platform/storage.hpp"
 #include "shell/orvex_settings.hpp"
 #include "state/game_manager.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
-#include <filesystem>
+#include <optional>
 
 namespace shell_test {
 
-/// Puts the process-wide state back to that of a fresh launch: the shared game state, the
-/// kit settings, the ad networks (whose listeners belong to the previous test's world) and
-/// a scratch data folder, so a test never writes into the player's real one.
+/// Puts the process-wide state back to that of a fresh launch (support/process_state.hpp) on
+/// a new scratch data folder of this process, so a test never writes into the player's real
+/// one nor into another run's; the previous test's folder is removed.
 inline void FreshProcessState() {
-    const auto folder = std::filesystem::temp_directory_path() / "dorrik_shell_tests";
-    std::filesystem::remove_all(folder);
-    platform::Storage::SetDataFolder(folder.string());
-    platform::Prefs::Reload();
-    platform::AdNetworkDriver::Reset();
-    platform::PrimaryAdNetwork::Reset();
-    platform::SecondAdNetwork::Reset();
-    GameManager::ResetForTests();
-    Orvex_Settings::ResetForTests();
+    static std::optional<testsupport::ScratchFolder> folder;
+    folder.reset();
+    folder.emplace("shell");
+    testsupport::FreshProcessState(folder->path());
 }
 
 }  // namespace shell_test

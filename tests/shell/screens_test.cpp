@@ -14,6 +14,7 @@
 #include "state/orvex_sound_controller.hpp"
 
 #include "shell/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,8 @@ TEST_F(ScreensFixture, SplashWithNoWaitChangesSceneOnTheNextFrame) {
 }
 
 TEST_F(ScreensFixture, WithoutSettingsAssetTheSplashCutsInstantly) {
-    Resources::SetResourceDir((std::filesystem::temp_directory_path() / "dorrik_no_resources_here").string());
+    const testsupport::ScratchFolder empty("no-resources");
+    Resources::SetResourceDir(empty.str());
     world.LoadSceneNow("ScreensTest_QuickSplash");
     harness.Step();
     auto* splash = world.FindObjectOfType<Orvex_SplashScreen>();

@@ -2,6 +2,7 @@
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
 #include "shell/orvex_settings.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
+#include <optional>
 
 using platform::Device;
 using platform::Resources;
@@ -25,9 +27,8 @@ constexpr const char* kGoogle = "https://play.example/store/apps/details?id=com.
 class SettingsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("dorrik_settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(m_dir);
+        m_scratch.emplace("settings");
+        m_dir = m_scratch->path();
         std::filesystem::create_directories(m_dir / "QuillmoorKit");
         m_model = Device::Model();
         Orvex_Settings::ResetForTests();
@@ -47,6 +48,7 @@ protected:
 
 private:
     std::filesystem::path m_dir;
+    std::optional<testsupport::ScratchFolder> m_scratch;
     std::string m_model;
 };
 

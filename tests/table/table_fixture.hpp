@@ -17,6 +17,8 @@
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
 #include "table/table_events.hpp"
+#include "support/process_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <optional>
 
 namespace table_test {
 
@@ -96,11 +99,9 @@ struct EventLog final : TableEvents {
 class TableTest : public ::testing::Test {
 public:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("dk_table_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        platform::Storage::SetDataFolder(m_folder.string());
+        m_scratch.emplace("table");
+        m_folder = m_scratch->path();
+        testsupport::FreshProcessState(m_folder);
         GameManager::ResetForTests();
         SaveData::InstallDefault();
         platform::Device::ResetRecord();
@@ -319,6 +320,7 @@ public:
     }
 
     std::filesystem::path m_folder;
+    std::optional<testsupport::ScratchFolder> m_scratch;
     std::unique_ptr<World> world;
     std::unique_ptr<Harness> harness;
     GameObject* canvas = nullptr;

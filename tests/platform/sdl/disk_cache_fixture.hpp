@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sdl/sdl_handles.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -29,19 +31,18 @@ protected:
         : m_prefix(std::move(folderPrefix)), m_sourceName(std::move(sourceName)), m_sourceBytes(std::move(sourceBytes)) {}
 
     void SetUp() override {
-        m_root = fs::temp_directory_path() / (m_prefix + std::to_string(::getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
+        m_scratch.emplace(m_prefix);
+        m_root = m_scratch->path();
         m_source = (m_root / m_sourceName).string();
         std::ofstream(m_source) << m_sourceBytes;
     }
-    void TearDown() override { fs::remove_all(m_root); }
+    void TearDown() override { m_scratch.reset(); }
 
     /// Where the cache under test keeps its entries.
     [[nodiscard]] fs::path Folder() const { return m_root / "cache"; }
 
     fs::path m_root;
+    std::optional<testsupport::ScratchFolder> m_scratch;
     /// The source file's path.
     std::string m_source;
 

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_backend.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -152,7 +153,8 @@ TEST_F(SdlWindowTest, ScreenshotHoldsThePresentedFrame) {
     box->sizeDelta = {kCanvasWidth, kCanvasHeight};
     box->AddComponent<Image>()->color = Color::Hex(0x00FF00);
     window->Present(world);
-    const auto path = (std::filesystem::temp_directory_path() / "dorrik_sdl_window_shot.png").string();
+    const testsupport::ScratchFolder scratch("window-shot");
+    const auto path = (scratch / "shot.png").string();
     std::string error;
     ASSERT_TRUE(window->SaveScreenshot(path, &error)) << error;
     SDL_Surface* raw = IMG_Load(path.c_str());
