@@ -1,12 +1,5 @@
 #pragma once
 
-#include "platform/ad_network_driver.hpp"
-#include "platform/ad_network_primary.hpp"
-#include "platform/ad_network_second.hpp"
-#include "platform/prefs.hpp"
-#include "platform/storage.hpp"
-#include "shell/orvex_settings.hpp"
-#include "state/game_manager.hpp"
 #include "support/process_state.hpp"
 #include "support/scratch_folder.hpp"
 
