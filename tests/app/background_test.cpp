@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -32,6 +33,8 @@ struct LeaveCase {
     SDL_Event away;
     SDL_Event back;
 };
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 SDL_Event AppEvent(Uint32 type) {
     SDL_Event e{};
