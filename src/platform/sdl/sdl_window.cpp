@@ -8,16 +8,21 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <vector>
+#include <string_view>
 
 namespace platform::sdl {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kShakeSeconds = 0.25;
+// How long a window manager may take to show the window full screen (it usually takes a
+// frame or two).
+constexpr double kFullScreenAnswerSeconds = 0.5;
 constexpr float kShakePixels = 6.0f;
 constexpr int kIconSize = 64;
 
@@ -237,6 +242,7 @@ bool SdlWindow::PumpEvents(World& world) {
 #endif
         HandleEvent(event, input);
     }
+    CheckFullScreenAnswered();
     UpdateCursor(world);
     return !m_quit;
 }
@@ -298,8 +304,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event, InputState& input) {
                 input.backDown = input.backDown || event.key.repeat == 0;
                 input.backHeld = true;
             } else if (code == SDL_SCANCODE_F11 && event.key.repeat == 0) {
-                const bool full = (SDL_GetWindowFlags(m_window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                SDL_SetWindowFullscreen(m_window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                ToggleFullScreen();
             } else if (code == SDL_SCANCODE_BACKSPACE) {
                 input.backspace = true;
             } else if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) {
@@ -319,13 +324,57 @@ void SdlWindow::HandleEvent(const SDL_Event& event, InputState& input) {
             input.typedText += event.text.text;
             break;
         case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_MOVED) {
+                m_fullScreenAnswerBy = 0.0;
+            }
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                event.window.event == SDL_WINDOWEVENT_RESIZED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
                 m_mustRedraw = true;
             }
             break;
         default:
             break;
+    }
+}
+
+void SdlWindow::ToggleFullScreen() {
+    if ((SDL_GetWindowFlags(m_window.get()) & SDL_WINDOW_FULLSCREEN) != 0) {
+        LeaveFullScreen();
+        return;
+    }
+    SDL_GetWindowPosition(m_window.get(), &m_windowed.x, &m_windowed.y);
+    SDL_GetWindowSize(m_window.get(), &m_windowed.w, &m_windowed.h);
+    m_haveWindowed = true;
+    if (SDL_SetWindowFullscreen(m_window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log::Warning(std::string("cannot go to full screen: ") + SDL_GetError());
+        return;
+    }
+    m_mustRedraw = true;
+    // On X11 a window manager carries the window to full screen; with none SDL only believes
+    // it did. Other drivers do it themselves.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && std::string_view(driver) == "x11") {
+        m_fullScreenAnswerBy = Now() + kFullScreenAnswerSeconds;
+    }
+}
+
+void SdlWindow::LeaveFullScreen() {
+    m_fullScreenAnswerBy = 0.0;
+    if (SDL_SetWindowFullscreen(m_window.get(), 0) != 0) {
+        Log::Warning(std::string("cannot leave full screen: ") + SDL_GetError());
+    }
+    if (m_haveWindowed) {
+        // SDL restores the size only when the window manager reports it: set it outright.
+        SDL_SetWindowSize(m_window.get(), m_windowed.w, m_windowed.h);
+        SDL_SetWindowPosition(m_window.get(), m_windowed.x, m_windowed.y);
+    }
+    m_mustRedraw = true;
+}
+
+void SdlWindow::CheckFullScreenAnswered() {
+    if (m_fullScreenAnswerBy > 0.0 && Now() >= m_fullScreenAnswerBy) {
+        Log::Info("no window manager showed the game full screen: it stays in its window");
+        LeaveFullScreen();
     }
 }
 
@@ -377,6 +426,12 @@ void SdlWindow::Draw(World& world, double now) {
 }
 
 void SdlWindow::Present(World& world) {
+    if (m_fullScreenAnswerBy > 0.0) {
+        // Until the window has really gone full screen, a picture of the display's size
+        // would show cropped in it: the window keeps its last frame.
+        m_presented = false;
+        return;
+    }
     const double start = Now();
     int w = m_config.width;
     int h = m_config.height;
@@ -419,7 +474,11 @@ void SdlWindow::WaitForNextFrame(const World& world, double longest) {
         m_lastPresent = now;
         return;
     }
-    if (const double quiet = std::min(world.QuietFor(), std::max(longest, 0.0)); quiet > kFrameSeconds - since) {
+    double quiet = std::min(world.QuietFor(), std::max(longest, 0.0));
+    if (m_fullScreenAnswerBy > 0.0) {
+        quiet = std::min(quiet, std::max(0.0, m_fullScreenAnswerBy - Now()));
+    }
+    if (quiet > kFrameSeconds - since) {
         SleepUntilDue(quiet);
         m_lastPresent = SDL_GetPerformanceCounter();
         return;

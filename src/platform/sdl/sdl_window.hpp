@@ -36,6 +36,12 @@ private:
     void OpenHaptic();
     void Vibrate();
     void HandleEvent(const SDL_Event& event, InputState& input);
+    /// F11: to full screen, or back to the window as it was before.
+    void ToggleFullScreen();
+    void LeaveFullScreen();
+    /// Leaves a full screen that no window manager carried out (the window kept its size
+    /// while SDL took it for the display's), once the time to answer is up.
+    void CheckFullScreenAnswered();
     void UpdateTextInput(World& world);
     void UpdateCursor(World& world);
     [[nodiscard]] double Now() const;
@@ -70,6 +76,13 @@ private:
     double m_averageFrame = 1.0 / 60.0;
     double m_drawSeconds = 0.0;
     const World* m_lastWorld = nullptr;
+    // The window's place and size before full screen, given back on leaving it: without a
+    // window manager SDL keeps the display's size for the window and the picture is cropped.
+    SDL_Rect m_windowed{};
+    bool m_haveWindowed = false;
+    // While above 0, the moment by which a window manager must have shown the full screen
+    // (an exposure or a move of the window), else the window goes back to its size.
+    double m_fullScreenAnswerBy = 0.0;
 };
 
 }  // namespace platform::sdl

@@ -2,6 +2,7 @@
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
 #include "support/scratch_folder.hpp"
+#include "support/case_names.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -9,6 +10,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -169,5 +172,91 @@ TEST_F(SdlWindowTest, ScreenshotHoldsThePresentedFrame) {
     SDL_FreeSurface(shot);
     std::filesystem::remove(path);
 }
+
+}  // namespace
+
+namespace {
+
+/// The game's one window (the fixture's).
+SDL_Window* OpenWindow() {
+    for (Uint32 id = 1; id < 4096; ++id) {
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+/// The pixel at a point of what the window shows (the software renderer draws into it).
+Uint32 Shown(SDL_Window* w, int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(w);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    const Uint32 p = static_cast<const Uint32*>(rgb->pixels)[y * (rgb->pitch / 4) + x] & 0xFFFFFFu;
+    SDL_FreeSurface(rgb);
+    return p;
+}
+
+struct FullScreenCase {
+    const char* name;
+    int width;
+    int height;
+};
+std::ostream& operator<<(std::ostream& out, const FullScreenCase& c) { return out << c.name; }
+
+class FullScreen : public SdlWindowTest, public ::testing::WithParamInterface<FullScreenCase> {};
+
+// The dummy display is 1024x768: in full screen the canvas is 1024x576 between bars of 96.
+TEST_P(FullScreen, F11AndBackFillTheWindowWithTheLetterboxedPicture) {
+    SDL_Window* w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    const FullScreenCase c = GetParam();
+    SDL_SetWindowSize(w, c.width, c.height);  // as the player resized it
+    GameObject* box = world.Create("Box");
+    box->sizeDelta = {kCanvasWidth, kCanvasHeight};
+    box->AddComponent<Image>()->color = Color::Hex(0x00FF00);
+    ASSERT_TRUE(window->PumpEvents(world));
+    window->Present(world);
+    EXPECT_EQ(Shown(w, c.width - 1, c.height / 2), 0x00FF00u);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Key(SDL_KEYDOWN, SDL_SCANCODE_F11);
+        Key(SDL_KEYUP, SDL_SCANCODE_F11);
+        ASSERT_TRUE(window->PumpEvents(world));
+        window->Present(world);
+        EXPECT_TRUE(window->Presented()) << "the same world, a new window size: drawn again";
+        int fw = 0;
+        int fh = 0;
+        SDL_GetWindowSize(w, &fw, &fh);
+        ASSERT_EQ(fw, 1024);
+        ASSERT_EQ(fh, 768);
+        EXPECT_EQ(SDL_GetWindowSurface(w)->w, 1024);
+        EXPECT_EQ(Shown(w, 512, 40), 0x000000u) << "the bar above";
+        EXPECT_EQ(Shown(w, 1, 100), 0x00FF00u);
+        EXPECT_EQ(Shown(w, 1022, 660), 0x00FF00u);
+        EXPECT_EQ(Shown(w, 512, 730), 0x000000u) << "the bar below";
+
+        Key(SDL_KEYDOWN, SDL_SCANCODE_F11);
+        Key(SDL_KEYUP, SDL_SCANCODE_F11);
+        ASSERT_TRUE(window->PumpEvents(world));
+        window->Present(world);
+        EXPECT_TRUE(window->Presented());
+        int ww = 0;
+        int wh = 0;
+        SDL_GetWindowSize(w, &ww, &wh);
+        EXPECT_EQ(ww, c.width) << "the window is given back its size";
+        EXPECT_EQ(wh, c.height);
+        ASSERT_EQ(SDL_GetWindowSurface(w)->w, ww);
+        EXPECT_EQ(Shown(w, 0, 0), 0x00FF00u);
+        EXPECT_EQ(Shown(w, ww - 1, wh - 1), 0x00FF00u);
+        window->Present(world);
+        EXPECT_FALSE(window->Presented()) << "settled, an unchanged frame is not drawn again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, FullScreen,
+                         ::testing::Values(FullScreenCase{"a small window", 640, 360},
+                                           FullScreenCase{"the default window", 1280, 720}),
+                         casenames::ByName{});
 
 }  // namespace
