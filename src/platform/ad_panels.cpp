@@ -122,6 +122,11 @@ void AdPanel::Update() {
     }
     m_elapsed += world().unscaledDeltaTime();
     world().MarkAnimating();  // the video and its countdown run on
+    // The back key is the ad's while it shows: it closes the ad once the close button is up.
+    if (world().input().modalBackDown && CanClose()) {
+        Close();
+        return;
+    }
     if (m_options.kind == AdPanelKind::RewardedVideo && !m_completed && m_elapsed >= m_options.videoSeconds) {
         m_completed = true;
         if (m_options.onCompleted) {

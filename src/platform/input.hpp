@@ -17,6 +17,9 @@ struct InputState {
     Vec2 pointer;              ///< where, in canvas units
     bool backHeld = false;     ///< back key (Escape, Android back) is down
     bool backDown = false;     ///< went down during this frame
+    /// The back key went down while a modal overlay (a full-screen ad) covered the screen:
+    /// the overlay's to answer; the game below sees no press.
+    bool modalBackDown = false;
     std::string typedText;     ///< UTF-8 text typed during this frame
     bool backspace = false;
     bool enter = false;
@@ -28,7 +31,7 @@ struct InputState {
 
     /// Clears the per-frame edges, keeping what is held.
     void ClearEdges() noexcept {
-        pointerDown = pointerUp = backDown = backspace = enter = false;
+        pointerDown = pointerUp = backDown = modalBackDown = backspace = enter = false;
         keysDown = 0;
         typedText.clear();
     }

@@ -443,6 +443,7 @@ void World::RunInput() {
     if (m_input.backHeld || m_input.backDown) {
         for (const auto& o : m_objects) {
             if (o->Parent() == nullptr && o->sortingOrder >= kModalSortingOrder && o->ActiveInHierarchy()) {
+                m_input.modalBackDown = m_input.backDown;
                 m_input.backHeld = m_input.backDown = false;
                 break;
             }

@@ -9,6 +9,43 @@ namespace {
 
 using AdPanels = AdsFixture;
 
+/// A screen below the ads that counts the back presses it is given and the frames it sees
+/// the key held.
+class BackWatcher final : public Component {
+public:
+    int presses = 0;
+    int heldFrames = 0;
+    void Update() override {
+        presses += Input::BackKeyDown() ? 1 : 0;
+        heldFrames += Input::BackKey() ? 1 : 0;
+    }
+};
+
+TEST_F(AdPanels, BackKeyClosesAClosableAdAndTheGameBelowSeesNoneOfIt) {
+    OpenScene(true);
+    auto* watcher = world->Create("Screen")->AddComponent<BackWatcher>();
+    WaitForSecondNetwork();
+    admanager::Instance()->ShowGenericVideoAd();
+    ASSERT_TRUE(AdPanel::AnyOpen());
+    harness->PressBack();
+    EXPECT_TRUE(AdPanel::AnyOpen()) << "before its close button shows, the ad stays";
+    harness->RunFor(2.1);
+    ASSERT_TRUE(AdPanel::Current()->CanClose());
+
+    // Held down over several frames, as a finger or a key is.
+    world->input().backHeld = true;
+    world->input().backDown = true;
+    harness->Step(4);
+    EXPECT_FALSE(AdPanel::AnyOpen());
+    world->input().backHeld = false;
+    harness->Step();
+    EXPECT_EQ(watcher->presses, 0);
+    EXPECT_EQ(watcher->heldFrames, 0) << "the press that closed the ad is spent until let go";
+
+    harness->PressBack();
+    EXPECT_EQ(watcher->presses, 1) << "with the ad gone the back key is the game's again";
+}
+
 TEST_F(AdPanels, TouchesDoNotReachTheSceneBelow) {
     OpenScene(true);
     GameObject* buttonObject = world->Create("SceneButton");
