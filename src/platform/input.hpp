@@ -20,8 +20,10 @@ struct InputState {
     /// The back key went down while a modal overlay (a full-screen ad) covered the screen:
     /// the overlay's to answer; the game below sees no press.
     bool modalBackDown = false;
-    std::string typedText;     ///< UTF-8 text typed during this frame
-    bool backspace = false;
+    /// UTF-8 text typed during this frame, with a '\b' for each backspace where it came
+    /// between the letters (the window fills it so; tests may type text alone)
+    std::string typedText;
+    bool backspace = false;    ///< backspace went down during this frame
     bool enter = false;
     unsigned keysDown = 0;     ///< `Key` bits of the keys that went down during this frame
     bool shiftHeld = false;    ///< a shift key is down (Shift+Tab moves focus backwards)

@@ -143,10 +143,17 @@ void InputField::Update() {
     }
     const InputState& in = world().input();
     std::string next = m_text;
-    if (in.backspace) {
+    // Letters and backspaces in the order they came: several may come in one frame.
+    if (in.backspace && in.typedText.find('\b') == std::string::npos) {
         next = Utf8PopBack(next);
     }
-    next += in.typedText;
+    for (const char c : in.typedText) {
+        if (c == '\b') {
+            next = Utf8PopBack(next);
+        } else {
+            next += c;
+        }
+    }
     if (next != m_text) {
         SetText(std::move(next));
     }

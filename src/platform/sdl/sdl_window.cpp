@@ -307,6 +307,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event, InputState& input) {
                 ToggleFullScreen();
             } else if (code == SDL_SCANCODE_BACKSPACE) {
                 input.backspace = true;
+                input.typedText += '\b';  // in order with the letters typed in the same frame
             } else if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) {
                 input.enter = true;
             } else if (const auto key = KeyOf(code)) {

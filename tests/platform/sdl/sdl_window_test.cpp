@@ -1,3 +1,4 @@
+#include "platform/headless/harness.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
@@ -119,6 +120,33 @@ TEST_F(SdlWindowTest, KeysAndTypingReachTheInput) {
     SDL_PushEvent(&text);
     ASSERT_TRUE(window->PumpEvents(world));
     EXPECT_EQ(world.input().typedText, "\xC3\xA9t\xC3\xA9");
+}
+
+TEST_F(SdlWindowTest, LettersAndBackspacesOfOneFrameAllCountInTheirOrder) {
+    GameObject* box = world.Create("Field");
+    Text* label = world.Create("Text", box)->AddComponent<Text>();
+    auto* field = box->AddComponent<InputField>();
+    field->textComponent = label;
+    field->SetText("xyz");
+    field->Focus();
+    Harness harness(world);
+    const auto typed = [](const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+        SDL_PushEvent(&e);
+    };
+    // A quick typist, or a slow frame: all of it arrives before the next frame.
+    typed("ab");
+    Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+    Key(SDL_KEYUP, SDL_SCANCODE_BACKSPACE);
+    Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+    Key(SDL_KEYUP, SDL_SCANCODE_BACKSPACE);
+    Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+    typed("\xC3\xA9");
+    ASSERT_TRUE(window->PumpEvents(world));
+    harness.Step();
+    EXPECT_EQ(field->text(), "xy\xC3\xA9");
 }
 
 TEST_F(SdlWindowTest, QuitEndsThePump) {
