@@ -52,6 +52,13 @@ const GameObject* CardOfHand(const playerController& hand, int id) {
 
 }  // namespace
 
+void AutoPlayer::Restore(std::uint64_t seed, std::uint64_t draws) {
+    m_seed = seed;
+    m_rng.engine.seed(seed);
+    m_rng.engine.discard(draws);
+    m_rng.draws = draws;
+}
+
 void AutoPlayer::BeforeFrame(platform::World& world) {
     platform::InputState& input = world.input();
     if (m_holding) {

@@ -7,6 +7,7 @@
 #include "bots/decision_times.hpp"
 #include "match/coins.hpp"
 #include "match/game_handler.hpp"
+#include "match/match_keeper.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/output_file.hpp"
 #include "platform/random.hpp"
@@ -152,6 +153,8 @@ MatchOutcome PlayPlanned(const MatchPlan& plan, int index, const SaveData& base,
 }
 
 int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out) {
+    // Runs of many matches keep none of them: nothing of theirs is continued.
+    MatchKeeper::SetEnabled(false);
     platform::OutputFile transcript;
     if (!options.transcript.empty()) {
         std::string cause;

@@ -13,7 +13,7 @@ const char* Usage() {
     return "usage: dorrik [--data-dir DIR] [--seed N] [--headless] [--scene NAME] [--seconds S]\n"
            "              [--screenshot FILE] [--autoplay [easy|medium|hard]] [--players 3|4|5]\n"
            "              [--matches N] [--opponents easy|medium|hard] [--jobs N] [--level N]\n"
-           "              [--transcript FILE] [--speed normal|fast] [--verbose] [--help]\n";
+           "              [--continue] [--transcript FILE] [--speed normal|fast] [--verbose] [--help]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -57,6 +57,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                             v + "'");
             }
             o.jobs = n;
+        } else if (arg == "--continue") {
+            o.continueMatch = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -125,6 +127,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.jobs && !o.matches) {
         return fail("dorrik: --jobs applies only to --matches");
+    }
+    if (o.continueMatch && (o.matches || !o.scene.empty() || o.players || o.level)) {
+        return fail("dorrik: --continue opens the interrupted match as it was; it takes no --matches, --scene, --players or --level");
     }
     if (o.matches) {
         o.headless = true;

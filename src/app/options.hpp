@@ -25,6 +25,7 @@ struct Options {
     std::optional<int> jobs;               ///< parallel workers of `--matches`; empty: one per core
     std::optional<int> level;              ///< a level of the level mode to open at once (1 to 10)
     std::string transcript;
+    bool continueMatch = false;     ///< --continue: open the interrupted match at once
     std::optional<bool> fast;       ///< --speed: the table speed for this run (unset: the stored one)
     bool verbose = false;
     bool help = false;

@@ -8,6 +8,8 @@
 #include "levelkit/level_progress.hpp"
 #include "levelkit/orvex_game_controller.hpp"
 #include "match/game_handler.hpp"
+#include "match/match_keeper.hpp"
+#include "state/match_save.hpp"
 #include "platform/audio.hpp"
 #include "platform/device.hpp"
 #include "platform/headless/harness.hpp"
@@ -18,6 +20,7 @@
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/registry.hpp"
+#include "shell/orvex_loading_screen.hpp"
 #include "state/game_manager.hpp"
 #include "state/opponent_level.hpp"
 #include "state/table_settings.hpp"
@@ -41,6 +44,22 @@ struct Drivers {
     std::unique_ptr<AutoPlayer> autoplay;
     std::unique_ptr<MatchRecorder> recorder;
     std::uint64_t seed = 0;
+
+    Drivers() = default;
+    Drivers(const Drivers&) = delete;
+    Drivers& operator=(const Drivers&) = delete;
+    ~Drivers() {
+        if (autoplay) {
+            PendingMatch::SetUserPlayerStream({}, {});
+        }
+    }
+
+    /// The built-in player's stream goes into the kept match and comes back from it.
+    void KeepUserPlayer() {
+        AutoPlayer* player = autoplay.get();
+        PendingMatch::SetUserPlayerStream([player] { return MatchSave::Stream{player->Seed(), player->Draws()}; },
+                                         [player](const MatchSave::Stream& s) { player->Restore(s.seed, s.draws); });
+    }
 
     void BeforeFrame(World& world) const {
         if (recorder) {
@@ -147,6 +166,7 @@ std::uint64_t Setup(const Options& options) {
     const auto seed = options.seed.value_or(static_cast<std::uint64_t>(
         std::chrono::steady_clock::now().time_since_epoch().count()));
     platform::Random::Seed(seed);
+    PendingMatch::SetRunSeed(seed);
     scenes::RegisterAll();
     if (options.fast) {
         TableSettings::OverrideTableSpeed(*options.fast ? TableSettings::Speed::Fast : TableSettings::Speed::Normal);
@@ -190,9 +210,22 @@ std::unique_ptr<Game> OpenFirstScene(const Options& options, std::uint64_t seed,
         // As when the level is chosen on the level selection screen.
         gm->SessionStartScene = Scenes::LevelSelection;
     }
-    const std::string first = options.level          ? std::string(SceneName(Scenes::GamePlay))
-                              : options.scene.empty() ? std::string(scenes::kFirstScene)
-                                                      : options.scene;
+    std::string first = options.level          ? std::string(SceneName(Scenes::GamePlay))
+                        : options.scene.empty() ? std::string(scenes::kFirstScene)
+                                                : options.scene;
+    std::optional<MatchSave> resume;
+    if (options.continueMatch) {
+        GameManager::Instance()->InitializeGame();
+        resume = MatchSaveFile::Load();
+        if (!resume) {
+            std::fprintf(stderr, "dorrik: there is no interrupted match to continue\n");
+            *status = 2;
+            return nullptr;
+        }
+        first = Orvex_LoadingScreen::TableScene(resume->online);
+        seed = resume->seed;
+        PendingMatch::SetRunSeed(seed);
+    }
     if (!World::HasScene(first)) {
         std::fprintf(stderr, "dorrik: unknown scene '%s'\n%s", first.c_str(), Usage());
         *status = 2;
@@ -213,8 +246,12 @@ std::unique_ptr<Game> OpenFirstScene(const Options& options, std::uint64_t seed,
         // On a table being watched the built-in player takes a moment over its hand, as a person would.
         game->drivers.autoplay = std::make_unique<AutoPlayer>(seed ^ 0x9E3779B97F4A7C15ull, kWatchedThinkSeconds,
                                                                options.autoplayLevel);
+        game->drivers.KeepUserPlayer();
     }
-    if (IsCardTableScene(first)) {
+    if (resume) {
+        // The interrupted match's own table size, stake and level, whatever the options say.
+        PendingMatch::Arm(std::move(*resume));
+    } else if (IsCardTableScene(first)) {
         // A table opened on its own: the profile it charges is the saved one, as after the menu.
         GameManager::Instance()->InitializeGame();
         PrepareTable(options.players.value_or(4));
@@ -225,7 +262,7 @@ std::unique_ptr<Game> OpenFirstScene(const Options& options, std::uint64_t seed,
             return nullptr;
         }
     }
-    if (options.opponents) {
+    if (options.opponents && !PendingMatch::Get()) {
         // For this run only: the kept choice stays as it is.
         GameManager::Instance()->InitializeGame();
         GameManager::Instance()->gamemode = OpponentLevel::FromBots(*options.opponents);

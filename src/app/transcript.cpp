@@ -2,6 +2,7 @@
 
 #include "match/game_handler.hpp"
 #include "platform/world.hpp"
+#include "state/match_save.hpp"
 #include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
@@ -11,6 +12,22 @@
 
 namespace app {
 namespace {
+
+std::string CardList(rules::CardSet cards) {
+    std::string out = "[";
+    for (const rules::CardId id : cards) {
+        out += (out.size() > 1 ? ",\"" : "\"") + rules::CardText(rules::CardOf(id)) + '"';
+    }
+    return out + ']';
+}
+
+std::string SeatList(const rules::SeatList& seats) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < seats.Size(); ++i) {
+        out += (i > 0 ? "," : "") + std::to_string(seats[i]);
+    }
+    return out + ']';
+}
 
 std::string CardList(const std::vector<const SingleCardInfo*>& cards) {
     std::string out = "[";
@@ -102,6 +119,9 @@ void MatchRecorder::BeginMatch(const platform::World& world, int players, std::u
     m_tally = MatchTally{};
     m_tally.players = players;
     m_tally.seed = seed;
+    if (PendingMatch::Get() != nullptr) {
+        return;  // a continued match begins with its `resume` event
+    }
     Line("match", ",\"players\":" + std::to_string(players) + ",\"seed\":" + std::to_string(seed));
 }
 
@@ -155,6 +175,24 @@ void MatchRecorder::OnDiscard(const std::vector<const SingleCardInfo*>& cards) {
     ++m_tally.tricks;
     m_tally.cardsDiscarded += static_cast<int>(cards.size());
     Line("discard", ",\"cards\":" + CardList(cards));
+}
+
+void MatchRecorder::OnResume(const MatchSave& save) {
+    const std::optional<rules::TableState> table = save.Table();
+    if (!table) {
+        return;  // the table refuses such a match before it is told
+    }
+    const rules::TableState& state = *table;
+    std::string hands;
+    std::string known;
+    for (int s = 0; s < state.Seats(); ++s) {
+        hands += (s > 0 ? "," : "") + CardList(state.Hand(s));
+        known += (s > 0 ? "," : "") + CardList(state.PickedUp(s));
+    }
+    Line("resume", ",\"players\":" + std::to_string(state.Seats()) + ",\"seed\":" + std::to_string(m_tally.seed) +
+                       ",\"hands\":[" + hands + "],\"discarded\":" + CardList(state.Discarded()) + ",\"pickedUp\":[" +
+                       known + "],\"finished\":" + SeatList(state.Finished()) + ",\"toPlay\":" +
+                       std::to_string(state.ToPlay()) + ",\"firstTrick\":" + (state.FirstTrick() ? "true" : "false"));
 }
 
 void MatchRecorder::OnOut(int seat) { Line("out", ",\"seat\":" + std::to_string(seat)); }

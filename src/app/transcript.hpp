@@ -74,6 +74,8 @@ public:
     void OnPickup(int seat, const std::vector<const SingleCardInfo*>& cards) override;
     void OnDiscard(const std::vector<const SingleCardInfo*>& cards) override;
     void OnOut(int seat) override;
+    /// A continued match: its transcript starts with the table as it was put back.
+    void OnResume(const MatchSave& save) override;
     /// The match handler has ended the match.
     void OnResult(const GameHandler& handler);
 

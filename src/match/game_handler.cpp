@@ -3,6 +3,7 @@
 #include "ads/admanager.hpp"
 #include "ads/reward_receivers.hpp"
 #include "match/coins.hpp"
+#include "match/match_keeper.hpp"
 #include "platform/ad_panels.hpp"
 #include "platform/device.hpp"
 #include "platform/input.hpp"
@@ -168,21 +169,24 @@ void GameHandler::Start() {
     GameManager* gm = GameManager::Instance();
     SetLabel(TotalBetAmount.get(), std::to_string(gm->PrizeAmount));
 
-    // The fee is paid and the match counted before a card is dealt: leaving early refunds nothing.
-    SaveData* profile = SaveData::Instance();
-    if (!CanPayEntry()) {
-        // Every way to the table checks the balance first; a table reached without the coins
-        // is left unpaid rather than taking the balance below zero.
-        platform::Log::Error("table: the entry of " + std::to_string(gm->EntryFee) + " coins is more than the " +
-                   std::to_string(profile->UserCoins) + " coins of the profile; back to the main menu");
-        LeaveTable("MainMenu");
-        return;
+    if (PendingMatch::Get() == nullptr) {
+        // The fee is paid and the match counted before a card is dealt: leaving early refunds nothing.
+        SaveData* profile = SaveData::Instance();
+        if (!CanPayEntry()) {
+            // Every way to the table checks the balance first; a table reached without the coins
+            // is left unpaid rather than taking the balance below zero.
+            platform::Log::Error("table: the entry of " + std::to_string(gm->EntryFee) + " coins is more than the " +
+                                 std::to_string(profile->UserCoins) + " coins of the profile; back to the main menu");
+            LeaveTable("MainMenu");
+            return;
+        }
+        profile->GamePlayed = Coins::Add(profile->GamePlayed, 1);
+        profile->UserCoins = Coins::Sub(profile->UserCoins, gm->EntryFee);
+        SaveLoadManager::SaveGame();
+        Statistics::Live().AddCoinsLost(gm->EntryFee);
+        Statistics::Save();
     }
-    profile->GamePlayed = Coins::Add(profile->GamePlayed, 1);
-    profile->UserCoins = Coins::Sub(profile->UserCoins, gm->EntryFee);
-    SaveLoadManager::SaveGame();
-    Statistics::Live().AddCoinsLost(gm->EntryFee);
-    Statistics::Save();
+    // A continued match paid its fee and was counted when it first opened.
 
     SetupVariables();
 }
@@ -205,6 +209,9 @@ void GameHandler::ShowGameCompletePAnel() {
     }
     m_matchEnded = true;
     win = true;
+    // The match is over before its prize is paid: a match interrupted from here on is not
+    // continued, so nothing is ever paid twice.
+    MatchKeeper::Forget();
 
     if (setupTable* table = setupTable::Instance()) {
         const auto& order = table->PositionHolders;
@@ -444,6 +451,8 @@ void GameHandler::ClosePauseMenu() {
 }
 
 void GameHandler::LeaveTable(const std::string& scene) {
+    // Leaving gives the match up.
+    MatchKeeper::Forget();
     platform::SetActiveIfPresent(FadeBackground.get(), false);
     // The freeze must not fire while the fade covers the screen and carry over into the next scene.
     CancelInvoke("setTimeScalezero");

@@ -40,6 +40,18 @@ void Random::Seed(std::uint64_t seed) noexcept { g_rng.Seed(seed); }
 
 std::uint64_t Random::Next() noexcept { return g_rng.Next(); }
 
+Random::State Random::GetState() noexcept { return {g_rng.s[0], g_rng.s[1], g_rng.s[2], g_rng.s[3]}; }
+
+bool Random::SetState(const State& state) noexcept {
+    if ((state[0] | state[1] | state[2] | state[3]) == 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < state.size(); ++i) {
+        g_rng.s[i] = state[i];
+    }
+    return true;
+}
+
 int Random::Range(int minInclusive, int maxExclusive) noexcept {
     if (maxExclusive <= minInclusive) {
         return minInclusive;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace platform {
@@ -14,6 +15,13 @@ public:
     [[nodiscard]] static float Range(float minInclusive, float maxInclusive) noexcept;
     /// Raw 64 random bits.
     [[nodiscard]] static std::uint64_t Next() noexcept;
+
+    /// The generator's whole state: what it draws next follows from it alone, so a match kept
+    /// with it goes on with the draws it would have made.
+    using State = std::array<std::uint64_t, 4>;
+    [[nodiscard]] static State GetState() noexcept;
+    /// Puts a state back (one of all zeros, which would draw only zeros, is refused: false).
+    static bool SetState(const State& state) noexcept;
 };
 
 }  // namespace platform

@@ -94,6 +94,9 @@ void OpponentAI::DevideOwnCards() {
 }
 
 void OpponentAI::CheckSpadeA() {
+    if (const setupTable* table = setupTable::Instance(); table != nullptr && table->ResumedMidMatch) {
+        return;  // a continued match: the ace of spades was played long ago
+    }
     for (const auto& c : SpadeCards) {
         const auto* info = InfoOf(c.get());
         if (info == nullptr || !rules::IsOpeningCard(RulesCard(*info))) {

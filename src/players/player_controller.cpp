@@ -147,6 +147,9 @@ void playerController::DevideOwnCards() {
 }
 
 void playerController::CheckSpadeA() {
+    if (const setupTable* table = setupTable::Instance(); table != nullptr && table->ResumedMidMatch) {
+        return;  // a continued match: the ace of spades was played long ago
+    }
     Spadecheck = true;
     for (const auto& c : SpadeCards) {
         GameObject* card = c.get();

@@ -2,6 +2,7 @@
 
 #include "platform/log.hpp"
 #include "platform/world.hpp"
+#include "state/match_save.hpp"
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
 
@@ -69,3 +70,4 @@ void TableKnowledge::OnKrosh(int) {}
 void TableKnowledge::OnPickup(int, const std::vector<const SingleCardInfo*>&) {}
 void TableKnowledge::OnDiscard(const std::vector<const SingleCardInfo*>&) {}
 void TableKnowledge::OnOut(int) {}
+void TableKnowledge::OnResume(const MatchSave& save) { m_record = save.Record(); }

@@ -22,6 +22,9 @@ public:
     /// did something the core would not (then the computer players choose as Easy does).
     [[nodiscard]] std::optional<bots::Observation> Observe(int seat) const;
 
+    /// The match as the core follows it, once the deal is done (null before it or once lost).
+    [[nodiscard]] const bots::TableRecord* Record() const noexcept { return m_record ? &*m_record : nullptr; }
+
     void OnDeal(const std::vector<std::vector<const SingleCardInfo*>>& hands) override;
     void OnTurn(int seat) override;
     void OnPlay(int seat, const SingleCardInfo& card) override;
@@ -29,6 +32,7 @@ public:
     void OnPickup(int seat, const std::vector<const SingleCardInfo*>& cards) override;
     void OnDiscard(const std::vector<const SingleCardInfo*>& cards) override;
     void OnOut(int seat) override;
+    void OnResume(const MatchSave& save) override;
 
 private:
     static platform::Ref<TableKnowledge> instance;

@@ -1,6 +1,7 @@
 #include "match/first_match_tips.hpp"
 #include "match/game_handler.hpp"
 #include "match/last_trick.hpp"
+#include "match/match_keeper.hpp"
 #include "platform/tween.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
@@ -648,6 +649,7 @@ void BuildTable(World& world, const TableLook& look, TableHost* host) {
     GameObject* controller = world.Create("TableController");
     auto* table = controller->AddComponent<setupTable>();
     controller->AddComponent<TableKnowledge>();
+    controller->AddComponent<MatchKeeper>();
     table->playersAmount = seats;
     table->Table = tableTop->GetComponent<Image>();
     table->Bg = bg;

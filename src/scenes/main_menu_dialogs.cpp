@@ -1,3 +1,4 @@
+#include "menu/match_offer.hpp"
 #include "menu/orvex_main_menu.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/main_menu_parts.hpp"
@@ -138,6 +139,40 @@ void BuildExit(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
 
 }  // namespace
 
+/// The question after an interrupted match, over everything else of the menu.
+void BuildMatchOffer(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
+    GameObject* panel = Dialog(world, canvas, "MatchOfferScreen", {1100, 600}, "MATCH IN PROGRESS", 0.0f);
+    GameObject* root = RootOf(panel);
+    auto* offer = canvas->AddComponent<MatchOffer>();
+    offer->menu = &menu;
+    offer->root = root;
+    offer->message = Caption(world, panel, "MatchOfferText", {}, {0, 60}, {960, 200}, 38, pal::Cream,
+                             TextAlign::Center, false);
+    const Ref<MatchOffer> ref(offer);
+    ActionButton(world, panel, "GiveUpButton", "ui/button_red", {-230, -170}, {380, 110}, "Give up", 40, [ref] {
+        if (MatchOffer* o = ref.get()) {
+            o->GiveUp();
+        }
+    });
+    ActionButton(world, panel, "ContinueMatchButton", "ui/button_green", {230, -170}, {380, 110}, "Continue match", 40,
+                 [ref] {
+                     if (MatchOffer* o = ref.get()) {
+                         o->ContinueMatch();
+                     }
+                 });
+    menu.AddBackPanel(
+        *root,
+        [ref] {
+            const MatchOffer* o = ref.get();
+            return o != nullptr && o->IsOpen();
+        },
+        [ref] {
+            if (MatchOffer* o = ref.get()) {
+                o->Close();
+            }
+        });
+}
+
 void BuildDialogs(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     BuildCoinStore(world, canvas, menu);
     BuildAvatarChooser(world, canvas, menu);
@@ -146,6 +181,7 @@ void BuildDialogs(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     BuildRateUs(world, canvas, menu);
     BuildMoreMenu(world, canvas, menu);
     BuildExit(world, canvas, menu);
+    BuildMatchOffer(world, canvas, menu);
 }
 
 }  // namespace scenes::main_menu

@@ -6,6 +6,7 @@
 #include "platform/world.hpp"
 #include "rules/trick.hpp"
 #include "state/game_manager.hpp"
+#include "state/match_save.hpp"
 #include "state/orvex_sound_controller.hpp"
 #include "table/hand.hpp"
 #include "table/table_match.hpp"
@@ -72,7 +73,12 @@ TableEvents* setupTable::EventSink() noexcept { return g_events.recorder; }
 
 void setupTable::Start() {
     if (!TableSkins.empty()) {
-        const int a = platform::Random::Range(0, static_cast<int>(TableSkins.size()));
+        int a = platform::Random::Range(0, static_cast<int>(TableSkins.size()));
+        if (const MatchSave* resume = PendingMatch::Get();
+            resume != nullptr && resume->skin < static_cast<int>(TableSkins.size())) {
+            a = resume->skin;
+        }
+        SkinIndex = a;
         const auto index = static_cast<std::size_t>(a);
         if (Table) {
             Table->sprite = TableSkins[index];
@@ -104,7 +110,11 @@ void setupTable::Start() {
     // A scene without a table size deals nothing rather than dividing by zero.
     NumberOfCardsEachPlayer = playersAmount > 0 ? kDeckSize / playersAmount : 0;
     TurnOffRemaingPlayers(playersAmount);
-    StartCoroutine(NullCardsDistribution());
+    if (PendingMatch::Get() != nullptr) {
+        StartCoroutine(ResumeMatch());
+    } else {
+        StartCoroutine(NullCardsDistribution());
+    }
 }
 
 void setupTable::TurnOffRemaingPlayers(int i) {
@@ -141,40 +151,23 @@ Task setupTable::NullCardsDistribution() {
     DistributeCards();
 }
 
-void setupTable::DistributeCards() {
-    const int seats = std::min(playersAmount, static_cast<int>(AllPayers.size()));
-    const auto give = [this](GameObject* seat, GameObject* card) {
-        if (seat == nullptr || card == nullptr) {
-            return;
-        }
-        if (TableSeat* player = SeatAt(seat)) {
-            player->TakeDealtCard(*card);
-        }
-    };
-
-    for (int i = 0; i < seats; ++i) {
-        GameObject* seat = AllPayers[static_cast<std::size_t>(i)].get();
-        CurrentPlayersInGame.emplace_back(seat);
-        for (int n = 0; n < NumberOfCardsEachPlayer && !cards.empty(); ++n) {
-            const int k = platform::Random::Range(0, static_cast<int>(cards.size()));
-            const auto index = static_cast<std::size_t>(k);
-            give(seat, cards[index].get());
-            cards.erase(cards.begin() + static_cast<std::ptrdiff_t>(index));
-        }
+void setupTable::GiveCard(GameObject* seat, GameObject* card) {
+    if (seat == nullptr || card == nullptr) {
+        return;
     }
-    if (seats > 0) {
-        for (std::size_t r = 0; r < cards.size(); ++r) {
-            give(AllPayers[r % static_cast<std::size_t>(seats)].get(), cards[r].get());
-        }
+    if (TableSeat* player = SeatAt(seat)) {
+        player->TakeDealtCard(*card);
     }
-    cards.clear();
+}
 
+void setupTable::SettleHands(int seats) {
     for (int i = 0; i < seats; ++i) {
         GameObject* seat = AllPayers[static_cast<std::size_t>(i)].get();
         if (seat == nullptr) {
             continue;
         }
         const bool human = IsUser(seat);
+        const int position = PositionOf(seat);
         if (auto* hand = HandOf(seat)) {
             for (const auto& c : *hand) {
                 GameObject* card = c.get();
@@ -182,7 +175,7 @@ void setupTable::DistributeCards() {
                     continue;
                 }
                 if (auto* info = card->GetComponent<SingleCardInfo>()) {
-                    info->CardOfPlayer = i;
+                    info->CardOfPlayer = position;
                 }
                 if (!human) {
                     if (auto* image = card->GetComponent<platform::Image>()) {
@@ -193,6 +186,27 @@ void setupTable::DistributeCards() {
             }
         }
     }
+}
+
+void setupTable::DistributeCards() {
+    const int seats = std::min(playersAmount, static_cast<int>(AllPayers.size()));
+    for (int i = 0; i < seats; ++i) {
+        GameObject* seat = AllPayers[static_cast<std::size_t>(i)].get();
+        CurrentPlayersInGame.emplace_back(seat);
+        for (int n = 0; n < NumberOfCardsEachPlayer && !cards.empty(); ++n) {
+            const int k = platform::Random::Range(0, static_cast<int>(cards.size()));
+            const auto index = static_cast<std::size_t>(k);
+            GiveCard(seat, cards[index].get());
+            cards.erase(cards.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+    }
+    if (seats > 0) {
+        for (std::size_t r = 0; r < cards.size(); ++r) {
+            GiveCard(AllPayers[r % static_cast<std::size_t>(seats)].get(), cards[r].get());
+        }
+    }
+    cards.clear();
+    SettleHands(seats);
 
     CardsDistributed = true;
     if (PilesPackedCards) {
@@ -529,7 +543,7 @@ Task setupTable::PickUpPile(GameObject* taker, bool intoUserHand) {
     Krosh = false;
     ReportPickup(receiver.get(), pile);
     StartCoroutine(AssignTurnToKroshOwner(receiver.get()));
-    checkTempPositionHolder();
+    checkTempPositionHolder();    ReportTrickEnd();
 }
 
 Task setupTable::AssignTurnToKroshOwner(GameObject* Opponent) {
@@ -578,7 +592,7 @@ Task setupTable::packThePileToNullPiles() {
         sink->OnDiscard(Infos(pile));
     }
     StartCoroutine(AssignNextTurnTospecific(winner));
-    checkTempPositionHolder();
+    checkTempPositionHolder();    ReportTrickEnd();
 }
 
 Task setupTable::doitDisappear(GameObject* obj) {
@@ -625,8 +639,86 @@ int setupTable::HandSize(const GameObject* seat) noexcept {
     return player != nullptr ? static_cast<int>(player->Hand().size()) : 0;
 }
 
+void setupTable::ReportTrickEnd() {
+    if (TableEvents* sink = Events()) {
+        sink->OnTrickEnd();
+    }
+}
+
+SingleCardInfo* setupTable::CardObject(rules::CardId id) const noexcept {
+    const GameObject* card = id < m_resumedDeck.size() ? m_resumedDeck[id].get() : nullptr;
+    return card != nullptr ? card->GetComponent<SingleCardInfo>() : nullptr;
+}
+
 void setupTable::ReportPickup(const GameObject* receiver, const std::vector<Ref<GameObject>>& pile) {
     if (TableEvents* sink = Events()) {
         sink->OnPickup(SeatOf(receiver), Infos(pile));
+    }
+}
+
+Task setupTable::ResumeMatch() {
+    // A frame later: every seat has started (and drawn its name) by then.
+    co_await WaitForSeconds(0.0f);
+    std::optional<MatchSave> taken = PendingMatch::Take();
+    const int seats = std::min(playersAmount, static_cast<int>(AllPayers.size()));
+    const std::optional<rules::TableState> state = taken ? taken->Table() : std::nullopt;
+    if (!state || state->Seats() != seats) {
+        platform::Log::Warning("the interrupted match does not fit this table; a new deal is played");
+        StartCoroutine(NullCardsDistribution());
+        co_return;
+    }
+    const MatchSave& save = *taken;
+    for (const auto& back : Nullcards) {
+        platform::SetActiveIfPresent(back.get(), false);
+    }
+    for (const auto& c : cards) {
+        if (const auto* info = InfoOf(c.get()); info != nullptr && rules::IsStandard(RulesCard(*info))) {
+            m_resumedDeck[rules::IdOf(RulesCard(*info))] = c;
+        }
+    }
+    for (const int seat : save.finished) {
+        PositionHolders.emplace_back(AllPayers[static_cast<std::size_t>(seat)].get());
+    }
+    for (int i = 0; i < seats; ++i) {
+        GameObject* seat = AllPayers[static_cast<std::size_t>(i)].get();
+        if (!state->Finished().Contains(i)) {
+            CurrentPlayersInGame.emplace_back(seat);
+        }
+        for (const rules::CardId id : save.hands[static_cast<std::size_t>(i)]) {
+            GiveCard(seat, m_resumedDeck[id].get());
+        }
+    }
+    for (const rules::CardId id : save.discarded) {
+        if (GameObject* card = m_resumedDeck[id].get()) {
+            if (GameObject* packed = PackedPile.get()) {
+                card->SetParent(packed, true);
+            }
+            card->anchoredPosition = kOnSpot;
+            card->SetActive(false);
+        }
+    }
+    cards.clear();
+    SettleHands(seats);
+
+    FirstPile = save.firstTrick;
+    ResumedMidMatch = !save.opening;
+    gameStarted = !save.opening;
+    PlayersInGame = static_cast<int>(CurrentPlayersInGame.size());
+    // The draws of the match go on where they stopped.
+    platform::Random::SetState(save.random);
+    PendingMatch::RestoreUserPlayerStream(save);
+    if (TableEvents* sink = Events()) {
+        sink->OnResume(save);
+    }
+    CardsDistributed = true;
+    platform::SetActiveIfPresent(PilesPackedCards.get(), true);
+    platform::Log::Info("the interrupted match goes on");
+    if (save.opening) {
+        co_return;  // the ace of spades opens, as after a deal
+    }
+    const Ref<GameObject> leader = AllPayers[static_cast<std::size_t>(state->ToPlay())].get();
+    co_await WaitForSeconds(1.0f);
+    if (!MatchOver()) {
+        GiveTurn(leader.get(), IsUser(leader.get()));
     }
 }

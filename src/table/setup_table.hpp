@@ -5,6 +5,7 @@
 #include "table/single_card_info.hpp"
 #include "table/table_events.hpp"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ public:
     /// Table-top sprite keys; paired with `bgSkins` by index.
     std::vector<std::string> TableSkins;
     std::vector<std::string> bgSkins;
+    /// The skin the table wears (an index of `TableSkins`).
+    int SkinIndex = 0;
+    /// The table was put back from an interrupted match past its opening: nobody plays the ace
+    /// of spades by himself.
+    bool ResumedMidMatch = false;
     platform::Ref<platform::Image> Table;
     platform::Ref<platform::Image> Bg;
     platform::Ref<platform::GameObject> CurrentPile;
@@ -87,6 +93,9 @@ public:
     platform::Task NullCardsDistribution();
     /// The deal proper; sets `CardsDistributed`.
     void DistributeCards();
+    /// Instead of the deal: puts the armed interrupted match back on the table, at the start of
+    /// its trick, and hands the lead to its leader a moment later.
+    platform::Task ResumeMatch();
     /// Plays the button cue (offered for bindings; the pile's card cue is the match handler's).
     void CardThrowSound();
 
@@ -129,6 +138,8 @@ public:
     /// Index of a player object in `CurrentPlayersInGame`, or -1.
     [[nodiscard]] int PositionOf(const platform::GameObject* player) const noexcept;
     /// Number of cards in the hand of a seat object (0 for an object without a player).
+    /// A card of a continued match by its id (null at a dealt table).
+    [[nodiscard]] SingleCardInfo* CardObject(rules::CardId id) const noexcept;
     [[nodiscard]] static int HandSize(const platform::GameObject* seat) noexcept;
 
 private:
@@ -142,9 +153,16 @@ private:
     /// The seat that leads after a discarded trick won at `winnerSeat`, by the players in the
     /// game and their hands as they are now (-1: nobody can).
     [[nodiscard]] int LeaderAfterDiscard(int winnerSeat, int fallbackSeat) const;
+    /// Hands a card of the deck to a seat's hand.
+    void GiveCard(platform::GameObject* seat, platform::GameObject* card);
+    /// Marks every hand's cards with their holder's position and hides the computer players' cards.
+    void SettleHands(int seats);
     platform::Task SecondOptionFor(platform::Ref<platform::GameObject> player, int fromSeat);
     /// The pickup of a cut pile by `taker`: into the user's hand card by card, or to a computer
     /// player's pickup place; then the turn goes to the taker.
     platform::Task PickUpPile(platform::GameObject* taker, bool intoUserHand);
+    void ReportTrickEnd();
+    /// The cards of a continued match, by card, for what its players remember of them.
+    std::array<platform::Ref<platform::GameObject>, rules::kDeckSize> m_resumedDeck{};
     void ReportPickup(const platform::GameObject* receiver, const std::vector<platform::Ref<platform::GameObject>>& pile);
 };

@@ -44,3 +44,9 @@ void TableEventsFanout::OnDiscard(const std::vector<const SingleCardInfo*>& card
 void TableEventsFanout::OnOut(int seat) {
     Each([&](TableEvents& e) { e.OnOut(seat); });
 }
+void TableEventsFanout::OnTrickEnd() {
+    Each([&](TableEvents& e) { e.OnTrickEnd(); });
+}
+void TableEventsFanout::OnResume(const MatchSave& save) {
+    Each([&](TableEvents& e) { e.OnResume(save); });
+}

@@ -6,6 +6,8 @@
 
 class SingleCardInfo;
 
+struct MatchSave;
+
 /// Observer of the table's events, for recording a match. Seats are indices into
 /// `setupTable::AllPayers` (0 = the user). Every call happens on the main thread at the
 /// moment named; an observer must not change the table.
@@ -26,6 +28,11 @@ struct TableEvents {
     virtual void OnDiscard(const std::vector<const SingleCardInfo*>& cards) = 0;
     /// The leaving check has taken the player at this seat out of the game.
     virtual void OnOut(int seat) = 0;
+    /// A trick has ended (discarded or picked up) and the leaving check after it is done.
+    virtual void OnTrickEnd() {}
+    /// An interrupted match has been put back on the table instead of a deal: `save` is the
+    /// table at the start of its trick and what every player had seen of it.
+    virtual void OnResume(const MatchSave& save) { (void)save; }
 };
 
 /// Hands every table event to the recorder's sink and then to each listener, in the order
@@ -46,6 +53,8 @@ public:
     void OnPickup(int seat, const std::vector<const SingleCardInfo*>& cards) override;
     void OnDiscard(const std::vector<const SingleCardInfo*>& cards) override;
     void OnOut(int seat) override;
+    void OnTrickEnd() override;
+    void OnResume(const MatchSave& save) override;
 
 private:
     template <class Call>

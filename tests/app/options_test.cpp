@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadArguments{"UnknownOption", {"--fast"}, "dorrik: unknown option '--fast'"},
         BadArguments{"BareWord", {"matches"}, "dorrik: unknown option 'matches'"},
+        BadArguments{"ContinueWithMatches", {"--continue", "--matches", "2"},
+                     "dorrik: --continue opens the interrupted match as it was; it takes no --matches, --scene, --players or --level"},
+        BadArguments{"ContinueWithAScene", {"--scene", "GamePlay_", "--continue"},
+                     "dorrik: --continue opens the interrupted match as it was; it takes no --matches, --scene, --players or --level"},
+        BadArguments{"ContinueWithPlayers", {"--continue", "--players", "3"},
+                     "dorrik: --continue opens the interrupted match as it was; it takes no --matches, --scene, --players or --level"},
         BadArguments{"DataDirMissing", {"--data-dir"}, "dorrik: --data-dir needs a folder"},
         BadArguments{"DataDirEmpty", {"--data-dir", ""}, "dorrik: --data-dir needs a folder"},
         BadArguments{"SeedMissing", {"--seed"}, "dorrik: --seed needs a whole number from 0 up, got ''"},
@@ -129,6 +136,14 @@ TEST(CommandLine, ALockedLevelIsRefusedAndAnOpenOneIsPlayedToItsResult) {
     EXPECT_EQ(played.status, 0);
     EXPECT_NE(played.output.find("{\"level\":1,\"ended\":true,\"passed\":"), std::string::npos) << played.output;
     std::filesystem::remove_all(folder);
+}
+
+TEST(CommandLine, ContinueWithoutAnInterruptedMatchExitsWithTwoAfterOneLine) {
+    const std::string dir = ::testing::TempDir() + "dk_continue_none_" + std::to_string(::getpid());
+    const Exit e = RunGame("--continue --headless --autoplay --data-dir " + dir);
+    EXPECT_EQ(e.status, 2);
+    EXPECT_EQ(e.output, "dorrik: there is no interrupted match to continue\n");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, HelpPrintsTheUsageAndSucceeds) {

@@ -1,0 +1,174 @@
+#include "match/match_keeper.hpp"
+
+#include "match/game_handler.hpp"
+#include "platform/log.hpp"
+#include "platform/random.hpp"
+#include "players/opponent_ai.hpp"
+#include "players/player_controller.hpp"
+#include "players/table_knowledge.hpp"
+#include "profile/save_data.hpp"
+#include "state/opponent_level.hpp"
+#include "table/setup_table.hpp"
+#include "table/single_card_info.hpp"
+
+#include <utility>
+
+using platform::GameObject;
+using platform::Ref;
+
+namespace {
+
+/// Runs of many matches turn keeping off.
+bool g_enabled = true;
+
+const std::vector<Ref<GameObject>>* HandOf(const GameObject* seat) {
+    if (seat == nullptr) {
+        return nullptr;
+    }
+    if (const auto* pc = seat->GetComponent<playerController>()) {
+        return &pc->OwnCards;
+    }
+    if (const auto* ai = seat->GetComponent<OpponentAI>()) {
+        return &ai->OwnCards;
+    }
+    return nullptr;
+}
+
+std::optional<rules::CardId> IdOfCard(const GameObject* card) {
+    const auto* info = card != nullptr ? card->GetComponent<SingleCardInfo>() : nullptr;
+    if (info == nullptr || !rules::IsStandard(RulesCard(*info))) {
+        return std::nullopt;
+    }
+    return rules::IdOf(RulesCard(*info));
+}
+
+}  // namespace
+
+void MatchKeeper::Awake() { setupTable::AddEventListener(this); }
+
+void MatchKeeper::OnDestroy() { setupTable::RemoveEventListener(this); }
+
+void MatchKeeper::OnDeal(const std::vector<std::vector<const SingleCardInfo*>>&) {
+    m_tricks = 0;
+    Keep();
+}
+
+void MatchKeeper::OnTrickEnd() {
+    ++m_tricks;
+    Keep();
+}
+
+void MatchKeeper::OnResume(const MatchSave& save) {
+    m_tricks = save.tricks;
+    const setupTable* table = setupTable::Instance();
+    if (table == nullptr) {
+        return;
+    }
+    for (int seat = 0; seat < save.seats && static_cast<std::size_t>(seat) < table->AllPayers.size(); ++seat) {
+        GameObject* object = table->AllPayers[static_cast<std::size_t>(seat)].get();
+        auto* ai = object != nullptr ? object->GetComponent<OpponentAI>() : nullptr;
+        if (ai == nullptr) {
+            continue;
+        }
+        const auto s = static_cast<std::size_t>(seat);
+        ai->Currentname = save.names[s];
+        if (ai->myname) {
+            ai->myname->text = ai->Currentname;
+        }
+        // The card it laid into the last pile it took, which it keeps clear of leading again.
+        ai->MyRecentKroshCard = nullptr;
+        for (const auto& c : ai->OwnCards) {
+            if (IdOfCard(c.get()) == save.recentCut[s]) {
+                ai->MyRecentKroshCard = c->GetComponent<SingleCardInfo>();
+            }
+        }
+        if (!ai->MyRecentKroshCard && save.recentCut[s] >= 0) {
+            ai->MyRecentKroshCard = table->CardObject(static_cast<rules::CardId>(save.recentCut[s]));
+        }
+    }
+}
+
+void MatchKeeper::Keep() {
+    if (!Enabled()) {
+        return;
+    }
+    const GameHandler* handler = GameHandler::Instance();
+    if (handler != nullptr && handler->MatchEnded()) {
+        return;  // the result is being paid: nothing is left to continue
+    }
+    if (const auto save = Describe()) {
+        MatchSaveFile::Write(*save);
+        return;
+    }
+    // A table that cannot be told must not leave an earlier trick to be continued.
+    platform::Log::Warning("the match cannot be kept from here on; it cannot be continued if interrupted");
+    Forget();
+}
+
+std::optional<MatchSave> MatchKeeper::Describe() const {
+    const setupTable* table = setupTable::Instance();
+    const TableKnowledge* knowledge = TableKnowledge::Instance();
+    const bots::TableRecord* record = knowledge != nullptr ? knowledge->Record() : nullptr;
+    if (table == nullptr || record == nullptr) {
+        return std::nullopt;
+    }
+    const rules::TableState& state = record->State();
+    if (state.Over() || !state.CurrentTrick().Empty() || state.ToPlay() < 0) {
+        return std::nullopt;
+    }
+    const GameManager* gm = GameManager::Instance();
+    MatchSave save;
+    save.seats = state.Seats();
+    save.online = gm->online;
+    save.entryFee = gm->EntryFee;
+    save.prize = gm->PrizeAmount;
+    save.bet = gm->BetAmount;
+    save.level = OpponentLevel::Current();
+    save.skin = table->SkinIndex;
+    for (int seat = 0; seat < save.seats; ++seat) {
+        const auto i = static_cast<std::size_t>(seat);
+        const GameObject* object = i < table->AllPayers.size() ? table->AllPayers[i].get() : nullptr;
+        const auto* hand = HandOf(object);
+        if (hand == nullptr) {
+            return std::nullopt;
+        }
+        std::vector<rules::CardId> cards;
+        rules::CardSet set;
+        for (const auto& c : *hand) {
+            const auto id = IdOfCard(c.get());
+            if (!id) {
+                return std::nullopt;
+            }
+            cards.push_back(*id);
+            set.Add(*id);
+        }
+        if (set != state.Hand(seat) || static_cast<int>(cards.size()) != set.Count()) {
+            return std::nullopt;  // the table and the core disagree
+        }
+        save.hands.push_back(std::move(cards));
+        int recent = -1;
+        if (const auto* ai = object->GetComponent<OpponentAI>()) {
+            save.names.push_back(ai->Currentname);
+            save.avatars.push_back(ai->ProfileImageId);
+            if (const SingleCardInfo* card = ai->MyRecentKroshCard.get(); card != nullptr && rules::IsStandard(RulesCard(*card))) {
+                recent = rules::IdOf(RulesCard(*card));
+            }
+        } else {
+            save.names.push_back(SaveData::Instance()->userName);
+            save.avatars.push_back(SaveData::Instance()->ProfileImageId);
+        }
+        save.recentCut.push_back(recent);
+    }
+    save.TakeRecord(*record);
+    save.tricks = m_tricks;
+    save.random = platform::Random::GetState();
+    save.userPlayer = PendingMatch::UserPlayerStream();
+    save.seed = PendingMatch::RunSeed();
+    return save;
+}
+
+void MatchKeeper::Forget() { MatchSaveFile::Remove(); }
+
+void MatchKeeper::SetEnabled(bool enabled) { g_enabled = enabled; }
+
+bool MatchKeeper::Enabled() { return g_enabled; }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "state/match_save.hpp"
+#include "platform/object.hpp"
+#include "table/table_events.hpp"
+
+#include <optional>
+
+/// Keeps the match at this table in its own file, so that a match the system closed or killed
+/// can be continued: after the deal and after every trick it writes the table as it stands
+/// (`MatchSaveFile`), and the file goes when the match ends in any way. Lives on the table
+/// controller's object beside `TableKnowledge`, whose record of the match it writes.
+class MatchKeeper final : public platform::Component, public TableEvents {
+public:
+    void Awake() override;
+    void OnDestroy() override;
+
+    void OnDeal(const std::vector<std::vector<const SingleCardInfo*>>& hands) override;
+    void OnTurn(int) override {}
+    void OnPlay(int, const SingleCardInfo&) override {}
+    void OnKrosh(int) override {}
+    void OnPickup(int, const std::vector<const SingleCardInfo*>&) override {}
+    void OnDiscard(const std::vector<const SingleCardInfo*>&) override {}
+    void OnOut(int) override {}
+    void OnTrickEnd() override;
+
+    /// The table was put back from `save`: the computer players take back their names and
+    /// what they remember, and the count of tricks goes on from there.
+    void OnResume(const MatchSave& save) override;
+
+    /// The table as it stands now, as it would be kept; nothing while it cannot be told (a deal
+    /// not yet done, a trick on the table, a match that has ended).
+    [[nodiscard]] std::optional<MatchSave> Describe() const;
+
+    /// The match has ended or been left: its file goes.
+    static void Forget();
+
+    /// Whether tables keep their match (on by default; runs of many matches turn it off).
+    static void SetEnabled(bool enabled);
+    [[nodiscard]] static bool Enabled();
+
+private:
+    void Keep();
+
+    int m_tricks = 0;
+};

@@ -1,0 +1,526 @@
+#include "state/match_save.hpp"
+
+#include "platform/log.hpp"
+#include "platform/storage.hpp"
+#include "profile/save_load_manager.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+#include <cstdio>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+/// What the file says it is; a file without it is not one of ours.
+constexpr const char* kKind = "dorrik-krosh match";
+constexpr int kVersion = 1;
+constexpr const char* kDigest = "digest";
+
+std::string Hex(std::uint64_t value) {
+    char buffer[17];
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(value));
+    return buffer;
+}
+
+bool FromHex(const Json& value, std::uint64_t* out) {
+    if (!value.is_string()) {
+        return false;
+    }
+    const auto& text = value.get_ref<const std::string&>();
+    if (text.size() != 16) {
+        return false;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *out, 16);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+Json Cards(const std::vector<rules::CardId>& cards) {
+    Json list = Json::array();
+    for (const rules::CardId id : cards) {
+        list.push_back(rules::CardText(rules::CardOf(id)));
+    }
+    return list;
+}
+
+Json Cards(rules::CardSet set) {
+    Json list = Json::array();
+    for (const rules::CardId id : set) {
+        list.push_back(rules::CardText(rules::CardOf(id)));
+    }
+    return list;
+}
+
+/// Reading stops at the first fault; `Reader` keeps its description.
+class Reader {
+public:
+    explicit Reader(const Json& doc) : m_doc(doc) {}
+
+    [[nodiscard]] bool Failed() const noexcept { return !m_why.empty(); }
+    [[nodiscard]] const std::string& Why() const noexcept { return m_why; }
+    void Fail(std::string why) {
+        if (m_why.empty()) {
+            m_why = std::move(why);
+        }
+    }
+
+    const Json* Member(const char* name) {
+        const auto it = m_doc.find(name);
+        if (it == m_doc.end()) {
+            Fail(std::string("no '") + name + "'");
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    int Int(const char* name, int low, int high) {
+        const Json* v = Member(name);
+        if (v == nullptr) {
+            return low;
+        }
+        if (!v->is_number_integer() || v->get<long long>() < low || v->get<long long>() > high) {
+            Fail(std::string("'") + name + "' is out of range");
+            return low;
+        }
+        return v->get<int>();
+    }
+
+    bool Bool(const char* name) {
+        const Json* v = Member(name);
+        if (v == nullptr || !v->is_boolean()) {
+            Fail(std::string("'") + name + "' is not true or false");
+            return false;
+        }
+        return v->get<bool>();
+    }
+
+    std::optional<rules::CardId> Card(const Json& v) {
+        const auto card = v.is_string() ? rules::ParseCard(v.get_ref<const std::string&>()) : std::nullopt;
+        if (!card || !rules::IsStandard(*card)) {
+            Fail("a card that is not one of the deck");
+            return std::nullopt;
+        }
+        return rules::IdOf(*card);
+    }
+
+    std::vector<rules::CardId> CardList(const Json& v) {
+        std::vector<rules::CardId> out;
+        if (!v.is_array() || v.size() > static_cast<std::size_t>(rules::kDeckSize)) {
+            Fail("a list of cards is not a list");
+            return out;
+        }
+        for (const Json& c : v) {
+            if (const auto id = Card(c)) {
+                out.push_back(*id);
+            }
+        }
+        return out;
+    }
+
+    rules::CardSet CardSet(const Json& v) {
+        rules::CardSet set;
+        for (const rules::CardId id : CardList(v)) {
+            if (set.Contains(id)) {
+                Fail("a card is listed twice");
+            }
+            set.Add(id);
+        }
+        return set;
+    }
+
+    /// An array of exactly `count` entries.
+    const Json* PerSeat(const char* name, int count) {
+        const Json* v = Member(name);
+        if (v != nullptr && (!v->is_array() || v->size() != static_cast<std::size_t>(count))) {
+            Fail(std::string("'") + name + "' does not have one entry per seat");
+            return nullptr;
+        }
+        return v;
+    }
+
+private:
+    const Json& m_doc;
+    std::string m_why;
+};
+
+Json ToJson(const MatchSave& s) {
+    Json doc;
+    doc["kind"] = kKind;
+    doc["version"] = kVersion;
+    doc["seats"] = s.seats;
+    doc["online"] = s.online;
+    doc["entryFee"] = s.entryFee;
+    doc["prize"] = s.prize;
+    doc["bet"] = s.bet;
+    doc["level"] = static_cast<int>(s.level);
+    doc["skin"] = s.skin;
+    doc["names"] = s.names;
+    doc["avatars"] = s.avatars;
+    Json hands = Json::array();
+    for (const auto& hand : s.hands) {
+        hands.push_back(Cards(hand));
+    }
+    doc["hands"] = hands;
+    doc["discarded"] = Cards(s.discarded);
+    doc["finished"] = s.finished;
+    doc["toPlay"] = s.toPlay;
+    doc["firstTrick"] = s.firstTrick;
+    doc["opening"] = s.opening;
+    Json known = Json::array();
+    Json voids = Json::array();
+    Json laid = Json::array();
+    Json picked = Json::array();
+    for (int seat = 0; seat < s.seats; ++seat) {
+        const auto i = static_cast<std::size_t>(seat);
+        known.push_back(Cards(s.known[i]));
+        voids.push_back(s.voids[i]);
+        laid.push_back(Cards(s.laid[i]));
+        picked.push_back(Cards(s.pickedUp[i]));
+    }
+    doc["known"] = known;
+    doc["voids"] = voids;
+    doc["laid"] = laid;
+    doc["pickedUp"] = picked;
+    Json recent = Json::array();
+    for (const int card : s.recentCut) {
+        recent.push_back(card >= 0 ? Json(rules::CardText(rules::CardOf(static_cast<rules::CardId>(card)))) : Json());
+    }
+    doc["recentCut"] = recent;
+    doc["tricks"] = s.tricks;
+    Json random = Json::array();
+    for (const std::uint64_t word : s.random) {
+        random.push_back(Hex(word));
+    }
+    doc["random"] = random;
+    if (s.userPlayer) {
+        doc["userPlayer"] = Json{{"seed", Hex(s.userPlayer->seed)}, {"draws", s.userPlayer->draws}};
+    }
+    doc["seed"] = Hex(s.seed);
+    return doc;
+}
+
+std::string Text(const Json& doc) { return doc.dump(2) + "\n"; }
+
+MatchSave FromJson(const Json& doc, Reader& r) {
+    MatchSave s;
+    const Json* kind = r.Member("kind");
+    if (kind == nullptr || *kind != kKind) {
+        r.Fail("not a match of this game");
+        return s;
+    }
+    if (r.Int("version", 0, 1000) != kVersion) {
+        r.Fail("a match of another version");
+        return s;
+    }
+    s.seats = r.Int("seats", rules::kMinSeats, rules::kMaxSeats);
+    s.online = r.Int("online", 0, 1);
+    s.entryFee = r.Int("entryFee", 0, 1000000000);
+    s.prize = r.Int("prize", 0, 1000000000);
+    s.bet = r.Int("bet", 0, 1000000000);
+    s.level = static_cast<GameDificulty>(r.Int("level", 1, 3));
+    s.skin = r.Int("skin", 0, 100);
+    if (r.Failed()) {
+        return s;
+    }
+    if (const Json* names = r.PerSeat("names", s.seats)) {
+        for (const Json& n : *names) {
+            if (!n.is_string() || n.get_ref<const std::string&>().size() > 200) {
+                r.Fail("a name is not a short text");
+                break;
+            }
+            s.names.push_back(n.get<std::string>());
+        }
+    }
+    if (const Json* avatars = r.PerSeat("avatars", s.seats)) {
+        for (const Json& a : *avatars) {
+            if (!a.is_number_integer() || a.get<long long>() < 0 || a.get<long long>() > 1000) {
+                r.Fail("an avatar is out of range");
+                break;
+            }
+            s.avatars.push_back(a.get<int>());
+        }
+    }
+    if (const Json* hands = r.PerSeat("hands", s.seats)) {
+        for (const Json& h : *hands) {
+            s.hands.push_back(r.CardList(h));
+        }
+    }
+    if (const Json* d = r.Member("discarded")) {
+        s.discarded = r.CardSet(*d);
+    }
+    if (const Json* f = r.Member("finished"); f != nullptr) {
+        if (!f->is_array() || f->size() > static_cast<std::size_t>(s.seats)) {
+            r.Fail("'finished' is not a list of seats");
+        } else {
+            for (const Json& seat : *f) {
+                if (!seat.is_number_integer() || seat.get<long long>() < 0 || seat.get<long long>() >= s.seats) {
+                    r.Fail("'finished' names no seat");
+                    break;
+                }
+                s.finished.push_back(seat.get<int>());
+            }
+        }
+    }
+    s.toPlay = r.Int("toPlay", 0, rules::kMaxSeats - 1);
+    s.firstTrick = r.Bool("firstTrick");
+    s.opening = r.Bool("opening");
+    const Json* known = r.PerSeat("known", s.seats);
+    const Json* voids = r.PerSeat("voids", s.seats);
+    const Json* laid = r.PerSeat("laid", s.seats);
+    const Json* picked = r.PerSeat("pickedUp", s.seats);
+    const Json* recent = r.PerSeat("recentCut", s.seats);
+    if (r.Failed()) {
+        return s;
+    }
+    for (int seat = 0; seat < s.seats; ++seat) {
+        const auto i = static_cast<std::size_t>(seat);
+        s.known[i] = r.CardSet((*known)[i]);
+        const Json& v = (*voids)[i];
+        if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 15) {
+            r.Fail("a seat's missing suits are out of range");
+        } else {
+            s.voids[i] = static_cast<std::uint8_t>(v.get<int>());
+        }
+        s.laid[i] = r.CardSet((*laid)[i]);
+        s.pickedUp[i] = r.CardSet((*picked)[i]);
+        const Json& c = (*recent)[i];
+        if (c.is_null()) {
+            s.recentCut.push_back(-1);
+        } else if (const auto id = r.Card(c)) {
+            s.recentCut.push_back(*id);
+        }
+    }
+    s.tricks = r.Int("tricks", 0, 10000);
+    if (const Json* random = r.Member("random")) {
+        if (!random->is_array() || random->size() != s.random.size()) {
+            r.Fail("the random state is not four words");
+        } else {
+            for (std::size_t i = 0; i < s.random.size(); ++i) {
+                if (!FromHex((*random)[i], &s.random[i])) {
+                    r.Fail("the random state is not four words");
+                }
+            }
+            if ((s.random[0] | s.random[1] | s.random[2] | s.random[3]) == 0) {
+                r.Fail("the random state is all zeros");
+            }
+        }
+    }
+    if (const auto it = doc.find("userPlayer"); it != doc.end()) {
+        MatchSave::Stream stream;
+        const auto seed = it->find("seed");
+        const auto draws = it->find("draws");
+        if (!it->is_object() || seed == it->end() || draws == it->end() || !FromHex(*seed, &stream.seed) ||
+            !draws->is_number_unsigned()) {
+            r.Fail("the built-in player's stream is damaged");
+        } else {
+            stream.draws = draws->get<std::uint64_t>();
+            s.userPlayer = stream;
+        }
+    }
+    if (const Json* seed = r.Member("seed"); seed != nullptr && !FromHex(*seed, &s.seed)) {
+        r.Fail("the seed is damaged");
+    }
+    return s;
+}
+
+/// The contradictions no table could reach: every card once, a hand per seat, the turn and
+/// the places as the rules allow.
+std::string Contradiction(const MatchSave& s) {
+    rules::CardSet all = s.discarded;
+    int count = s.discarded.Count();
+    for (const auto& hand : s.hands) {
+        for (const rules::CardId id : hand) {
+            all.Add(id);
+            ++count;
+        }
+    }
+    if (count != rules::kDeckSize || all != rules::CardSet::All()) {
+        return "the cards are not one whole deck";
+    }
+    if (s.opening && (!s.firstTrick || !s.discarded.Empty() || !s.finished.empty())) {
+        return "a deal that has been played";
+    }
+    const auto table = s.Table();
+    if (!table || table->Over()) {
+        return "the table contradicts the rules";
+    }
+    if (table->ToPlay() != s.toPlay) {
+        return "the turn is not the leader's";
+    }
+    return {};
+}
+
+}  // namespace
+
+void MatchSave::TakeRecord(const bots::TableRecord& record) {
+    const rules::TableState& state = record.State();
+    discarded = state.Discarded();
+    finished.clear();
+    for (const int seat : state.Finished().Seats()) {
+        finished.push_back(seat);
+    }
+    toPlay = state.ToPlay();
+    firstTrick = state.FirstTrick();
+    opening = state.Opening();
+    const bots::Observation seen = record.Observe(rules::kUserSeat);
+    known = seen.known;
+    voids = seen.voids;
+    laid = seen.laid;
+    pickedUp = seen.pickedUp;
+}
+
+std::optional<rules::TableState> MatchSave::Table() const {
+    if (seats < rules::kMinSeats || seats > rules::kMaxSeats || hands.size() != static_cast<std::size_t>(seats)) {
+        return std::nullopt;
+    }
+    std::array<rules::CardSet, rules::kMaxSeats> sets{};
+    for (int seat = 0; seat < seats; ++seat) {
+        for (const rules::CardId id : hands[static_cast<std::size_t>(seat)]) {
+            sets[static_cast<std::size_t>(seat)].Add(id);
+        }
+    }
+    if (opening) {
+        return rules::TableState::Dealt(std::span<const rules::CardSet>(sets.data(), static_cast<std::size_t>(seats)));
+    }
+    rules::TableState::Setup setup;
+    setup.hands = sets;
+    setup.seats = seats;
+    for (const int seat : finished) {
+        setup.finished.Append(seat);
+    }
+    setup.firstTrick = firstTrick;
+    setup.toPlay = toPlay;
+    setup.pickedUp = known;
+    return rules::TableState::FromSetup(setup);
+}
+
+std::optional<bots::TableRecord> MatchSave::Record() const {
+    const auto table = Table();
+    if (!table) {
+        return std::nullopt;
+    }
+    return bots::TableRecord(*table, voids, laid, pickedUp);
+}
+
+std::string MatchSaveFile::Serialize(const MatchSave& save) {
+    Json doc = ToJson(save);
+    doc[kDigest] = SaveLoadManager::GetHashedData(Text(ToJson(save)));
+    return Text(doc);
+}
+
+std::optional<MatchSave> MatchSaveFile::Parse(std::string_view text, std::string* why) {
+    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        *why = "it is not a whole JSON object";
+        return std::nullopt;
+    }
+    const auto digest = doc.find(kDigest);
+    if (digest == doc.end() || !digest->is_string()) {
+        *why = "it has no digest";
+        return std::nullopt;
+    }
+    const std::string stored = digest->get<std::string>();
+    doc.erase(kDigest);
+    if (SaveLoadManager::GetHashedData(Text(doc)) != stored) {
+        *why = "its digest does not match";
+        return std::nullopt;
+    }
+    Reader reader(doc);
+    MatchSave save = FromJson(doc, reader);
+    if (reader.Failed()) {
+        *why = reader.Why();
+        return std::nullopt;
+    }
+    if (std::string problem = Contradiction(save); !problem.empty()) {
+        *why = std::move(problem);
+        return std::nullopt;
+    }
+    return save;
+}
+
+bool MatchSaveFile::Write(const MatchSave& save) { return platform::Storage::WriteAtomic(kFileName, Serialize(save)); }
+
+std::optional<MatchSave> MatchSaveFile::Load() {
+    if (!platform::Storage::Exists(kFileName)) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> text = platform::Storage::Read(kFileName, platform::FileKind::SaveFile);
+    std::string why = "it cannot be read";
+    std::optional<MatchSave> save = text ? Parse(*text, &why) : std::nullopt;
+    if (!save) {
+        platform::Log::Warning("the interrupted match is dropped: " + why);
+        platform::Storage::Delete(kFileName);
+    }
+    return save;
+}
+
+bool MatchSaveFile::Exists() { return platform::Storage::Exists(kFileName); }
+
+void MatchSaveFile::Remove() {
+    if (platform::Storage::Exists(kFileName)) {
+        platform::Storage::Delete(kFileName);
+    }
+}
+
+namespace {
+
+struct Pending {
+    std::optional<MatchSave> save;
+    std::function<MatchSave::Stream()> readStream;
+    std::function<void(const MatchSave::Stream&)> restoreStream;
+    std::uint64_t seed = 0;
+};
+
+Pending& Shared() {
+    static Pending pending;
+    return pending;
+}
+
+}  // namespace
+
+void PendingMatch::Arm(MatchSave save) {
+    GameManager* gm = GameManager::Instance();
+    switch (save.seats) {
+        case 3: gm->Gameplayers = GamePlayers::three; break;
+        case 5: gm->Gameplayers = GamePlayers::Five; break;
+        default: gm->Gameplayers = GamePlayers::Four; break;
+    }
+    gm->online = save.online;
+    gm->EntryFee = save.entryFee;
+    gm->PrizeAmount = save.prize;
+    gm->BetAmount = save.bet;
+    gm->gamemode = save.level;
+    Shared().save = std::move(save);
+}
+
+const MatchSave* PendingMatch::Get() { return Shared().save ? &*Shared().save : nullptr; }
+
+std::optional<MatchSave> PendingMatch::Take() { return std::exchange(Shared().save, std::nullopt); }
+
+void PendingMatch::Disarm() { Shared().save.reset(); }
+
+void PendingMatch::SetUserPlayerStream(std::function<MatchSave::Stream()> read,
+                                       std::function<void(const MatchSave::Stream&)> restore) {
+    Shared().readStream = std::move(read);
+    Shared().restoreStream = std::move(restore);
+}
+
+std::optional<MatchSave::Stream> PendingMatch::UserPlayerStream() {
+    if (!Shared().readStream) {
+        return std::nullopt;
+    }
+    return Shared().readStream();
+}
+
+void PendingMatch::RestoreUserPlayerStream(const MatchSave& save) {
+    if (save.userPlayer && Shared().restoreStream) {
+        Shared().restoreStream(*save.userPlayer);
+    }
+}
+
+void PendingMatch::SetRunSeed(std::uint64_t seed) noexcept { Shared().seed = seed; }
+
+std::uint64_t PendingMatch::RunSeed() noexcept { return Shared().seed; }

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "bots/observation.hpp"
+#include "platform/random.hpp"
+#include "rules/table_state.hpp"
+#include "state/game_manager.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// A match in progress as it stood at the start of a trick (or just after the deal): enough to
+/// open the table again with every hand, place and coin as they were, and to go on with the
+/// very draws the match would have made. Written by the table after the deal and after every
+/// trick, removed when the match ends in any way.
+struct MatchSave {
+    /// The built-in player's own random stream (`--autoplay`): its seed and how many draws it made.
+    struct Stream {
+        std::uint64_t seed = 0;
+        std::uint64_t draws = 0;
+        friend bool operator==(const Stream&, const Stream&) = default;
+    };
+
+    int seats = 0;                  ///< 3 to 5
+    int online = 0;                 ///< which table scene (`GameManager::online`)
+    int entryFee = 0;
+    int prize = 0;
+    int bet = 0;
+    GameDificulty level = GameDificulty::easy;  ///< the computer players' level
+    int skin = 0;                   ///< index into the table's skins
+    std::vector<std::string> names;  ///< per seat, as shown at the table
+    std::vector<int> avatars;       ///< per seat
+    /// Each seat's hand in the order it holds the cards (its choices follow that order).
+    std::vector<std::vector<rules::CardId>> hands;
+    rules::CardSet discarded;
+    /// Seats that left, first to last.
+    std::vector<int> finished;
+    int toPlay = -1;                ///< who leads now (the ace's holder when `opening`)
+    bool firstTrick = true;
+    bool opening = true;            ///< saved right after the deal: the ace of spades opens
+    /// What every player has seen: cards picked up and still held, suits shown missing, cards
+    /// laid, cards picked up (per seat).
+    std::array<rules::CardSet, rules::kMaxSeats> known{};
+    std::array<std::uint8_t, rules::kMaxSeats> voids{};
+    std::array<rules::CardSet, rules::kMaxSeats> laid{};
+    std::array<rules::CardSet, rules::kMaxSeats> pickedUp{};
+    /// Per seat: the card a computer player laid into the last trick it had to pick up, which
+    /// it avoids leading the suit of (-1: none).
+    std::vector<int> recentCut;
+    int tricks = 0;                 ///< tricks played so far
+    platform::Random::State random{};
+    std::optional<Stream> userPlayer;
+    std::uint64_t seed = 0;         ///< the run's seed (for the transcript)
+
+    friend bool operator==(const MatchSave&, const MatchSave&) = default;
+
+    /// Takes from the match's record what the rules and every player know: the discards, who
+    /// left, who leads, the first-trick and opening flags, and what each seat was seen to do.
+    void TakeRecord(const bots::TableRecord& record);
+
+    /// The table as the rules see it; nothing when the parts contradict each other.
+    [[nodiscard]] std::optional<rules::TableState> Table() const;
+    /// The table with what every player has seen of it, as the computer players follow it.
+    [[nodiscard]] std::optional<bots::TableRecord> Record() const;
+};
+
+/// The file of the match in progress, beside the save file in the data folder, guarded by the
+/// same keyed digest.
+class MatchSaveFile final {
+public:
+    static constexpr const char* kFileName = "MatchInProgress.json";
+
+    /// The file's text: the match and its digest.
+    [[nodiscard]] static std::string Serialize(const MatchSave& save);
+    /// The match in `text`, or nothing with `why` set (damaged, partial, foreign, tampered or
+    /// contradictory).
+    [[nodiscard]] static std::optional<MatchSave> Parse(std::string_view text, std::string* why);
+
+    /// Replaces the file atomically; false (with one error line) when it cannot be written.
+    static bool Write(const MatchSave& save);
+    /// The match of the file; nothing when there is none. A file that does not verify is
+    /// removed with one log line.
+    [[nodiscard]] static std::optional<MatchSave> Load();
+    [[nodiscard]] static bool Exists();
+    static void Remove();
+};
+
+/// The interrupted match that the next table continues instead of dealing, and what else a
+/// continued match needs put back beside the table: the built-in player's random stream and the
+/// run's seed.
+class PendingMatch final {
+public:
+    /// Makes the next table that opens continue `save`; the shared game state takes its table
+    /// size, stake and level at once.
+    static void Arm(MatchSave save);
+    /// The match the next table continues, if any.
+    [[nodiscard]] static const MatchSave* Get();
+    /// Hands the armed match over (the table takes it when it puts it back).
+    [[nodiscard]] static std::optional<MatchSave> Take();
+    /// Drops what is armed without continuing it.
+    static void Disarm();
+
+    /// The built-in player at the user's seat, when there is one: how to read its random stream
+    /// for the file and how to put it back (empty functions: none).
+    static void SetUserPlayerStream(std::function<MatchSave::Stream()> read,
+                                    std::function<void(const MatchSave::Stream&)> restore);
+    /// The built-in player's stream now, if there is such a player.
+    [[nodiscard]] static std::optional<MatchSave::Stream> UserPlayerStream();
+    /// Puts the built-in player's stream back from a continued match.
+    static void RestoreUserPlayerStream(const MatchSave& save);
+
+    /// The run's seed, kept with the match for its transcript.
+    static void SetRunSeed(std::uint64_t seed) noexcept;
+    [[nodiscard]] static std::uint64_t RunSeed() noexcept;
+};

@@ -1,0 +1,315 @@
+// The match kept in its own file: written after the deal and every trick, gone when the match
+// ends or is left, offered by the main menu after an interruption, given up or continued there.
+
+#include "app/autoplay.hpp"
+#include "match/game_handler.hpp"
+#include "match/match_keeper.hpp"
+#include "state/match_save.hpp"
+#include "platform/headless/harness.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
+#include "platform/random.hpp"
+#include "platform/screen_fade.hpp"
+#include "platform/storage.hpp"
+#include "platform/ui.hpp"
+#include "platform/world.hpp"
+#include "players/opponent_ai.hpp"
+#include "players/player_controller.hpp"
+#include "players/table_knowledge.hpp"
+#include "profile/save_data.hpp"
+#include "profile/save_load_manager.hpp"
+#include "scenes/registry.hpp"
+#include "state/game_manager.hpp"
+#include "support/case_names.hpp"
+#include "table/setup_table.hpp"
+#include "table/single_card_info.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+/// Reads the kept match back (it must verify) each time the table says it has written one.
+struct KeptWatcher final : TableEvents {
+    std::vector<MatchSave> kept;
+    int tricks = 0;
+    bool allVerified = true;
+
+    KeptWatcher() { setupTable::AddEventListener(this); }
+    ~KeptWatcher() override { setupTable::RemoveEventListener(this); }
+    KeptWatcher(const KeptWatcher&) = delete;
+    KeptWatcher& operator=(const KeptWatcher&) = delete;
+
+    void Read() {
+        if (auto save = MatchSaveFile::Load()) {
+            kept.push_back(*save);
+        } else {
+            allVerified = false;
+        }
+    }
+    void OnDeal(const std::vector<std::vector<const SingleCardInfo*>>&) override { Read(); }
+    void OnTrickEnd() override {
+        ++tricks;
+        const GameHandler* handler = GameHandler::Instance();
+        if (handler == nullptr || !handler->MatchEnded()) {
+            Read();
+        }
+    }
+    void OnTurn(int) override {}
+    void OnPlay(int, const SingleCardInfo&) override {}
+    void OnKrosh(int) override {}
+    void OnPickup(int, const std::vector<const SingleCardInfo*>&) override {}
+    void OnDiscard(const std::vector<const SingleCardInfo*>&) override {}
+    void OnOut(int) override {}
+};
+
+class KeptMatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("dk_kept_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        Storage::SetDataFolder(m_dir.string());
+        Prefs::Reload();
+        Prefs::SetInt("UserConsent", 1);  // consent was given at the first launch
+        GameManager::ResetForTests();
+        SaveData::InstallDefault();
+        SaveLoadManager::SaveGame();
+        PendingMatch::Disarm();
+        MatchKeeper::SetEnabled(true);
+        Random::Seed(4242);
+        scenes::RegisterAll();
+        GameManager* gm = GameManager::Instance();
+        gm->GameInitialized = true;
+        gm->Gameplayers = GamePlayers::Four;
+        gm->EntryFee = 50;
+        gm->PrizeAmount = 300;
+    }
+    void TearDown() override {
+        PendingMatch::Disarm();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+        Prefs::Reload();
+    }
+
+    [[nodiscard]] bool FileKept() const { return std::filesystem::exists(m_dir / MatchSaveFile::kFileName); }
+
+    /// Plays the open table by touch until `done` holds (or the match ends).
+    static bool PlayUntil(Harness& h, app::AutoPlayer& player, const std::function<bool()>& done) {
+        h.SetSkipIdle(true);
+        for (int frame = 0; frame < 400000; ++frame) {
+            if (done()) {
+                h.SetSkipIdle(false);
+                return true;
+            }
+            player.BeforeFrame(h.world());
+            h.Step();
+        }
+        h.SetSkipIdle(false);
+        return false;
+    }
+
+    static bool Ended() {
+        const GameHandler* handler = GameHandler::Instance();
+        return handler != nullptr && handler->MatchEnded();
+    }
+
+    /// A match played `tricks` tricks in, then the game gone without a word (the world
+    /// destroyed as a killed process leaves it): the kept match stays behind.
+    void Interrupt(int tricks) {
+        World world;
+        Harness h(world);
+        world.LoadSceneNow("GamePlay_");
+        KeptWatcher watcher;  // told after the table's own keeper
+        app::AutoPlayer player(11);
+        ASSERT_TRUE(PlayUntil(h, player, [&] { return watcher.tricks >= tricks || Ended(); }));
+        ASSERT_FALSE(Ended());
+        ASSERT_TRUE(FileKept());
+    }
+
+    static void Press(Harness& h, const std::string& name) {
+        GameObject* button = h.world().Find(name);
+        ASSERT_NE(button, nullptr) << "no active object named " << name << " in " << h.world().ActiveScene();
+        h.Click(*button);
+    }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(KeptMatch, IsWrittenAfterTheDealAndEveryTrickAndGoesWithTheResult) {
+    World world;
+    Harness h(world);
+    world.LoadSceneNow("GamePlay_");
+    KeptWatcher watcher;  // told after the table's own keeper
+    const int coinsAtStart = SaveData::Instance()->UserCoins;
+    app::AutoPlayer player(5);
+    ASSERT_TRUE(PlayUntil(h, player, Ended));
+
+    EXPECT_TRUE(watcher.allVerified);
+    ASSERT_GE(watcher.kept.size(), 2u);
+    EXPECT_TRUE(watcher.kept.front().opening) << "the first is kept right after the deal";
+    EXPECT_EQ(static_cast<int>(watcher.kept.size()), watcher.tricks) << "the deal and every trick but the last";
+    for (std::size_t i = 0; i < watcher.kept.size(); ++i) {
+        const MatchSave& s = watcher.kept[i];
+        EXPECT_EQ(s.tricks, static_cast<int>(i));
+        EXPECT_EQ(s.seats, 4);
+        EXPECT_EQ(s.entryFee, 50);
+        EXPECT_EQ(s.prize, 300);
+        EXPECT_EQ(s.names.size(), 4u);
+        EXPECT_TRUE(s.Table().has_value());
+    }
+    EXPECT_FALSE(FileKept()) << "an ended match leaves nothing to continue";
+    const int paid = SaveData::Instance()->UserCoins - (coinsAtStart - 50);
+    EXPECT_TRUE(paid == 0 || paid == 300 || paid == 600) << paid;
+}
+
+struct LeaveCase {
+    const char* name;
+    bool restart;
+};
+
+class LeavingTheTable : public KeptMatch, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingTheTable, GivesTheKeptMatchUp) {
+    World world;
+    Harness h(world);
+    world.LoadSceneNow("GamePlay_");
+    app::AutoPlayer player(3);
+    KeptWatcher watcher;
+    ASSERT_TRUE(PlayUntil(h, player, [&] { return watcher.tricks >= 2; }));
+    ASSERT_TRUE(FileKept());
+    GameHandler* handler = GameHandler::Instance();
+    ASSERT_NE(handler, nullptr);
+    if (GetParam().restart) {
+        handler->RestartGame("GamePlay_");
+    } else {
+        handler->GotoHomeScreen();
+    }
+    EXPECT_FALSE(FileKept()) << "the match is given up as the table is left";
+    if (GetParam().restart) {
+        // The new match is kept from its own deal on.
+        ASSERT_TRUE(h.RunUntil([&] { return FileKept(); }, 30.0));
+        const auto save = MatchSaveFile::Load();
+        ASSERT_TRUE(save.has_value());
+        EXPECT_TRUE(save->opening);
+    } else {
+        ASSERT_TRUE(h.RunUntil([&] { return world.ActiveScene() == "MainMenu" && !world.fade().Busy(); }, 10.0));
+        EXPECT_EQ(world.Find("MatchOfferScreen"), nullptr) << "nothing is offered after leaving on purpose";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheTable,
+                         ::testing::Values(LeaveCase{"Home", false}, LeaveCase{"Restart", true}),
+                         casenames::ByName{});
+
+TEST_F(KeptMatch, GivingUpFromTheMenuLetsTheMatchGoAndKeepsTheProfileAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(Interrupt(3));
+    SaveLoadManager::LoadGame();
+    const int coins = SaveData::Instance()->UserCoins;
+    const int played = SaveData::Instance()->GamePlayed;
+    const int lost = SaveData::Instance()->gameLoses;
+    EXPECT_EQ(played, 1);
+
+    World world;
+    Harness h(world);
+    world.LoadSceneNow("MainMenu");
+    h.RunFor(1.0);
+    GameObject* offer = world.Find("MatchOfferScreen");
+    ASSERT_NE(offer, nullptr) << "the menu asks about the interrupted match";
+    const auto* text = world.Find("MatchOfferText")->GetComponent<Text>();
+    EXPECT_NE(text->text.find("table of 4"), std::string::npos) << text->text;
+    ASSERT_NO_FATAL_FAILURE(Press(h, "GiveUpButton"));
+    h.RunFor(0.5);
+    EXPECT_FALSE(offer->ActiveSelf());
+    EXPECT_FALSE(FileKept());
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(SaveData::Instance()->UserCoins, coins) << "the entry stays paid, nothing is paid out";
+    EXPECT_EQ(SaveData::Instance()->GamePlayed, played);
+    EXPECT_EQ(SaveData::Instance()->gameLoses, lost);
+
+    world.LoadSceneNow("MainMenu");
+    h.RunFor(1.0);
+    EXPECT_EQ(world.Find("MatchOfferScreen"), nullptr) << "a match given up is not offered again";
+}
+
+TEST_F(KeptMatch, TheBackKeyPutsTheQuestionAwayAndTheMatchStaysKept) {
+    ASSERT_NO_FATAL_FAILURE(Interrupt(2));
+    World world;
+    Harness h(world);
+    world.LoadSceneNow("MainMenu");
+    h.RunFor(1.0);
+    ASSERT_NE(world.Find("MatchOfferScreen"), nullptr);
+    h.PressBack();
+    h.RunFor(0.5);
+    EXPECT_EQ(world.Find("MatchOfferScreen"), nullptr);
+    EXPECT_EQ(world.Find("ExitScreen"), nullptr) << "the back key closed the question alone";
+    EXPECT_TRUE(FileKept());
+}
+
+TEST_F(KeptMatch, ContinuingFromTheMenuOpensTheTableAsItStoodAndPaysTheResultOnce) {
+    ASSERT_NO_FATAL_FAILURE(Interrupt(4));
+    const auto kept = MatchSaveFile::Load();
+    ASSERT_TRUE(kept.has_value());
+    SaveLoadManager::LoadGame();
+    const int coins = SaveData::Instance()->UserCoins;
+    EXPECT_EQ(coins, 2000 - 50);
+
+    // Another table size chosen meanwhile does not matter: the match keeps its own.
+    GameManager::Instance()->Gameplayers = GamePlayers::three;
+    World world;
+    Harness h(world);
+    world.LoadSceneNow("MainMenu");
+    h.RunFor(1.0);
+    ASSERT_NO_FATAL_FAILURE(Press(h, "ContinueMatchButton"));
+    ASSERT_TRUE(h.RunUntil([&] { return world.ActiveScene().rfind("GamePlay_", 0) == 0; }, 30.0));
+    ASSERT_TRUE(h.RunUntil([] { return setupTable::Instance() != nullptr && setupTable::Instance()->CardsDistributed; }, 5.0));
+
+    const setupTable* table = setupTable::Instance();
+    ASSERT_EQ(table->playersAmount, kept->seats);
+    for (int s = 0; s < kept->seats; ++s) {
+        EXPECT_EQ(setupTable::HandSize(table->AllPayers[static_cast<std::size_t>(s)].get()),
+                  static_cast<int>(kept->hands[static_cast<std::size_t>(s)].size()))
+            << "seat " << s;
+        if (const auto* ai = table->AllPayers[static_cast<std::size_t>(s)]->GetComponent<OpponentAI>()) {
+            EXPECT_EQ(ai->Currentname, kept->names[static_cast<std::size_t>(s)]);
+        }
+    }
+    EXPECT_EQ(table->PositionHolders.size(), kept->finished.size());
+    EXPECT_EQ(table->FirstPile, kept->firstTrick);
+    EXPECT_EQ(table->SkinIndex, kept->skin);
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(SaveData::Instance()->UserCoins, coins) << "no entry is charged again";
+    EXPECT_EQ(SaveData::Instance()->GamePlayed, 1);
+    ASSERT_NE(TableKnowledge::Instance()->Record(), nullptr) << "the computer players know the table again";
+    EXPECT_EQ(TableKnowledge::Instance()->Record()->State().Hand(0), kept->Table()->Hand(0));
+
+    app::AutoPlayer player(9);
+    ASSERT_TRUE(PlayUntil(h, player, Ended));
+    EXPECT_FALSE(FileKept());
+    SaveLoadManager::LoadGame();
+    const int paid = SaveData::Instance()->UserCoins - coins;
+    EXPECT_TRUE(paid == 0 || paid == 300 || paid == 600) << paid;
+    EXPECT_EQ(SaveData::Instance()->GamePlayed, 1);
+}
+
+TEST_F(KeptMatch, ADamagedKeptMatchIsNotOfferedAndGoes) {
+    std::filesystem::create_directories(m_dir);
+    std::ofstream(m_dir / MatchSaveFile::kFileName) << "{\"kind\":\"dorrik-krosh match\",\"seats\":4";
+    LogCapture log;
+    World world;
+    Harness h(world);
+    world.LoadSceneNow("MainMenu");
+    h.RunFor(1.0);
+    EXPECT_EQ(world.Find("MatchOfferScreen"), nullptr);
+    EXPECT_FALSE(FileKept());
+    EXPECT_TRUE(log.Contains("the interrupted match is dropped"));
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include "bots/observation.hpp"
+#include "state/match_save.hpp"
+#include "platform/log.hpp"
+#include "platform/storage.hpp"
+#include "profile/save_data.hpp"
+#include "profile/save_load_manager.hpp"
+#include "support/case_names.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+/// A match of four seats three tricks in (at least one cut among them), as the table keeps it.
+MatchSave MidMatch() {
+    std::vector<rules::CardId> deck;
+    for (int id = 0; id < rules::kDeckSize; ++id) {
+        deck.push_back(static_cast<rules::CardId>(id));
+    }
+    std::mt19937 shuffle(1234);
+    std::shuffle(deck.begin(), deck.end(), shuffle);
+    std::array<rules::CardSet, 4> hands{};
+    for (std::size_t i = 0; i < deck.size(); ++i) {
+        hands[i % 4].Add(deck[i]);
+    }
+    auto record = bots::TableRecord::Dealt(hands);
+    EXPECT_TRUE(record.has_value());
+    int tricks = 0;
+    while (tricks < 3) {
+        // The highest legal card: the first tricks then run into cuts soon.
+        const auto outcome = record->Play(record->State().Legal().Highest());
+        if (outcome.kind != rules::PlayOutcome::Kind::Next) {
+            ++tricks;
+        }
+    }
+    const rules::TableState& state = record->State();
+    MatchSave save;
+    save.seats = 4;
+    save.online = 1;
+    save.entryFee = 50;
+    save.prize = 300;
+    save.bet = 100;
+    save.level = GameDificulty::Medium;
+    save.skin = 2;
+    save.names = {"Guest", "Emrys", "Ivo", "Orla"};
+    save.avatars = {0, 1, 2, 3};
+    for (int s = 0; s < 4; ++s) {
+        std::vector<rules::CardId> hand(state.Hand(s).begin(), state.Hand(s).end());
+        std::reverse(hand.begin(), hand.end());  // a hand's order is its own, not the deck's
+        save.hands.push_back(hand);
+        save.recentCut.push_back(-1);
+    }
+    save.recentCut[2] = rules::kAceOfSpades;
+    save.TakeRecord(*record);
+    save.tricks = tricks;
+    save.random = {1, 2, 3, 0xFFFFFFFFFFFFFFFFull};
+    save.userPlayer = MatchSave::Stream{0x9E3779B97F4A7C15ull, 17};
+    save.seed = 41;
+    return save;
+}
+
+class MatchSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("dk_matchsave_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+        platform::Storage::SetDataFolder(m_folder.string());
+        SaveData::InstallDefault();
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    [[nodiscard]] std::filesystem::path File() const { return m_folder / MatchSaveFile::kFileName; }
+    void WriteText(const std::string& text) const {
+        std::filesystem::create_directories(m_folder);
+        std::ofstream(File(), std::ios::binary) << text;
+    }
+    [[nodiscard]] std::string ReadText() const {
+        std::ifstream in(File(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(MatchSaveTest, AKeptMatchComesBackAsItWasAndItsTableFollowsTheRules) {
+    const MatchSave save = MidMatch();
+    ASSERT_TRUE(save.Table().has_value());
+    ASSERT_FALSE(save.opening);
+    ASSERT_TRUE(MatchSaveFile::Write(save));
+    const std::string first = ReadText();
+    ASSERT_TRUE(MatchSaveFile::Write(save));
+    EXPECT_EQ(ReadText(), first) << "the same match must give the same file";
+
+    platform::LogCapture log;
+    const auto loaded = MatchSaveFile::Load();
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(*loaded, save);
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(std::filesystem::exists(File())) << "loading keeps the file until the match ends";
+    EXPECT_EQ(loaded->Table()->Hand(1), save.Table()->Hand(1));
+
+    MatchSaveFile::Remove();
+    EXPECT_FALSE(std::filesystem::exists(File()));
+    MatchSaveFile::Remove();  // nothing left to remove: no harm
+}
+
+TEST_F(MatchSaveTest, NoFileMeansNoMatchAndNoComplaint) {
+    platform::LogCapture log;
+    EXPECT_FALSE(MatchSaveFile::Load().has_value());
+    EXPECT_FALSE(MatchSaveFile::Exists());
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(MatchSaveTest, TheDigestTakesTheSaveFilesKey) {
+    const std::string text = MatchSaveFile::Serialize(MidMatch());
+    Json doc = Json::parse(text);
+    const std::string digest = doc["digest"];
+    doc.erase("digest");
+    EXPECT_EQ(digest, SaveLoadManager::GetHashedData(doc.dump(2) + "\n"));
+    EXPECT_EQ(text.find(SaveData::Instance()->Password), std::string::npos) << "the key is never written";
+}
+
+/// One way a file can be damaged: the text as written goes through `spoil`.
+struct DamageCase {
+    const char* name;
+    std::function<std::string(const std::string&)> spoil;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+/// Changes the match in the file and signs it again with the right key: the digest matches,
+/// so only the checks of the contents can stop it.
+std::function<std::string(const std::string&)> Resigned(std::function<void(Json&)> change) {
+    return [change = std::move(change)](const std::string& text) {
+        Json doc = Json::parse(text);
+        doc.erase("digest");
+        change(doc);
+        doc["digest"] = SaveLoadManager::GetHashedData(doc.dump(2) + "\n");
+        return doc.dump(2) + "\n";
+    };
+}
+
+/// Changes the match and leaves the digest as it was.
+std::function<std::string(const std::string&)> Edited(std::function<void(Json&)> change) {
+    return [change = std::move(change)](const std::string& text) {
+        Json doc = Json::parse(text);
+        change(doc);
+        return doc.dump(2) + "\n";
+    };
+}
+
+class DamagedMatchFile : public MatchSaveTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedMatchFile, IsDroppedWithOneLogLine) {
+    WriteText(GetParam().spoil(MatchSaveFile::Serialize(MidMatch())));
+    platform::LogCapture log;
+    EXPECT_FALSE(MatchSaveFile::Load().has_value());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("the interrupted match is dropped"), std::string::npos) << log.Lines()[0].text;
+    EXPECT_FALSE(std::filesystem::exists(File())) << "a file that does not verify is not offered again";
+}
+
+const DamageCase kDamage[] = {
+    {"empty", [](const std::string&) { return std::string(); }},
+    {"cut off halfway", [](const std::string& t) { return t.substr(0, t.size() / 2); }},
+    {"cut off before its digest", [](const std::string& t) { return t.substr(0, t.rfind("\"digest\"")); }},
+    {"not json", [](const std::string&) { return std::string("this is not a match\n"); }},
+    {"binary noise", [](const std::string&) { return std::string("\x00\xff\xfe{\x01", 5); }},
+    {"a json list", [](const std::string&) { return std::string("[1,2,3]\n"); }},
+    {"no digest", Edited([](Json& d) { d.erase("digest"); })},
+    {"digest in lowercase", Edited([](Json& d) {
+         std::string digest = d["digest"];
+         std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::tolower(c); });
+         d["digest"] = digest == d["digest"] ? digest + "0" : digest;
+     })},
+    {"prize raised by hand", Edited([](Json& d) { d["prize"] = 300000; })},
+    {"a card moved to the user by hand", Edited([](Json& d) {
+         d["hands"][0].push_back(d["hands"][1].back());
+         d["hands"][1].erase(d["hands"][1].size() - 1);
+     })},
+    {"another kind of file signed with the key", Resigned([](Json& d) { d["kind"] = "a settings file"; })},
+    {"another version signed with the key", Resigned([](Json& d) { d["version"] = 2; })},
+    {"a card held twice", Resigned([](Json& d) { d["hands"][0].push_back(d["hands"][1][0]); })},
+    {"a card missing", Resigned([](Json& d) { d["hands"][1].erase(0); })},
+    {"a card that is no card", Resigned([](Json& d) { d["hands"][1][0] = "1Z"; })},
+    {"a hand too few for the seats", Resigned([](Json& d) { d["hands"].erase(3); })},
+    {"five seats of four hands", Resigned([](Json& d) { d["seats"] = 5; })},
+    {"the turn with a seat beyond the table", Resigned([](Json& d) { d["toPlay"] = 4; })},
+    {"the user among those who left", Resigned([](Json& d) { d["finished"] = Json::array({0}); })},
+    {"an opening after tricks were played", Resigned([](Json& d) { d["opening"] = true; })},
+    {"a negative entry fee", Resigned([](Json& d) { d["entryFee"] = -50; })},
+    {"a stake of the wrong kind", Resigned([](Json& d) { d["prize"] = "300"; })},
+    {"a random state of zeros", Resigned([](Json& d) {
+         d["random"] = Json::array({"0000000000000000", "0000000000000000", "0000000000000000", "0000000000000000"});
+     })},
+    {"a random state cut short", Resigned([](Json& d) { d["random"].erase(3); })},
+    {"names missing", Resigned([](Json& d) { d.erase("names"); })},
+    {"an unknown level", Resigned([](Json& d) { d["level"] = 9; })},
+    {"a damaged built-in player", Resigned([](Json& d) { d["userPlayer"]["draws"] = -1; })},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedMatchFile, ::testing::ValuesIn(kDamage), casenames::ByName{});
+
+}  // namespace
