@@ -149,12 +149,12 @@ void BuildMatchOffer(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     offer->message = Caption(world, panel, "MatchOfferText", {}, {0, 60}, {960, 200}, 38, pal::Cream,
                              TextAlign::Center, false);
     const Ref<MatchOffer> ref(offer);
-    ActionButton(world, panel, "GiveUpButton", "ui/button_red", {-230, -170}, {380, 110}, "Give up", 40, [ref] {
+    ActionButton(world, panel, "GiveUpButton", "ui/button_red", {-245, -170}, {440, 110}, "Give up", 38, [ref] {
         if (MatchOffer* o = ref.get()) {
             o->GiveUp();
         }
     });
-    ActionButton(world, panel, "ContinueMatchButton", "ui/button_green", {230, -170}, {380, 110}, "Continue match", 40,
+    ActionButton(world, panel, "ContinueMatchButton", "ui/button_green", {245, -170}, {440, 110}, "Continue match", 38,
                  [ref] {
                      if (MatchOffer* o = ref.get()) {
                          o->ContinueMatch();
