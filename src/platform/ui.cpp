@@ -258,28 +258,50 @@ Button* EventSystem::Hovered(Vec2 point) const {
     return ButtonAt(point);
 }
 
-bool EventSystem::IsReachable(const Button& button) const {
-    if (!button.isActiveAndEnabled() || !button.interactable || !GroupsAllow(button.gameObject(), true)) {
-        return false;
-    }
-    const Vec2 centre = button.gameObject().Position();
+Button* EventSystem::KeyFocus() const noexcept {
+    GameObject* target = m_keyTarget.get();
+    return target != nullptr ? target->GetComponent<Button>() : nullptr;
+}
+
+void EventSystem::SetKeyFocus(Button* button) { MoveKeyTarget(button != nullptr ? &button->gameObject() : nullptr); }
+
+bool EventSystem::IsReachable(const GameObject& target) const {
+    const Vec2 centre = target.Position();
     if (std::abs(centre.x) > kCanvasWidth * 0.5f || std::abs(centre.y) > kCanvasHeight * 0.5f) {
         return false;
     }
-    return ButtonAt(centre) == &button;
+    if (const auto* button = target.GetComponent<Button>()) {
+        if (!button->isActiveAndEnabled() || !button->interactable || !GroupsAllow(target, true)) {
+            return false;
+        }
+        return ButtonAt(centre) == button;
+    }
+    if (const auto* field = target.GetComponent<InputField>()) {
+        if (!field->isActiveAndEnabled() || !GroupsAllow(target, true)) {
+            return false;
+        }
+        const auto hits = RaycastAll(centre);
+        return !hits.empty() && hits.front()->GetComponentInParent<InputField>() == field;
+    }
+    return false;
 }
 
-std::vector<Button*> EventSystem::Reachable() const {
-    std::vector<Button*> out;
+std::vector<GameObject*> EventSystem::ReachableTargets() const {
+    std::vector<GameObject*> out;
     for (Button* b : m_world.FindObjectsOfType<Button>()) {
-        if (IsReachable(*b)) {
-            out.push_back(b);
+        if (IsReachable(b->gameObject())) {
+            out.push_back(&b->gameObject());
+        }
+    }
+    for (InputField* f : m_world.FindObjectsOfType<InputField>()) {
+        if (IsReachable(f->gameObject())) {
+            out.push_back(&f->gameObject());
         }
     }
     // Reading order: rows from the top (a row is within 40 units), left to right in a row.
-    std::stable_sort(out.begin(), out.end(), [](const Button* a, const Button* b) {
-        const Vec2 pa = a->gameObject().Position();
-        const Vec2 pb = b->gameObject().Position();
+    std::stable_sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) {
+        const Vec2 pa = a->Position();
+        const Vec2 pb = b->Position();
         if (std::abs(pa.y - pb.y) > 40.0f) {
             return pa.y > pb.y;
         }
@@ -288,62 +310,87 @@ std::vector<Button*> EventSystem::Reachable() const {
     return out;
 }
 
-Button* EventSystem::Toward(Vec2 step) const {
-    const Button* from = m_keyFocus.get();
+std::vector<Button*> EventSystem::Reachable() const {
+    std::vector<Button*> out;
+    for (GameObject* target : ReachableTargets()) {
+        if (auto* button = target->GetComponent<Button>()) {
+            out.push_back(button);
+        }
+    }
+    return out;
+}
+
+GameObject* EventSystem::Toward(Vec2 step) const {
+    const GameObject* from = m_keyTarget.get();
     if (from == nullptr) {
         return nullptr;
     }
-    const Vec2 origin = from->gameObject().Position();
-    Button* best = nullptr;
+    const Vec2 origin = from->Position();
+    GameObject* best = nullptr;
     float bestScore = 0.0f;
-    for (Button* b : Reachable()) {
-        if (b == from) {
+    for (GameObject* target : ReachableTargets()) {
+        if (target == from) {
             continue;
         }
-        const Vec2 d = b->gameObject().Position() - origin;
+        const Vec2 d = target->Position() - origin;
         const float along = d.x * step.x + d.y * step.y;
         if (along <= 1.0f) {
             continue;
         }
         const float across = std::abs(d.x * step.y - d.y * step.x);
-        // Straight ahead wins over nearer buttons far off to the side.
+        // Straight ahead wins over nearer targets far off to the side.
         const float score = along + across * 2.0f;
         if (best == nullptr || score < bestScore) {
-            best = b;
+            best = target;
             bestScore = score;
         }
     }
     return best;
 }
 
+void EventSystem::MoveKeyTarget(GameObject* target) {
+    GameObject* old = m_keyTarget.get();
+    if (old == target) {
+        return;
+    }
+    if (InputField* field = old != nullptr ? old->GetComponent<InputField>() : nullptr; field != nullptr && field->Focused()) {
+        field->EndEdit();
+    }
+    m_keyTarget = target;
+    if (InputField* field = target != nullptr ? target->GetComponent<InputField>() : nullptr) {
+        field->Focus();
+    }
+}
+
 void EventSystem::ProcessKeys(const InputState& input) {
     const bool claimed = m_claimedNow;
-    if (Button* focus = m_keyFocus.get(); focus != nullptr && !IsReachable(*focus)) {
-        m_keyFocus = nullptr;
+    if (GameObject* target = m_keyTarget.get(); target != nullptr && !IsReachable(*target)) {
+        MoveKeyTarget(nullptr);
     }
     const bool tab = input.KeyDown(Key::Tab);
     const bool vertical = input.KeyDown(Key::Up) || input.KeyDown(Key::Down);
-    const bool horizontal = (input.KeyDown(Key::Left) || input.KeyDown(Key::Right)) && !claimed;
+    // Left and Right edit the text of a field being typed in; elsewhere they move like the others.
+    const bool horizontal = (input.KeyDown(Key::Left) || input.KeyDown(Key::Right)) && !claimed && !m_focused;
     if (tab || vertical || horizontal) {
         m_world.MarkBusy();
-        const std::vector<Button*> order = Reachable();
-        Button* focus = m_keyFocus.get();
+        const std::vector<GameObject*> order = ReachableTargets();
+        GameObject* focus = m_keyTarget.get();
         if (order.empty()) {
-            m_keyFocus = nullptr;
+            MoveKeyTarget(nullptr);
         } else if (focus == nullptr) {
-            m_keyFocus = input.shiftHeld && tab ? order.back() : order.front();
+            MoveKeyTarget(input.shiftHeld && tab ? order.back() : order.front());
         } else if (tab) {
             const auto at = std::find(order.begin(), order.end(), focus);
             const auto index = static_cast<std::size_t>(at - order.begin());
             const std::size_t n = order.size();
-            m_keyFocus = order[input.shiftHeld ? (index + n - 1) % n : (index + 1) % n];
+            MoveKeyTarget(order[input.shiftHeld ? (index + n - 1) % n : (index + 1) % n]);
         } else {
             const Vec2 step = input.KeyDown(Key::Up)      ? Vec2{0, 1}
                               : input.KeyDown(Key::Down)  ? Vec2{0, -1}
                               : input.KeyDown(Key::Left)  ? Vec2{-1, 0}
                                                           : Vec2{1, 0};
-            if (Button* next = Toward(step)) {
-                m_keyFocus = next;
+            if (GameObject* next = Toward(step)) {
+                MoveKeyTarget(next);
             }
         }
         return;
@@ -352,7 +399,7 @@ void EventSystem::ProcessKeys(const InputState& input) {
     if (!press || m_focused) {
         return;  // a text field being typed in takes Enter and Space
     }
-    if (Button* focus = m_keyFocus.get()) {
+    if (Button* focus = KeyFocus()) {
         m_world.MarkBusy();
         focus->Click();
     }
@@ -369,7 +416,7 @@ void EventSystem::Process(const InputState& input) {
         return;
     }
     if (input.pointerDown || input.pointerUp) {
-        m_keyFocus = nullptr;
+        m_keyTarget = nullptr;
     }
     if (input.keysDown != 0 || input.enter) {
         ProcessKeys(input);

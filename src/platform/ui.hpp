@@ -170,24 +170,32 @@ public:
     /// The button under the pointer (for a hand cursor), or null.
     [[nodiscard]] Button* Hovered(Vec2 point) const;
 
-    /// The button the keyboard has moved to (Tab, Shift+Tab and the arrow keys go from button
-    /// to button on screen; Enter or Space presses it), or null. The pointer clears it.
-    [[nodiscard]] Button* KeyFocus() const noexcept { return m_keyFocus.get(); }
-    void SetKeyFocus(Button* button) noexcept { m_keyFocus = button; }
+    /// What the keyboard has moved to: a button or a text field on screen (Tab, Shift+Tab and
+    /// the arrow keys go from one to the next; Enter or Space presses a button, a text field
+    /// takes the typing while it has the focus), or null. The pointer clears it.
+    [[nodiscard]] GameObject* KeyTarget() const noexcept { return m_keyTarget.get(); }
+    /// The button the keyboard has moved to, or null (also while a text field has the focus).
+    [[nodiscard]] Button* KeyFocus() const noexcept;
+    void SetKeyFocus(Button* button);
     /// For the next frame, leaves Left, Right, Space and Enter to the caller (a hand of cards, a
     /// page turner) unless a button has the keyboard's focus. Ask again every frame.
     void ClaimKeys() noexcept { m_keysClaimed = true; }
     /// The buttons the keyboard can reach now: shown, interactable and front-most at their centre.
     [[nodiscard]] std::vector<Button*> Reachable() const;
-    /// Whether a button is one of `Reachable`.
-    [[nodiscard]] bool IsReachable(const Button& button) const;
+    /// The buttons and text fields the keyboard can reach now, in the order Tab goes through them.
+    [[nodiscard]] std::vector<GameObject*> ReachableTargets() const;
+    /// Whether a button or text field is one the keyboard can reach now.
+    [[nodiscard]] bool IsReachable(const GameObject& target) const;
 
 private:
     /// Moves and uses the keyboard's focus.
     void ProcessKeys(const InputState& input);
-    /// The reachable button nearest to the focus in the direction `step` (a unit vector), or
+    /// Moves the keyboard's focus to `target` (null: nowhere); a text field left stops taking
+    /// the typing, a text field reached starts.
+    void MoveKeyTarget(GameObject* target);
+    /// The reachable target nearest to the focus in the direction `step` (a unit vector), or
     /// null.
-    [[nodiscard]] Button* Toward(Vec2 step) const;
+    [[nodiscard]] GameObject* Toward(Vec2 step) const;
     [[nodiscard]] Button* ButtonAt(Vec2 point) const;
     /// The button under the point that is there but not interactable, or null.
     [[nodiscard]] Button* RefusingButtonAt(Vec2 point) const;
@@ -195,7 +203,7 @@ private:
     Ref<Button> m_pressed;
     Ref<Button> m_refusing;
     Ref<InputField> m_focused;
-    Ref<Button> m_keyFocus;
+    Ref<GameObject> m_keyTarget;
     bool m_blocked = false;
     bool m_keysClaimed = false;
     bool m_claimedNow = false;

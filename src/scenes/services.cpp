@@ -45,7 +45,7 @@ void AddSoundController(World& world) {
     sound->GamePlayVolume = 0.35f;
 }
 
-/// The ring around the button the keyboard has moved to: four bars that follow the button's
+/// The ring around the button or text field the keyboard has moved to: four bars that follow the button's
 /// rectangle, over everything else and taking no touch.
 class FocusRing final : public Component {
 public:
@@ -55,14 +55,14 @@ public:
         if (ring == nullptr) {
             return;
         }
-        const Button* focus = world().events().KeyFocus();
+        const GameObject* focus = world().events().KeyTarget();
         if (focus == nullptr) {
             if (ring->ActiveSelf()) {
                 ring->SetActive(false);
             }
             return;
         }
-        const GameObject& target = focus->gameObject();
+        const GameObject& target = *focus;
         const Vec2 scale = target.LossyScale();
         const Vec2 size{std::abs(target.sizeDelta.x * scale.x) + kGap * 2.0f,
                         std::abs(target.sizeDelta.y * scale.y) + kGap * 2.0f};

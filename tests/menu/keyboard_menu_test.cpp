@@ -91,6 +91,39 @@ TEST_F(KeyboardMenu, EnterPressesTheFocusedButtonAndEscapeIsTheBackKey) {
     EXPECT_FALSE(pager->Shown());
 }
 
+TEST_F(KeyboardMenu, ANameIsTypedWithTheKeyboardAlone) {
+    Open();
+    harness->RunFor(1.0);
+    ASSERT_TRUE(TabTo("ProfileButton"));
+    harness->PressEnter();
+    harness->RunFor(1.0);
+    ASSERT_TRUE(TabTo("ChangeNameButton"));
+    harness->PressEnter();
+    harness->RunFor(1.0);
+    ASSERT_TRUE(Active("NameInput"));
+    // Tab reaches the text field, which then takes the typing; Enter confirms it.
+    auto* field = Get<platform::InputField>("NameInput");
+    for (int i = 0; i < 10 && world->events().KeyTarget() != &field->gameObject(); ++i) {
+        harness->PressKey(Key::Tab);
+    }
+    ASSERT_EQ(world->events().KeyTarget(), &field->gameObject());
+    EXPECT_TRUE(field->Focused());
+    EXPECT_TRUE(Active("FocusRing"));
+    for (std::size_t i = field->text().size(); i > 0; --i) {
+        world->input().backspace = true;
+        harness->Step();
+    }
+    ASSERT_EQ(field->text(), "");
+    harness->Type("Mira");
+    world->input().typedText = " ";  // the Space key types a space as well, as the window reports it
+    harness->PressKey(Key::Space);
+    harness->Type("K");
+    harness->PressEnter();
+    harness->RunFor(1.0);
+    EXPECT_EQ(SaveData::Instance()->userName, "Mira K");
+    EXPECT_FALSE(Active("ChangeNamePanel"));
+}
+
 TEST_F(KeyboardMenu, TheStatisticsPanelOpensFromTheProfileAndShowsTheFile) {
     Statistics s;
     s.RecordMatch(4, "hard", Statistics::Place::First);
