@@ -6,9 +6,9 @@
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "support/case_names.hpp"
-#include "table/setup_table.hpp"
 #include "support/process_state.hpp"
 #include "support/scratch_folder.hpp"
+#include "table/setup_table.hpp"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -17,11 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
-#include <optional>
-
-#include <unistd.h>
 
 // Whole matches through the real card-table scene, each replayed from its transcript through
 // the rules core: the scene and the core must agree on every card.
