@@ -11,6 +11,9 @@
 #include "platform/web/web_page.hpp"
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
+#include "profile/statistics.hpp"
+#include "state/match_save.hpp"
+#include "table/setup_table.hpp"
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +58,19 @@ std::string StateJson() {
         state["paused"] = handler != nullptr && handler->GamePaused;
         state["resultPanel"] = handler != nullptr && handler->MatchEnded() && handler->GameCompletePanel &&
                                handler->GameCompletePanel->ActiveInHierarchy();
+        state["matchOffer"] = world.Find("MatchOfferScreen") != nullptr;
+        // The kept match: how many of its tricks were played (-1 without one), and whether
+        // the table was put back from it past its opening deal.
+        const std::optional<MatchSave> kept = MatchSaveFile::Load();
+        state["keptTricks"] = kept ? kept->tricks : -1;
+        const setupTable* table = setupTable::Instance();
+        state["resumed"] = table != nullptr && table->ResumedMidMatch;
+        // Only once the game runs: the statistics are read on first use, and before that the
+        // data folder may not have come in from IndexedDB yet.
+        const Statistics& statistics = Statistics::Live();
+        state["statistics"] = {{"matches", statistics.all.matches},
+                               {"coinsWon", statistics.coinsWon},
+                               {"coinsLost", statistics.coinsLost}};
     }
     const SaveData* profile = SaveData::Instance();
     state["coins"] = profile->UserCoins;

@@ -25,8 +25,8 @@ public:
     /// its life: an advisory lock on the folder's kLockFileName, released only when the
     /// process ends, however it ends. False, with `*error` saying that the folder is in use,
     /// when another process owns it (or with the cause when the lock cannot be taken). A
-    /// second claim of the same folder succeeds. The browser build has one process: there
-    /// the claim always succeeds and takes no lock.
+    /// second claim of the same folder succeeds. In the browser the page holds the folder's
+    /// lock before the game starts (platform/web): there the claim always succeeds.
     static bool ClaimDataFolder(std::string* error);
     /// Whether this process owns the data folder. Only the owner removes the temporary files
     /// of interrupted writes: another process's may be a write in progress.

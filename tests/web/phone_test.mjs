@@ -80,28 +80,59 @@ try {
   state = await waitForState(page, (s) => !s.inBackground, 5);
   check("shown again the pause menu is there", state !== null && (state.paused || state.resultPanel), JSON.stringify(state));
 
-  // On to the result, as a player would: an advertisement (the table may open with one) is
-  // closed by a tap on its close button once that is there, and the pause menu by the page's
-  // back key, Escape.
+  // Play goes on as a player would until `goal` holds (the state then, else null): an
+  // advertisement (the table may open with one) is closed by a tap on its close button once
+  // that is there, and the pause menu by the page's back key, Escape.
   let adsClosed = 0;
   let escapeClosedMenu = null;
-  const until = Date.now() + 150000;
-  while (Date.now() < until) {
-    state = await waitForState(page, (s) => s.resultPanel || s.adClosable || (s.paused && !s.ad), 60);
-    if (!state || state.resultPanel) break;
-    if (state.adClosable) {
-      if (adsClosed === 5) break;
-      point = await canvasPoint(page, 850, 430);
-      await page.touchscreen.tap(point.x, point.y);
-      if (!(await waitForState(page, (s) => !s.ad || s.resultPanel, 10))) break;  // the tap missed
-      adsClosed += 1;
-      continue;
+  async function playOn(goal, seconds) {
+    const until = Date.now() + seconds * 1000;
+    let state = null;
+    while (Date.now() < until) {
+      state = await waitForState(page, (s) => goal(s) || s.adClosable || (s.paused && !s.ad), 60);
+      if (!state || goal(state)) break;
+      if (state.adClosable) {
+        if (adsClosed === 5) break;
+        const point = await canvasPoint(page, 850, 430);
+        await page.touchscreen.tap(point.x, point.y);
+        if (!(await waitForState(page, (s) => !s.ad || goal(s), 10))) break;  // the tap missed
+        adsClosed += 1;
+        continue;
+      }
+      await page.keyboard.press("Escape");
+      const closed = await waitForState(page, (s) => !s.paused, 5);
+      if (escapeClosedMenu === null) escapeClosedMenu = closed !== null;
+      if (!closed) break;
     }
-    await page.keyboard.press("Escape");
-    const closed = await waitForState(page, (s) => !s.paused, 5);
-    if (escapeClosedMenu === null) escapeClosedMenu = closed !== null;
-    if (!closed) break;
+    return state && goal(state) ? state : null;
   }
+
+  // The match is kept in the data folder after every trick. The player leaves for the phone's
+  // home screen and the browser drops the page; loaded again, the main menu offers to continue
+  // the match, and a tap on "Continue match" goes on from the trick it had reached.
+  state = await playOn((s) => s.keptTricks >= 1 || s.resultPanel, 60);
+  check("the match in progress is kept after its first trick", state !== null && state.keptTricks >= 1,
+    JSON.stringify(await page.evaluate(() => dorrikPage.state())));
+  let visits = 1;
+  if (state && state.keptTricks >= 1) {
+    await setPageHidden(page, true);
+    await page.waitForFunction(() => dorrikPage.state().inBackground && !dorrikPage.syncing, { timeout: 10000 });
+    const kept = (await page.evaluate(() => dorrikPage.state())).keptTricks;
+    await page.reload();
+    visits += 1;
+    state = await waitForState(page, (s) => s.scene === "MainMenu" && s.matchOffer, 20);
+    check("loaded again, the main menu offers to continue the interrupted match",
+      state !== null && !state.consentDialog && state.keptTricks === kept,
+      `${kept} tricks kept; ` + JSON.stringify(await page.evaluate(() => dorrikPage.state())));
+    point = await canvasPoint(page, 245, -190);
+    await page.touchscreen.tap(point.x, point.y);
+    state = await waitForState(page, (s) => s.scene.startsWith("GamePlay_"), 20);
+    check("a tap on Continue match puts the table back as it was left", state !== null && state.resumed,
+      JSON.stringify(await page.evaluate(() => dorrikPage.state())));
+  }
+
+  // On to the result.
+  state = await playOn((s) => s.resultPanel, 150);
   check("Escape is the back key: it closes the pause menu", escapeClosedMenu === true,
     JSON.stringify(await page.evaluate(() => dorrikPage.state())));
   const ended = state && state.resultPanel ? state : null;
@@ -119,15 +150,20 @@ try {
 
   // A reload starts the game afresh from what the browser kept.
   await page.reload();
+  visits += 1;
   state = await waitForState(page, (s) => s.scene === "MainMenu", 20);
   check("after a reload the main menu opens without asking again", state !== null && !state.consentDialog,
     JSON.stringify(state));
   if (state && ended) {
     check("after a reload coins and matches played are kept",
       state.coins === ended.coins && state.played === ended.played && state.won === ended.won, JSON.stringify(state));
+    check("after a reload the statistics are kept, the match counted once",
+      state.statistics.matches === fresh.statistics.matches + 1 &&
+        JSON.stringify(state.statistics) === JSON.stringify(ended.statistics) && state.keptTricks === -1,
+      JSON.stringify({ fresh: fresh.statistics, ended: ended.statistics, now: state.statistics }));
   }
   check("each file of the page was downloaded once per visit",
-    ["/dorrik.wasm", "/dorrik.data", "/dorrik.js"].every((f) => requests.get(f) === 2),
+    ["/dorrik.wasm", "/dorrik.data", "/dorrik.js"].every((f) => requests.get(f) === visits),
     JSON.stringify(Object.fromEntries(requests)));
 
   // The page itself: no scrolling, a canvas filling the view with the game's 16:9 picture
@@ -167,6 +203,24 @@ try {
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   const turn = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
   check("held upright the page asks to turn the phone", turn === "flex", turn);
+
+  // A second tab of the game in the same browser would write its copy of the saves over this
+  // one's: it waits, saying why, and starts with the same profile once the first tab is closed.
+  const kept = await page.evaluate(() => dorrikPage.state());
+  const second = await browser.newPage();
+  await second.setViewport({ width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  second.on("pageerror", (e) => problems.push(`second tab: page error: ${e.message}`));
+  await second.goto(url);
+  const waiting = await second.waitForFunction(() => window.dorrikPage && dorrikPage.heldElsewhere === true,
+    { timeout: 10000 }).then(() => true).catch(() => false);
+  const told = await second.evaluate(() => ({
+    text: document.getElementById("status").textContent, started: dorrikPage.firstFrameMs !== null }));
+  check("a second tab waits while the game is open in the first, and says so",
+    waiting && !told.started && told.text.includes("another tab"), JSON.stringify(told));
+  await page.close();
+  state = await waitForState(second, (s) => s.scene === "MainMenu", 20);
+  check("once the first tab is closed the second starts, with the same profile",
+    state !== null && state.played === kept.played && state.coins === kept.coins, JSON.stringify(state));
   check("no page error or console error", problems.length === 0, problems.join("; "));
 } catch (error) {
   check("the test ran to its end", false, error.stack || String(error));

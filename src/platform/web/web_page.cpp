@@ -43,20 +43,62 @@ EM_JS(void, dorrik_mount_idbfs, (const char* folderText), {
     page.syncing = false;
     page.syncAgain = false;
     page.syncedCount = 0;
-    try {
-        FS.mkdirTree(folder);
-        FS.mount(IDBFS, {}, folder);
-        page.dataFolder = folder;
-    } catch (e) {
-        console.warn("dorrik: cannot mount the data folder on IndexedDB:", e);
-        _dorrik_data_folder_mounted(0);
+    const mount = function() {
+        try {
+            FS.mkdirTree(folder);
+            FS.mount(IDBFS, {}, folder);
+            page.dataFolder = folder;
+        } catch (e) {
+            console.warn("dorrik: cannot mount the data folder on IndexedDB:", e);
+            _dorrik_data_folder_mounted(0);
+            return;
+        }
+        FS.syncfs(true, function(error) {
+            if (error) {
+                console.warn("dorrik: cannot read the data folder from IndexedDB:", error);
+            }
+            _dorrik_data_folder_mounted(error ? 0 : 1);
+        });
+    };
+    // One page of the game per data folder, as one program per data folder on the desktop:
+    // every page copies its whole folder out to IndexedDB, so a second tab would write its
+    // profile over the first one's. The lock is the browser's (Web Locks); it is held for as
+    // long as the page lives and passes to a waiting page when the holder closes.
+    if (!navigator.locks) {
+        // Pages served to another machine without TLS have no Web Locks.
+        console.warn("dorrik: this browser cannot keep a second tab of the game off the same saves");
+        mount();
         return;
     }
-    FS.syncfs(true, function(error) {
-        if (error) {
-            console.warn("dorrik: cannot read the data folder from IndexedDB:", error);
+    // The page's `onHeldElsewhere(true)` after a second of waiting, `(false)` once it is ours.
+    const tell = function(held) {
+        page.heldElsewhere = held;
+        if (typeof page.onHeldElsewhere === "function") {
+            page.onHeldElsewhere(held);
         }
-        _dorrik_data_folder_mounted(error ? 0 : 1);
+    };
+    let granted = false;
+    const waiting = setTimeout(function() {
+        if (!granted) {
+            tell(true);
+        }
+    }, 1000);
+    navigator.locks.request("dorrik-krosh:" + folder, function() {
+        granted = true;
+        clearTimeout(waiting);
+        if (page.heldElsewhere) {
+            tell(false);
+        }
+        mount();
+        return new Promise(function() {});
+    }).catch(function(error) {
+        // A page the browser gives no lock manager (a sandboxed frame, a local file).
+        if (!granted) {
+            granted = true;
+            clearTimeout(waiting);
+            console.warn("dorrik: cannot keep a second tab of the game off the same saves:", error);
+            mount();
+        }
     });
 });
 

@@ -9,8 +9,9 @@ namespace platform::web {
 /// few things the page shows around the game's canvas.
 class WebPage final {
 public:
-    /// Creates `folder`, mounts the IndexedDB file system on it and copies what the page
-    /// kept there into it. `done` runs once that has finished (true) or failed (false: the
+    /// Waits until no other page of this browser holds `folder` (the page says so after a
+    /// second), then creates it, mounts the IndexedDB file system on it and copies what the
+    /// page kept there into it. `done` runs once that has finished (true) or failed (false: the
     /// browser keeps nothing for this page, and the game runs with what it writes this time).
     static void MountDataFolder(const std::string& folder, std::function<void(bool kept)> done);
     /// Copies the data folder out to IndexedDB. Calls made while a copy is under way are
