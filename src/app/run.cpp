@@ -141,8 +141,9 @@ int CloseTranscript(const Drivers& drivers) {
 int RunHeadless(World& world, const Options& options, const Drivers& drivers) {
     platform::Harness harness(world);
     double gameSeconds = 0.0;
-    // A level runs until its match has ended, unless told otherwise.
-    const bool untilLevelEnds = options.level && !options.seconds;
+    // A level (or a continued level's match) runs until its match has ended, unless told otherwise.
+    const bool levelTable = options.level || (options.continueMatch && world.FindObjectOfType<LevelMatch>() != nullptr);
+    const bool untilLevelEnds = levelTable && !options.seconds;
     const double limit = options.seconds.value_or(untilLevelEnds ? kStuckAfterSeconds : 10.0);
     while (gameSeconds < limit - 1e-9 && !platform::Device::QuitRequested()) {
         drivers.BeforeFrame(world);
@@ -222,7 +223,11 @@ std::unique_ptr<Game> OpenFirstScene(const Options& options, std::uint64_t seed,
             *status = 2;
             return nullptr;
         }
-        first = Orvex_LoadingScreen::TableScene(resume->online);
+        first = resume->ladder ? std::string(SceneName(Scenes::GamePlay)) : Orvex_LoadingScreen::TableScene(resume->online);
+        if (resume->ladder && resume->ladder->level > 0) {
+            // As when the level is chosen on the level selection screen.
+            GameManager::Instance()->SessionStartScene = Scenes::LevelSelection;
+        }
         seed = resume->seed;
         PendingMatch::SetRunSeed(seed);
     }
@@ -267,9 +272,10 @@ std::unique_ptr<Game> OpenFirstScene(const Options& options, std::uint64_t seed,
         GameManager::Instance()->InitializeGame();
         GameManager::Instance()->gamemode = OpponentLevel::FromBots(*options.opponents);
     }
+    const bool levelTable = options.level || (PendingMatch::Get() != nullptr && PendingMatch::Get()->ladder);
     game->world = std::make_unique<World>();
     game->world->LoadSceneNow(first);
-    if (options.level && (options.headless || options.autoplay)) {
+    if (levelTable && (options.headless || options.autoplay)) {
         // Nobody reads the brief of a level played by the built-in player.
         if (auto* controller = game->world->FindObjectOfType<Orvex_GameController>()) {
             controller->HideLevelBrief();

@@ -3,6 +3,7 @@
 #include "levelkit/level_progress.hpp"
 #include "match/game_handler.hpp"
 #include "platform/random.hpp"
+#include "state/match_save.hpp"
 #include "table/setup_table.hpp"
 
 #include <string>
@@ -24,7 +25,10 @@ void LevelMatch::Prepare() {
     const LevelTable* fixed = levels::LevelAt(level);
     const LevelTable table = fixed != nullptr ? *fixed : levels::SurvivalAt(Survival().match);
     levels::Prepare(table);
-    if (table.dealSeed != 0) {
+    if (PendingMatch::Get() != nullptr) {
+        // An interrupted match is put back with the draws it had reached: no deal, no reseeding.
+        m_reseeded = true;
+    } else if (table.dealSeed != 0) {
         // The deal is the level's own; what follows it goes on from the game's own sequence.
         m_resumeSeed = platform::Random::Next();
         platform::Random::Seed(table.dealSeed);

@@ -1,5 +1,6 @@
 #include "levelkit/orvex_game_controller.hpp"
 
+#include "match/match_keeper.hpp"
 #include "platform/input.hpp"
 #include "platform/screen_fade.hpp"
 #include "platform/world.hpp"
@@ -89,6 +90,8 @@ bool Orvex_GameController::BeginSceneChange() {
     if (StartLoadNextScene) {
         return false;
     }
+    // Leaving the table, for another level or the same one again, gives its match up.
+    MatchKeeper::Forget();
     StopAllCoroutines();
     world().SetTimeScale(1.0f);
     ButtonPressedSFX();

@@ -161,6 +161,7 @@ std::optional<MatchSave> MatchKeeper::Describe() const {
     }
     save.TakeRecord(*record);
     save.tricks = m_tricks;
+    save.ladder = ladder;
     save.random = platform::Random::GetState();
     save.userPlayer = PendingMatch::UserPlayerStream();
     save.seed = PendingMatch::RunSeed();

@@ -39,6 +39,10 @@ public:
     static void SetEnabled(bool enabled);
     [[nodiscard]] static bool Enabled();
 
+    /// Set by a level or survival table: the level (or the point of the run) its match is
+    /// kept with, so that it is continued at a level table again. None at the lobby's tables.
+    std::optional<MatchSave::Ladder> ladder;
+
 private:
     void Keep();
 

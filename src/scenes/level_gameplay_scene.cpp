@@ -2,6 +2,7 @@
 #include "levelkit/level_match.hpp"
 #include "levelkit/orvex_game_controller.hpp"
 #include "match/game_handler.hpp"
+#include "match/match_keeper.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
 #include "scenes/card_table.hpp"
@@ -9,6 +10,7 @@
 #include "scenes/services.hpp"
 #include "scenes/ui_kit.hpp"
 #include "state/game_manager.hpp"
+#include "state/match_save.hpp"
 #include "state/orvex_sound_controller.hpp"
 
 #include <algorithm>
@@ -148,6 +150,10 @@ void BuildGame(World& world) {
     const int level = std::clamp(gm->CurrentLevel, 1, levels::kLevelCount);
     gm->CurrentLevel = level;
     const LevelText& text = kLevelTexts[LevelIndex(level)];
+    if (const MatchSave* resume = PendingMatch::Get(); resume != nullptr && survival && resume->ladder) {
+        // A survival run interrupted at this table goes on from the match it was at.
+        LevelMatch::Survival() = {resume->ladder->match, resume->ladder->survived};
+    }
     const int match = LevelMatch::Survival().match;
 
     GameObject* controllerObject = world.Create("GameController");
@@ -185,6 +191,11 @@ void BuildGame(World& world) {
     host.pause = On(*controller, &Orvex_GameController::PauseGame);
     host.settings = On(*controller, &Orvex_GameController::OpenSettings);
     BuildCardTable(world, &host);
+    if (auto* keeper = world.FindObjectOfType<MatchKeeper>(true)) {
+        // Kept with its level (or its point in the run), the match is continued at this table.
+        keeper->ladder = MatchSave::Ladder{survival ? 0 : level, survival ? match : 1,
+                                           survival ? LevelMatch::Survival().survived : 0};
+    }
     levelMatch->verdict = host.verdict;
     levelMatch->nextButton = host.nextButton;
     if (const GameHandler* handler = world.FindObjectOfType<GameHandler>(true)) {

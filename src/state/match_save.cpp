@@ -190,6 +190,10 @@ Json ToJson(const MatchSave& s) {
     }
     doc["recentCut"] = recent;
     doc["tricks"] = s.tricks;
+    if (s.ladder) {
+        // Only the level mode's tables carry it, so a lobby match's file is as it always was.
+        doc["ladder"] = Json{{"level", s.ladder->level}, {"match", s.ladder->match}, {"survived", s.ladder->survived}};
+    }
     Json random = Json::array();
     for (const std::uint64_t word : s.random) {
         random.push_back(Hex(word));
@@ -294,6 +298,24 @@ MatchSave FromJson(const Json& doc, Reader& r) {
         }
     }
     s.tricks = r.Int("tricks", 0, 10000);
+    if (const auto it = doc.find("ladder"); it != doc.end()) {
+        if (!it->is_object()) {
+            r.Fail("the level of the match is damaged");
+        } else {
+            Reader ladder(*it);
+            MatchSave::Ladder l;
+            l.level = ladder.Int("level", 0, 10);
+            l.match = ladder.Int("match", 1, 100000);
+            l.survived = ladder.Int("survived", 0, 100000);
+            if (ladder.Failed() || l.survived >= l.match || (l.level > 0 && (l.match != 1 || l.survived != 0))) {
+                r.Fail("the level of the match is damaged");
+            } else if (s.entryFee != 0 || s.prize != 0 || s.bet != 0) {
+                r.Fail("a level's match with a stake");
+            } else {
+                s.ladder = l;
+            }
+        }
+    }
     if (const Json* random = r.Member("random")) {
         if (!random->is_array() || random->size() != s.random.size()) {
             r.Fail("the random state is not four words");
@@ -493,6 +515,12 @@ void PendingMatch::Arm(MatchSave save) {
     gm->PrizeAmount = save.prize;
     gm->BetAmount = save.bet;
     gm->gamemode = save.level;
+    if (save.ladder) {
+        gm->CurrentGameMode = save.ladder->level > 0 ? GameMode::LevelMode : GameMode::SurvivalMode;
+        if (save.ladder->level > 0) {
+            gm->CurrentLevel = save.ladder->level;
+        }
+    }
     Shared().save = std::move(save);
 }
 

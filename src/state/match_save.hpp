@@ -48,6 +48,15 @@ struct MatchSave {
     std::array<std::uint8_t, rules::kMaxSeats> voids{};
     std::array<rules::CardSet, rules::kMaxSeats> laid{};
     std::array<rules::CardSet, rules::kMaxSeats> pickedUp{};
+    /// A match of the level mode or of a survival run rather than of the lobby: which level, or
+    /// how far into the run it is. The lobby's tables have none.
+    struct Ladder {
+        int level = 0;     ///< the level played, 1 to 10; 0 in survival
+        int match = 1;     ///< survival: the run's match being played, from 1
+        int survived = 0;  ///< survival: the matches survived before it
+        friend bool operator==(const Ladder&, const Ladder&) = default;
+    };
+    std::optional<Ladder> ladder;
     /// Per seat: the card a computer player laid into the last trick it had to pick up, which
     /// it avoids leading the suit of (-1: none).
     std::vector<int> recentCut;
@@ -95,7 +104,7 @@ public:
 class PendingMatch final {
 public:
     /// Makes the next table that opens continue `save`; the shared game state takes its table
-    /// size, stake and level at once.
+    /// size, stake and level at once (and, for a level or survival match, its mode and level).
     static void Arm(MatchSave save);
     /// The match the next table continues, if any.
     [[nodiscard]] static const MatchSave* Get();

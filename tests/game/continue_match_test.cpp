@@ -2,6 +2,7 @@
 // ends or is left, offered by the main menu after an interruption, given up or continued there.
 
 #include "app/autoplay.hpp"
+#include "levelkit/orvex_game_controller.hpp"
 #include "match/game_handler.hpp"
 #include "match/match_keeper.hpp"
 #include "state/match_save.hpp"
@@ -297,6 +298,50 @@ TEST_F(KeptMatch, ContinuingFromTheMenuOpensTheTableAsItStoodAndPaysTheResultOnc
     const int paid = SaveData::Instance()->UserCoins - coins;
     EXPECT_TRUE(paid == 0 || paid == 300 || paid == 600) << paid;
     EXPECT_EQ(SaveData::Instance()->GamePlayed, 1);
+}
+
+TEST_F(KeptMatch, ALevelsMatchIsContinuedAtTheLevelTableAndGoesWhenThatTableIsLeft) {
+    GameManager* gm = GameManager::Instance();
+    gm->CurrentGameMode = GameMode::LevelMode;
+    gm->CurrentLevel = 1;
+    const std::string levelScene = SceneName(Scenes::GamePlay);
+    {
+        World world;
+        Harness h(world);
+        world.LoadSceneNow(levelScene);
+        world.FindObjectOfType<Orvex_GameController>()->HideLevelBrief();
+        KeptWatcher watcher;
+        app::AutoPlayer player(7);
+        ASSERT_TRUE(PlayUntil(h, player, [&] { return watcher.tricks >= 2 || Ended(); }));
+        ASSERT_FALSE(Ended());
+    }
+    const auto kept = MatchSaveFile::Load();
+    ASSERT_TRUE(kept.has_value());
+    ASSERT_TRUE(kept->ladder.has_value()) << "kept with its level";
+    EXPECT_EQ(kept->ladder->level, 1);
+    EXPECT_EQ(kept->entryFee, 0);
+
+    // Survival chosen meanwhile does not matter: the match goes back to its level.
+    gm->CurrentGameMode = GameMode::SurvivalMode;
+    gm->CurrentLevel = 3;
+    World world;
+    Harness h(world);
+    world.LoadSceneNow("MainMenu");
+    h.RunFor(1.0);
+    EXPECT_NE(world.Find("MatchOfferText")->GetComponent<Text>()->text.find("level 1"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(Press(h, "ContinueMatchButton"));
+    ASSERT_TRUE(h.RunUntil([&] { return world.ActiveScene() == levelScene && !world.fade().Busy(); }, 30.0));
+    EXPECT_EQ(gm->CurrentGameMode, GameMode::LevelMode);
+    EXPECT_EQ(gm->CurrentLevel, 1);
+    ASSERT_TRUE(h.RunUntil([] { return setupTable::Instance() != nullptr && setupTable::Instance()->CardsDistributed; }, 5.0));
+    const setupTable* table = setupTable::Instance();
+    for (int s = 0; s < kept->seats; ++s) {
+        EXPECT_EQ(setupTable::HandSize(table->AllPayers[static_cast<std::size_t>(s)].get()),
+                  static_cast<int>(kept->hands[static_cast<std::size_t>(s)].size()));
+    }
+    EXPECT_TRUE(FileKept());
+    world.FindObjectOfType<Orvex_GameController>()->LoadPreviousLevel();
+    EXPECT_FALSE(FileKept()) << "leaving the level table gives its match up";
 }
 
 TEST_F(KeptMatch, ADamagedKeptMatchIsNotOfferedAndGoes) {

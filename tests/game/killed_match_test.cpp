@@ -1,26 +1,31 @@
-// A match whose game is killed (SIGKILL) at a random moment and then continued with
-// `--continue`: the continued part follows the rules from the table it was put back at, every
-// card is accounted for, the coins change exactly once by the entry and the prize, and the
-// result is the one the same seed reaches uninterrupted.
+// A match whose game is killed (SIGKILL) again and again at chosen moments, during the saves
+// too, and continued with `--continue` each time: every continued part starts at a trick the
+// uninterrupted match reached (the last one kept before the kill, or the one before it when
+// the kill cut its save short), follows the rules from there, and is that match's very play;
+// in the end the profile and the statistics are those of the uninterrupted match (the entry and
+// the prize, each once).
 
 #include "rules/table_state.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -30,6 +35,7 @@ namespace fs = std::filesystem;
 
 constexpr int kStartCoins = 2000;
 constexpr int kEntryFee = 50;
+constexpr const char* kKept = "MatchInProgress.json";
 
 std::vector<std::string> GameArgs(const fs::path& dir, std::vector<std::string> more) {
     std::vector<std::string> args = {DORRIK_EXECUTABLE, "--headless", "--autoplay", "--seconds", "900",
@@ -38,13 +44,14 @@ std::vector<std::string> GameArgs(const fs::path& dir, std::vector<std::string> 
     return args;
 }
 
-/// Starts the game with its output thrown away.
-pid_t Spawn(const std::vector<std::string>& args) {
+/// Starts the game; its standard output is thrown away, its errors go to `errors`.
+pid_t Spawn(const std::vector<std::string>& args, const fs::path& errors) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
+        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(null, 1);
-        ::dup2(null, 2);
+        ::dup2(err, 2);
         std::vector<char*> argv;
         for (const auto& a : args) {
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -58,47 +65,122 @@ pid_t Spawn(const std::vector<std::string>& args) {
     return pid;
 }
 
-int Wait(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
-std::vector<Json> Events(const fs::path& file) {
-    std::vector<Json> out;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        out.push_back(Json::parse(line));
+/// One run of the game, its transcript read line by line through a pipe as it is written.
+struct GameRun {
+    std::vector<Json> events;  ///< every event the process wrote before it ended or died
+    bool killed = false;
+    int status = -1;
+};
+
+/// Runs the game with `--transcript` on a pipe and kills it (SIGKILL) as soon as it has written
+/// `killAfter` events (never when 0). The transcript is written unbuffered, so what is read
+/// after the kill is all the process wrote before it died.
+GameRun RunGame(std::vector<std::string> args, const fs::path& dir, std::size_t killAfter) {
+    const fs::path pipe = dir / "transcript.pipe";
+    fs::remove(pipe);
+    EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Opened for reading and writing, so neither this end nor a game that never opens it blocks.
+    const int fd = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    args.push_back("--transcript");
+    args.push_back(pipe.string());
+    const pid_t pid = Spawn(args, dir / "errors.txt");
+    GameRun run;
+    std::string pending;
+    bool exited = false;
+    auto take = [&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+            pending.append(buffer, static_cast<std::size_t>(n));
+        }
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            run.events.push_back(Json::parse(pending.substr(0, end)));
+            pending.erase(0, end + 1);
+            if (!run.killed && killAfter > 0 && run.events.size() == killAfter) {
+                ::kill(pid, SIGKILL);
+                run.killed = true;
+            }
+        }
+    };
+    while (!exited) {
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, 100);
+        take();
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+            run.status = ExitStatus(status);
+        }
     }
-    return out;
+    take();  // what it wrote just before it ended
+    ::close(fd);
+    fs::remove(pipe);
+    EXPECT_TRUE(pending.empty()) << "a transcript line cut short: " << pending;
+    return run;
 }
 
-/// An event without its time: what must come out the same uninterrupted and continued.
+Json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    return in ? Json::parse(in) : Json();
+}
+
+int Coins(const fs::path& dir) {
+    const Json save = ReadJson(dir / "SaveFile.json");
+    return save.is_null() ? kStartCoins : save["UserCoins"].get<int>();  // nothing saved yet
+}
+
+/// What the match leaves in the profile and the statistics.
+std::string Profile(const fs::path& dir) {
+    const Json save = ReadJson(dir / "SaveFile.json");
+    if (save.is_null()) {
+        return "no profile";
+    }
+    Json out = {{"coins", save["UserCoins"]}, {"played", save["GamePlayed"]}, {"won", save["gameWon"]},
+                {"lost", save["gameLoses"]}, {"statistics", ReadJson(dir / "Statistics.json")}};
+    return out.dump();
+}
+
+/// Whether a write of the kept match was cut short (its temporary file left behind).
+bool SaveCutShort(const fs::path& dir) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind(std::string(kKept) + ".tmp-", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string Untimed(Json e) {
     e.erase("t");
     return e.dump();
 }
 
-int Coins(const fs::path& dir) {
-    std::ifstream in(dir / "SaveFile.json");
-    if (!in) {
-        return kStartCoins;  // killed before the table opened: nothing saved yet
-    }
-    return Json::parse(in)["UserCoins"].get<int>();
-}
-
-int Played(const fs::path& dir) {
-    std::ifstream in(dir / "SaveFile.json");
-    return in ? Json::parse(in)["GamePlayed"].get<int>() : 0;
-}
-
 rules::CardId Id(const Json& text) { return rules::IdOf(*rules::ParseCard(text.get<std::string>())); }
 
-/// Plays the continued transcript in the rules core from its `resume` event: every card laid
-/// by the player to play and allowed, every pickup, discard, leaving and the result as the
-/// rules have them. Returns the number of tricks it saw.
-int CheckAgainstTheRules(const std::vector<Json>& events) {
-    const Json& resume = events.front();
+/// The table as a text that two equal tables share.
+std::string Describe(const rules::TableState& s) {
+    std::ostringstream out;
+    for (int seat = 0; seat < s.Seats(); ++seat) {
+        out << "hand" << seat << ':';
+        for (const rules::CardId id : s.Hand(seat)) {
+            out << int(id) << ',';
+        }
+        out << " picked" << seat << ':';
+        for (const rules::CardId id : s.PickedUp(seat)) {
+            out << int(id) << ',';
+        }
+    }
+    out << " discarded:" << s.Discarded().Count() << " out:";
+    for (const int seat : s.Finished().Seats()) {
+        out << seat << ',';
+    }
+    out << " lead:" << s.ToPlay() << " first:" << s.FirstTrick();
+    return out.str();
+}
+
+/// The table of a `resume` event, checked card by card: every card once.
+std::optional<rules::TableState> Resumed(const Json& resume) {
     EXPECT_EQ(resume["ev"], "resume");
     rules::TableState::Setup setup;
     setup.seats = resume["players"].get<int>();
@@ -125,127 +207,219 @@ int CheckAgainstTheRules(const std::vector<Json>& events) {
     }
     setup.firstTrick = resume["firstTrick"].get<bool>();
     setup.toPlay = resume["toPlay"].get<int>();
-    auto state = rules::TableState::FromSetup(setup);
-    if (!state) {
-        ADD_FAILURE() << "the resumed table contradicts the rules";
-        return 0;
-    }
-    int tricks = 0;
+    return rules::TableState::FromSetup(setup);
+}
+
+/// Plays `events` in the rules core from `state`: every card laid by the player to play and
+/// allowed, every pickup and discard where the rules have one, and the result as they have it.
+void CheckAgainstTheRules(rules::TableState state, const std::vector<Json>& events) {
     rules::PlayOutcome last;
     for (const Json& e : events) {
         if (e["ev"] == "play") {
             const rules::CardId card = Id(e["card"]);
-            EXPECT_EQ(e["seat"].get<int>(), state->ToPlay());
-            EXPECT_TRUE(state->Legal().Contains(card)) << e.dump();
-            last = state->Play(card);
+            EXPECT_EQ(e["seat"].get<int>(), state.ToPlay());
+            ASSERT_TRUE(state.Legal().Contains(card)) << e.dump();
+            last = state.Play(card);
         } else if (e["ev"] == "pickup") {
-            ++tricks;
             EXPECT_EQ(last.kind, rules::PlayOutcome::Kind::Cut);
             EXPECT_EQ(e["seat"].get<int>(), last.taker);
         } else if (e["ev"] == "discard") {
-            ++tricks;
             EXPECT_EQ(last.kind, rules::PlayOutcome::Kind::Discard);
         } else if (e["ev"] == "result") {
-            EXPECT_TRUE(state->Over());
-            EXPECT_EQ(e["dorrik"].get<int>(), state->Result().dorrik);
-            EXPECT_EQ(e["winners"][0].get<int>(), state->Result().winner1);
+            EXPECT_TRUE(state.Over());
+            EXPECT_EQ(e["dorrik"].get<int>(), state.Result().dorrik);
+            EXPECT_EQ(e["winners"][0].get<int>(), state.Result().winner1);
         }
     }
-    return tricks;
 }
 
+/// The uninterrupted match of one seed: its events, and the table at each point a match is
+/// kept (after the deal and after each trick with its leavings).
 struct Reference {
-    std::vector<std::string> events;  ///< untimed, from the deal on
-    std::vector<std::size_t> trickEnds;  ///< index after each pickup or discard and its leavings
-    int coins = 0;
-    double realSeconds = 0.0;
+    std::vector<std::string> events;   ///< untimed
+    std::vector<std::size_t> kept;     ///< event index a continued match goes on from
+    std::vector<std::string> tables;   ///< the table there, as `Describe` gives it
+    std::string profile;
 };
 
-TEST(KilledMatch, ContinuesToTheResultTheUninterruptedMatchReaches) {
-    const fs::path root = fs::temp_directory_path() / ("dk_killed_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    std::mt19937 rng(0xC0FFEEu);
-    int kills = 0;
-    int continued = 0;
-    int beforeTheTable = 0;
-    int beforeTheDeal = 0;
-    int afterTheEnd = 0;
-    int tricksContinued = 0;
-    for (const auto& [players, seed] : std::vector<std::pair<int, int>>{{3, 301}, {4, 401}, {5, 501}}) {
-        Reference ref;
-        {
-            const fs::path dir = root / ("ref_" + std::to_string(seed));
-            fs::create_directories(dir);
-            const auto start = std::chrono::steady_clock::now();
-            ASSERT_EQ(Wait(Spawn(GameArgs(dir, {"--scene", "GamePlay_", "--players", std::to_string(players), "--seed",
-                                                std::to_string(seed), "--transcript", (dir / "t.jsonl").string()}))),
-                      0);
-            ref.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            for (const Json& e : Events(dir / "t.jsonl")) {
-                ref.events.push_back(Untimed(e));
-                if (e["ev"] == "pickup" || e["ev"] == "discard") {
-                    ref.trickEnds.push_back(ref.events.size());
-                } else if (e["ev"] == "out" && !ref.trickEnds.empty() && ref.trickEnds.back() == ref.events.size() - 1) {
-                    ref.trickEnds.back() = ref.events.size();  // the leaving check closes the trick
+Reference Uninterrupted(const fs::path& dir, int players, int seed) {
+    Reference ref;
+    const GameRun run = RunGame(GameArgs(dir, {"--scene", "GamePlay_", "--players", std::to_string(players), "--seed",
+                                           std::to_string(seed)}),
+                            dir, 0);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(fs::exists(dir / kKept)) << "the ended match leaves nothing to continue";
+    ref.profile = Profile(dir);
+    std::optional<rules::TableState> state;
+    for (std::size_t i = 0; i < run.events.size(); ++i) {
+        const Json& e = run.events[i];
+        ref.events.push_back(Untimed(e));
+        if (e["ev"] == "deal") {
+            std::vector<rules::CardSet> hands(static_cast<std::size_t>(players));
+            for (int s = 0; s < players; ++s) {
+                for (const Json& c : e["hands"][static_cast<std::size_t>(s)]) {
+                    hands[static_cast<std::size_t>(s)].Add(Id(c));
                 }
             }
-            ASSERT_NE(ref.events.back().find("\"result\""), std::string::npos);
-            EXPECT_FALSE(fs::exists(dir / "MatchInProgress.json")) << "the ended match leaves nothing to continue";
-            ref.coins = Coins(dir);
+            state = rules::TableState::Dealt(hands);
+        } else if (e["ev"] == "play" && state) {
+            state->Play(Id(e["card"]));
         }
-        for (int round = 0; round < 16; ++round) {
-            const fs::path dir = root / (std::to_string(seed) + "_" + std::to_string(round));
-            fs::create_directories(dir);
-            const pid_t pid = Spawn(GameArgs(dir, {"--scene", "GamePlay_", "--players", std::to_string(players),
-                                                   "--seed", std::to_string(seed)}));
-            std::uniform_real_distribution<double> when(0.0, ref.realSeconds * 0.5);
-            std::this_thread::sleep_for(std::chrono::duration<double>(when(rng)));
-            ::kill(pid, SIGKILL);
-            Wait(pid);
-            ++kills;
-            const int coinsAtKill = Coins(dir);
-            if (!fs::exists(dir / "MatchInProgress.json")) {
-                // Nothing kept: killed before the deal, or after the match had ended and paid.
-                const pid_t again = Spawn(GameArgs(dir, {"--continue"}));
-                EXPECT_EQ(Wait(again), 2) << "--continue without a kept match";
-                if (coinsAtKill == ref.coins && Played(dir) == 1) {
-                    ++afterTheEnd;
-                } else {
-                    EXPECT_TRUE(coinsAtKill == kStartCoins || coinsAtKill == kStartCoins - kEntryFee) << coinsAtKill;
-                    ++(coinsAtKill == kStartCoins ? beforeTheTable : beforeTheDeal);
-                }
-                continue;
+        const bool trickDone = e["ev"] == "deal" || e["ev"] == "pickup" || e["ev"] == "discard" || e["ev"] == "out";
+        const bool next = i + 1 < run.events.size() && run.events[i + 1]["ev"] == "out";
+        if (trickDone && !next && state && !state->Over()) {
+            if (e["ev"] == "out" && !ref.kept.empty() && ref.kept.back() == i) {
+                ref.kept.pop_back();  // the leaving check closes the trick
+                ref.tables.pop_back();
             }
-            EXPECT_EQ(coinsAtKill, kStartCoins - kEntryFee) << "the entry is paid once, when the table opened";
-            const fs::path transcript = dir / "continued.jsonl";
-            ASSERT_EQ(Wait(Spawn(GameArgs(dir, {"--continue", "--transcript", transcript.string()}))), 0);
-            ++continued;
-            const std::vector<Json> events = Events(transcript);
-            ASSERT_FALSE(events.empty());
-            tricksContinued += CheckAgainstTheRules(events);
-            EXPECT_EQ(Coins(dir), ref.coins) << "coins: the entry and the prize, each once";
-            EXPECT_EQ(Played(dir), 1) << "the match is counted once";
-            EXPECT_FALSE(fs::exists(dir / "MatchInProgress.json"));
-
-            // From the trick it was put back at, the continued match is the uninterrupted one.
-            std::vector<std::string> rest;
-            for (std::size_t i = 1; i < events.size(); ++i) {
-                rest.push_back(Untimed(events[i]));
-            }
-            ASSERT_GE(ref.events.size(), rest.size());
-            const std::vector<std::string> tail(ref.events.end() - static_cast<std::ptrdiff_t>(rest.size()),
-                                                ref.events.end());
-            EXPECT_EQ(rest, tail) << "seed " << seed << ", round " << round;
-            const std::size_t from = ref.events.size() - rest.size();
-            const bool atATrick = from == 2 || std::find(ref.trickEnds.begin(), ref.trickEnds.end(), from) != ref.trickEnds.end();
-            EXPECT_TRUE(atATrick) << "continued at event " << from << ", not at the start of a trick";
+            ref.kept.push_back(i + 1);
+            ref.tables.push_back(Describe(*state));
         }
     }
-    std::printf("[ killed ] %d kills: %d continued (%d tricks played on), %d before the table opened, %d before "
-                "the deal, %d after the match had ended\n",
-                kills, continued, tricksContinued, beforeTheTable, beforeTheDeal, afterTheEnd);
-    EXPECT_GT(continued, kills / 3) << "most kills should land in the middle of a match";
-    fs::remove_all(root);
+    EXPECT_NE(ref.events.back().find("\"result\""), std::string::npos);
+    return ref;
+}
+
+/// Figures of the whole test, printed at its end.
+struct Figures {
+    int kills = 0;
+    int keptBefore = 0;      ///< kills before anything was kept (before the deal)
+    int duringSave = 0;      ///< kills that cut a write of the kept match short
+    int atTrickEnd = 0;      ///< kills aimed at the end of a trick, as its save begins
+    int lostATrick = 0;      ///< continued a trick earlier than the last one played
+    int afterTheEnd = 0;     ///< kills once the match had ended
+    int duringTheResult = 0; ///< kills while the ended match's result was being written
+    int continued = 0;
+    int chains = 0;
+    int longestChain = 0;
+};
+
+/// The event to kill a run at: anywhere up to the result, or (every other time) right at the
+/// end of a trick, where its save begins.
+std::size_t KillPoint(std::mt19937& rng, const std::vector<std::string>& events, std::size_t from) {
+    std::vector<std::size_t> trickEnds;
+    for (std::size_t i = from; i < events.size(); ++i) {
+        if (events[i].find("\"ev\":\"discard\"") != std::string::npos ||
+            events[i].find("\"ev\":\"pickup\"") != std::string::npos ||
+            events[i].find("\"ev\":\"out\"") != std::string::npos) {
+            trickEnds.push_back(i);
+        }
+    }
+    if (!trickEnds.empty() && rng() % 2 == 0) {
+        return trickEnds[rng() % trickEnds.size()] - from + 1;
+    }
+    return std::uniform_int_distribution<std::size_t>(1, events.size() - from)(rng);
+}
+
+TEST(KilledMatch, ContinuedAfterEveryKillItEndsAsTheUninterruptedMatchDoes) {
+    const testsupport::ScratchFolder root("killed");
+    std::mt19937 rng(0xC0FFEEu);
+    Figures f;
+    for (const auto& [players, seed] : std::vector<std::pair<int, int>>{{3, 301}, {4, 401}, {5, 501}, {4, 402}}) {
+        const fs::path refDir = root / ("ref_" + std::to_string(seed));
+        fs::create_directories(refDir);
+        const Reference ref = Uninterrupted(refDir, players, seed);
+        ASSERT_GE(ref.kept.size(), 2u);
+        for (int chain = 0; chain < 8; ++chain) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", chain " + std::to_string(chain));
+            const fs::path dir = root / (std::to_string(seed) + "_" + std::to_string(chain));
+            fs::create_directories(dir);
+            ++f.chains;
+            // `at`: the reference event the running part began at (0: the match's own start);
+            // `reached`: the reference event the part before it had reached when it was killed.
+            std::size_t at = 0;
+            std::size_t reached = 0;
+            std::vector<std::string> args = GameArgs(dir, {"--scene", "GamePlay_", "--players", std::to_string(players),
+                                                           "--seed", std::to_string(seed)});
+            int parts = 0;
+            bool toTheEnd = false;
+            for (;;) {
+                ++parts;
+                const bool continuing = parts > 1;
+                // Where a continued part should begin: the last table kept before the kill.
+                const auto last = std::upper_bound(ref.kept.begin(), ref.kept.end(), reached);
+                const std::size_t lastKept = continuing && last != ref.kept.begin() ? *(last - 1) : 0;
+                // The first part and most continued ones are killed; one in three runs on.
+                const bool kill = !continuing || (parts < 6 && rng() % 3 != 0);
+                const std::size_t skip = continuing ? 1 : 0;  // the resume event
+                const std::size_t killAfter = kill ? KillPoint(rng, ref.events, lastKept) + skip : 0;
+                const GameRun run = RunGame(args, dir, killAfter);
+                std::vector<Json> played = run.events;
+                if (continuing) {
+                    // A continued part starts with the table it was put back at: one the match
+                    // reached, the last kept before the kill or the one before it.
+                    ASSERT_FALSE(played.empty());
+                    const std::optional<rules::TableState> resumed = Resumed(played.front());
+                    ASSERT_TRUE(resumed.has_value()) << "the resumed table contradicts the rules";
+                    const auto it = std::find(ref.tables.begin(), ref.tables.end(), Describe(*resumed));
+                    ASSERT_NE(it, ref.tables.end()) << "the continued table is none the match reached";
+                    at = ref.kept[static_cast<std::size_t>(it - ref.tables.begin())];
+                    ASSERT_NE(last, ref.kept.begin());
+                    EXPECT_TRUE(at == lastKept || (last - 1 != ref.kept.begin() && at == *(last - 2)))
+                        << "continued at event " << at << "; the last trick kept before the kill ended at "
+                        << lastKept;
+                    f.lostATrick += at != lastKept ? 1 : 0;
+                    ++f.continued;
+                    played.erase(played.begin());
+                    CheckAgainstTheRules(*resumed, played);
+                }
+                // What it played is the uninterrupted match's play from where it began.
+                ASSERT_LE(at + played.size(), ref.events.size());
+                for (std::size_t i = 0; i < played.size(); ++i) {
+                    ASSERT_EQ(Untimed(played[i]), ref.events[at + i]) << "event " << at + i;
+                }
+                reached = at + played.size();
+                if (!run.killed) {
+                    EXPECT_EQ(run.status, 0);
+                    EXPECT_EQ(reached, ref.events.size()) << "it played to the result";
+                    toTheEnd = true;
+                    break;
+                }
+                ++f.kills;
+                f.atTrickEnd += std::find(ref.kept.begin(), ref.kept.end(), at + killAfter - skip) != ref.kept.end();
+                f.duringSave += SaveCutShort(dir) ? 1 : 0;
+                if (!fs::exists(dir / kKept)) {
+                    // Nothing to continue: killed before the deal was kept, or after the end.
+                    const pid_t again = Spawn(GameArgs(dir, {"--continue"}), dir / "errors.txt");
+                    int status = 0;
+                    ::waitpid(again, &status, 0);
+                    EXPECT_EQ(ExitStatus(status), 2) << "--continue without a kept match";
+                    if (reached <= ref.kept.front()) {
+                        ++f.keptBefore;
+                        const int coins = Coins(dir);
+                        EXPECT_TRUE(coins == kStartCoins || coins == kStartCoins - kEntryFee) << coins;
+                        EXPECT_FALSE(continuing) << "a continued match always has its file until it ends";
+                    } else if (reached == ref.events.size()) {
+                        ++f.afterTheEnd;
+                        toTheEnd = true;
+                    } else {
+                        // Killed while the ended match's result was being written, after its
+                        // file had gone: never paid twice, but the result may not have reached
+                        // the profile and the statistics.
+                        EXPECT_EQ(reached + 1, ref.events.size()) << "the file went before the match ended";
+                        ++f.duringTheResult;
+                        EXPECT_LE(Coins(dir), Coins(refDir)) << "nothing paid twice";
+                        EXPECT_GE(Coins(dir), kStartCoins - kEntryFee);
+                    }
+                    break;
+                }
+                EXPECT_EQ(Coins(dir), kStartCoins - kEntryFee) << "the entry is paid once, when the table opened";
+                args = GameArgs(dir, {"--continue"});
+            }
+            EXPECT_FALSE(fs::exists(dir / kKept));
+            if (toTheEnd) {
+                EXPECT_EQ(Profile(dir), ref.profile) << "the entry and the prize, each once; the match counted once";
+            }
+            f.longestChain = std::max(f.longestChain, parts);
+        }
+    }
+    std::printf("[ killed ] %d kills in %d matches (up to %d runs each): %d continued, %d aimed at a trick's end, "
+                "%d cut a save short, %d continued a trick before the last one played, %d before the deal was "
+                "kept, %d while the result was being written, %d after the match had ended\n",
+                f.kills, f.chains, f.longestChain, f.continued, f.atTrickEnd, f.duringSave, f.lostATrick,
+                f.keptBefore, f.duringTheResult, f.afterTheEnd);
+    EXPECT_GT(f.continued, f.kills / 2) << "most kills should land in the middle of a match";
+    EXPECT_GT(f.duringSave, 0) << "no kill landed during a save";
 }
 
 }  // namespace

@@ -117,6 +117,13 @@ TEST_F(MatchSaveTest, AKeptMatchComesBackAsItWasAndItsTableFollowsTheRules) {
     MatchSaveFile::Remove();
     EXPECT_FALSE(std::filesystem::exists(File()));
     MatchSaveFile::Remove();  // nothing left to remove: no harm
+
+    // A survival run's match comes back with its point in the run.
+    MatchSave survival = MidMatch();
+    survival.entryFee = survival.prize = survival.bet = 0;
+    survival.ladder = MatchSave::Ladder{0, 4, 3};
+    ASSERT_TRUE(MatchSaveFile::Write(survival));
+    EXPECT_EQ(MatchSaveFile::Load(), survival);
 }
 
 TEST_F(MatchSaveTest, NoFileMeansNoMatchAndNoComplaint) {
@@ -211,6 +218,14 @@ const DamageCase kDamage[] = {
     {"a random state cut short", Resigned([](Json& d) { d["random"].erase(3); })},
     {"names missing", Resigned([](Json& d) { d.erase("names"); })},
     {"an unknown level", Resigned([](Json& d) { d["level"] = 9; })},
+    {"a level's match with a stake", Resigned([](Json& d) { d["ladder"] = Json{{"level", 1}, {"match", 1}, {"survived", 0}}; })},
+    {"a survival run that survived more than it played", Resigned([](Json& d) {
+         d["entryFee"] = 0;
+         d["prize"] = 0;
+         d["bet"] = 0;
+         d["ladder"] = Json{{"level", 0}, {"match", 2}, {"survived", 5}};
+     })},
+    {"a level that is no record", Resigned([](Json& d) { d["ladder"] = 3; })},
     {"a damaged built-in player", Resigned([](Json& d) { d["userPlayer"]["draws"] = -1; })},
 };
 
