@@ -659,19 +659,11 @@ void Orvex_MainMenu::OpenMoreGames() {
 
 // ---------------------------------------------------------------- level-mode kit
 
-void Orvex_MainMenu::PlayLevelsMode() {
-    if (StartLoadNextScene) {
-        return;
-    }
-    ButtonPressed();
-    StartLoadNextScene = true;
-    GameManager* gm = GameManager::Instance();
-    gm->SessionStartScene = CurrentScene;
-    gm->CurrentGameMode = GameMode::LevelMode;
-    LoadNextScene();
-}
+void Orvex_MainMenu::PlayLevelsMode() { PlayMode(GameMode::LevelMode); }
 
-void Orvex_MainMenu::PlaySurvivalMode() {
+void Orvex_MainMenu::PlaySurvivalMode() { PlayMode(GameMode::SurvivalMode); }
+
+void Orvex_MainMenu::PlayMode(GameMode mode) {
     if (StartLoadNextScene) {
         return;
     }
@@ -679,7 +671,7 @@ void Orvex_MainMenu::PlaySurvivalMode() {
     StartLoadNextScene = true;
     GameManager* gm = GameManager::Instance();
     gm->SessionStartScene = CurrentScene;
-    gm->CurrentGameMode = GameMode::SurvivalMode;
+    gm->CurrentGameMode = mode;
     LoadNextScene();
 }
 

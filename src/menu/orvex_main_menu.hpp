@@ -226,6 +226,8 @@ private:
     void CancelAvatarChange();
     void CancelNameChange();
     void ClosePrivacyDialog();
+    /// With the click: opens the next scene in `mode`, once.
+    void PlayMode(GameMode mode);
 
     struct BackPanel {
         platform::Ref<platform::GameObject> panel;

@@ -15,6 +15,7 @@
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "table/setup_table.hpp"
+#include "support/scene_objects.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -137,14 +138,7 @@ protected:
         harness->Step(2);
     }
 
-    [[nodiscard]] GameObject* Obj(const std::string& name) const {
-        for (GameObject* root : world->Roots()) {
-            if (GameObject* found = Search(root, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
+    [[nodiscard]] GameObject* Obj(const std::string& name) const { return testsupport::FindAnywhere(*world, name); }
 
     void Click(const std::string& name) {
         GameObject* o = Obj(name);
@@ -194,18 +188,6 @@ protected:
     std::unique_ptr<platform::Harness> harness;
 
 private:
-    static GameObject* Search(GameObject* o, const std::string& name) {
-        if (o->name == name) {
-            return o;
-        }
-        for (GameObject* child : o->Children()) {
-            if (GameObject* found = Search(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-
     std::filesystem::path m_dir;
 };
 

@@ -27,61 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct OptionCase {
-    const char* name;
-    std::vector<std::string> args;
-    bool accepted;
-    const char* errorMentions;  // when refused
-};
-
-void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
-
-class LevelOptions : public ::testing::TestWithParam<OptionCase> {};
-
-TEST_P(LevelOptions, AreAcceptedOrRefusedWithAMessageNamingTheOption) {
-    const OptionCase& c = GetParam();
-    std::string error;
-    const auto options = app::ParseOptions(c.args, &error);
-    EXPECT_EQ(options.has_value(), c.accepted) << error;
-    if (!c.accepted) {
-        EXPECT_NE(error.find(c.errorMentions), std::string::npos) << error;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    CommandLine, LevelOptions,
-    ::testing::Values(OptionCase{"OpponentsByName", {"--opponents", "hard"}, true, ""},
-                      OptionCase{"OpponentsUnknownLevel", {"--opponents", "brutal"}, false, "--opponents"},
-                      OptionCase{"OpponentsWithoutLevel", {"--opponents"}, false, "--opponents"},
-                      OptionCase{"JobsWithMatches", {"--matches", "10", "--jobs", "3"}, true, ""},
-                      OptionCase{"JobsZero", {"--matches", "10", "--jobs", "0"}, false, "--jobs"},
-                      OptionCase{"JobsNotANumber", {"--matches", "10", "--jobs", "many"}, false, "--jobs"},
-                      OptionCase{"JobsTooMany", {"--matches", "10", "--jobs", "100000"}, false, "--jobs"},
-                      OptionCase{"JobsWithoutMatches", {"--jobs", "2"}, false, "--jobs"}),
-    [](const ::testing::TestParamInfo<OptionCase>& param) { return std::string(param.param.name); });
-
-TEST(LevelOptions, AutoplayTakesAnOptionalLevelAndIsEasyWhenBare) {
-    std::string error;
-    const auto bare = app::ParseOptions({"--autoplay", "--players", "3"}, &error);
-    ASSERT_TRUE(bare);
-    EXPECT_TRUE(bare->autoplay);
-    EXPECT_EQ(bare->autoplayLevel, bots::Level::Easy);
-    EXPECT_EQ(bare->players, 3);
-
-    const auto last = app::ParseOptions({"--autoplay"}, &error);
-    ASSERT_TRUE(last);
-    EXPECT_EQ(last->autoplayLevel, bots::Level::Easy);
-
-    const auto hard = app::ParseOptions({"--autoplay", "hard", "--opponents", "medium"}, &error);
-    ASSERT_TRUE(hard);
-    EXPECT_EQ(hard->autoplayLevel, bots::Level::Hard);
-    EXPECT_EQ(hard->opponents, bots::Level::Medium);
-
-    // A word that is not a level is the next option, not a level.
-    EXPECT_FALSE(app::ParseOptions({"--autoplay", "brutal"}, &error));
-    EXPECT_NE(error.find("brutal"), std::string::npos);
-}
-
 TEST(MatchSummary, WilsonIntervalsMatchKnownValues) {
     struct Case {
         int successes, trials;

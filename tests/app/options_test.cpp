@@ -1,16 +1,16 @@
 #include "app/options.hpp"
 
 #include "support/case_names.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <unistd.h>
+#include <ostream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -26,6 +26,41 @@ void PrintTo(const BadArguments& c, std::ostream* os) {
     }
 }
 
+/// What the built game prints and returns for one command line.
+struct Exit {
+    int status = -1;
+    std::string output;
+};
+
+Exit RunGame(const std::string& args) {
+    Exit e;
+    const std::string command = std::string(DORRIK_EXECUTABLE) + " " + args + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return e;
+    }
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        e.output += buffer;
+    }
+    const int raw = ::pclose(pipe);
+    e.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return e;
+}
+
+/// `args` as words of a shell command line, each in single quotes.
+std::string Quoted(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& a : args) {
+        line += " '";
+        for (const char c : a) {
+            line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        }
+        line += '\'';
+    }
+    return line;
+}
+
 class OptionParserRefuses : public ::testing::TestWithParam<BadArguments> {};
 
 TEST_P(OptionParserRefuses, WithOneLineNamingTheOption) {
@@ -34,6 +69,12 @@ TEST_P(OptionParserRefuses, WithOneLineNamingTheOption) {
     EXPECT_FALSE(options.has_value());
     EXPECT_EQ(error, GetParam().message);
     EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+TEST_P(OptionParserRefuses, AndTheGameExitsWithTwoAfterThatLine) {
+    const Exit e = RunGame(Quoted(GetParam().args));
+    EXPECT_EQ(e.status, 2);
+    EXPECT_EQ(e.output.substr(0, e.output.find('\n')), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,6 +114,32 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"LevelEleven", {"--level", "11"}, "dorrik: --level needs a level from 1 to 10, got '11'"},
         BadArguments{"LevelWithMatches", {"--level", "1", "--matches", "2"},
                      "dorrik: --level opens its own table; it goes with neither --matches nor --scene"},
+        BadArguments{"LevelMissing", {"--level"}, "dorrik: --level needs a level from 1 to 10, got ''"},
+        BadArguments{"LevelWithAScene", {"--level", "1", "--scene", "MainMenu"},
+                     "dorrik: --level opens its own table; it goes with neither --matches nor --scene"},
+        BadArguments{"ContinueWithALevel", {"--continue", "--level", "1"},
+                     "dorrik: --continue opens the interrupted match as it was; it takes no --matches, --scene, --players or --level"},
+        BadArguments{"PlayersMissing", {"--players"}, "dorrik: --players must be 3, 4 or 5, got ''"},
+        BadArguments{"MatchesWord", {"--matches", "many"}, "dorrik: --matches needs a whole number from 1 up, got 'many'"},
+        BadArguments{"ScreenshotEmpty", {"--screenshot", ""}, "dorrik: --screenshot needs a file name"},
+        BadArguments{"TranscriptMissing", {"--transcript"}, "dorrik: --transcript needs a file name"},
+        BadArguments{"SceneMissing", {"--scene"}, "dorrik: --scene needs a scene name"},
+        BadArguments{"OpponentsWithoutLevel", {"--opponents"}, "dorrik: --opponents must be easy, medium or hard, got ''"},
+        BadArguments{"OpponentsUnknownLevel", {"--opponents", "brutal"},
+                     "dorrik: --opponents must be easy, medium or hard, got 'brutal'"},
+        // A word after --autoplay that is not a level is the next option, not a level.
+        BadArguments{"AutoplayWithAWordThatIsNoLevel", {"--autoplay", "brutal"}, "dorrik: unknown option 'brutal'"},
+        BadArguments{"JobsZero", {"--matches", "10", "--jobs", "0"},
+                     "dorrik: --jobs needs a whole number from 1 to 256, got '0'"},
+        BadArguments{"JobsNotANumber", {"--matches", "10", "--jobs", "many"},
+                     "dorrik: --jobs needs a whole number from 1 to 256, got 'many'"},
+        BadArguments{"JobsOneTooMany", {"--matches", "10", "--jobs", "257"},
+                     "dorrik: --jobs needs a whole number from 1 to 256, got '257'"},
+        BadArguments{"JobsTooMany", {"--matches", "10", "--jobs", "100000"},
+                     "dorrik: --jobs needs a whole number from 1 to 256, got '100000'"},
+        BadArguments{"JobsWithoutMatches", {"--jobs", "2"}, "dorrik: --jobs applies only to --matches"},
+        BadArguments{"SpeedMissing", {"--speed"}, "dorrik: --speed must be normal or fast, got ''"},
+        BadArguments{"SpeedUnknown", {"--speed", "slow"}, "dorrik: --speed must be normal or fast, got 'slow'"},
         BadArguments{"LaterBadValueAfterGoodOnes", {"--headless", "--seed", "3", "--players", "7"},
                      "dorrik: --players must be 3, 4 or 5, got '7'"}),
     casenames::ByName{});
@@ -97,26 +164,32 @@ TEST(OptionParser, ReadsEveryOptionAndMatchesImplyHeadlessAutoplay) {
     EXPECT_TRUE(o->autoplay);
 }
 
-/// What the built game prints and returns for one command line.
-struct Exit {
-    int status = -1;
-    std::string output;
-};
+TEST(OptionParser, ReadsTheOpponentsLevelAndTheJobsOfAMatchesRun) {
+    std::string error;
+    const auto opponents = app::ParseOptions({"--opponents", "hard"}, &error);
+    ASSERT_TRUE(opponents.has_value()) << error;
+    EXPECT_EQ(opponents->opponents, bots::Level::Hard);
+    const auto jobs = app::ParseOptions({"--matches", "10", "--jobs", "3"}, &error);
+    ASSERT_TRUE(jobs.has_value()) << error;
+    EXPECT_EQ(jobs->jobs, 3);
+}
 
-Exit RunGame(const std::string& args) {
-    Exit e;
-    const std::string command = std::string(DORRIK_EXECUTABLE) + " " + args + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return e;
-    }
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        e.output += buffer;
-    }
-    const int raw = ::pclose(pipe);
-    e.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return e;
+TEST(OptionParser, AutoplayTakesAnOptionalLevelAndIsEasyWhenBare) {
+    std::string error;
+    const auto bare = app::ParseOptions({"--autoplay", "--players", "3"}, &error);
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->autoplay);
+    EXPECT_EQ(bare->autoplayLevel, bots::Level::Easy);
+    EXPECT_EQ(bare->players, 3);
+
+    const auto last = app::ParseOptions({"--autoplay"}, &error);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->autoplayLevel, bots::Level::Easy);
+
+    const auto hard = app::ParseOptions({"--autoplay", "hard", "--opponents", "medium"}, &error);
+    ASSERT_TRUE(hard);
+    EXPECT_EQ(hard->autoplayLevel, bots::Level::Hard);
+    EXPECT_EQ(hard->opponents, bots::Level::Medium);
 }
 
 TEST(CommandLine, BadValueExitsWithTwoAfterOneLineAndTheUsage) {
@@ -127,23 +200,21 @@ TEST(CommandLine, BadValueExitsWithTwoAfterOneLineAndTheUsage) {
 }
 
 TEST(CommandLine, ALockedLevelIsRefusedAndAnOpenOneIsPlayedToItsResult) {
-    const std::string folder = ::testing::TempDir() + "dk_level_cli_" + std::to_string(::getpid());
-    std::filesystem::remove_all(folder);
+    const testsupport::ScratchFolder scratch("level-cli");
+    const std::string folder = scratch.str();
     const Exit locked = RunGame("--headless --data-dir " + folder + " --level 2");
     EXPECT_EQ(locked.status, 2);
     EXPECT_EQ(locked.output, "dorrik: level 2 is locked; levels 1 to 1 are open\n");
     const Exit played = RunGame("--headless --autoplay --seed 2 --data-dir " + folder + " --level 1");
     EXPECT_EQ(played.status, 0);
     EXPECT_NE(played.output.find("{\"level\":1,\"ended\":true,\"passed\":"), std::string::npos) << played.output;
-    std::filesystem::remove_all(folder);
 }
 
 TEST(CommandLine, ContinueWithoutAnInterruptedMatchExitsWithTwoAfterOneLine) {
-    const std::string dir = ::testing::TempDir() + "dk_continue_none_" + std::to_string(::getpid());
-    const Exit e = RunGame("--continue --headless --autoplay --data-dir " + dir);
+    const testsupport::ScratchFolder scratch("continue-none");
+    const Exit e = RunGame("--continue --headless --autoplay --data-dir " + scratch.str());
     EXPECT_EQ(e.status, 2);
     EXPECT_EQ(e.output, "dorrik: there is no interrupted match to continue\n");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, HelpPrintsTheUsageAndSucceeds) {

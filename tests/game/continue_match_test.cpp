@@ -29,6 +29,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -175,6 +176,8 @@ struct LeaveCase {
     const char* name;
     bool restart;
 };
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 class LeavingTheTable : public KeptMatch, public ::testing::WithParamInterface<LeaveCase> {};
 

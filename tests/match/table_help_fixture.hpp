@@ -22,6 +22,7 @@
 #include "state/game_manager.hpp"
 #include "table/setup_table.hpp"
 #include "support/process_state.hpp"
+#include "support/scene_objects.hpp"
 #include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -114,14 +115,7 @@ protected:
     }
 
     /// An object by its name anywhere in the scene, shown or hidden.
-    [[nodiscard]] GameObject* Obj(const std::string& name) const {
-        for (GameObject* root : world->Roots()) {
-            if (GameObject* found = Search(root, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
+    [[nodiscard]] GameObject* Obj(const std::string& name) const { return testsupport::FindAnywhere(*world, name); }
 
     std::unique_ptr<platform::World> world;
     std::unique_ptr<platform::Harness> harness;
@@ -130,18 +124,6 @@ protected:
     playerController* hand = nullptr;
 
 private:
-    static GameObject* Search(GameObject* o, const std::string& name) {
-        if (o->name == name) {
-            return o;
-        }
-        for (GameObject* child : o->Children()) {
-            if (GameObject* found = Search(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-
     std::filesystem::path m_dir;
     std::optional<testsupport::ScratchFolder> m_scratch;
 };

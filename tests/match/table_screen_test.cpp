@@ -22,6 +22,7 @@
 #include "state/game_manager.hpp"
 #include "table/setup_table.hpp"
 #include "support/process_state.hpp"
+#include "support/scene_objects.hpp"
 #include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -84,12 +85,8 @@ protected:
     [[nodiscard]] GameObject* Obj(const std::string& path) const {
         const std::size_t slash = path.find('/');
         const std::string first = path.substr(0, slash);
-        for (GameObject* root : world->Roots()) {
-            if (GameObject* found = Search(root, first)) {
-                return slash == std::string::npos ? found : found->FindChild(path.substr(slash + 1));
-            }
-        }
-        return nullptr;
+        GameObject* found = testsupport::FindAnywhere(*world, first);
+        return found == nullptr || slash == std::string::npos ? found : found->FindChild(path.substr(slash + 1));
     }
     [[nodiscard]] bool Active(const std::string& path) const {
         GameObject* o = Obj(path);
@@ -115,18 +112,6 @@ protected:
     setupTable* table = nullptr;
 
 private:
-    static GameObject* Search(GameObject* o, const std::string& name) {
-        if (o->name == name) {
-            return o;
-        }
-        for (GameObject* child : o->Children()) {
-            if (GameObject* found = Search(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-
     std::filesystem::path m_dir;
     std::optional<testsupport::ScratchFolder> m_scratch;
 };

@@ -19,6 +19,7 @@
 #include "state/game_manager.hpp"
 #include "state/orvex_sound_controller.hpp"
 #include "support/process_state.hpp"
+#include "support/scene_objects.hpp"
 #include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -80,12 +81,7 @@ protected:
 
     /// Any object of the scene by name, shown or hidden.
     [[nodiscard]] platform::GameObject* Obj(std::string_view name) const {
-        for (platform::GameObject* root : world->Roots()) {
-            if (platform::GameObject* found = Search(root, name)) {
-                return found;
-            }
-        }
-        return nullptr;
+        return testsupport::FindAnywhere(*world, name);
     }
 
     template <class T>
@@ -142,18 +138,6 @@ protected:
     Orvex_MainMenu* menu = nullptr;
 
 private:
-    static platform::GameObject* Search(platform::GameObject* o, std::string_view name) {
-        if (o->name == name) {
-            return o;
-        }
-        for (platform::GameObject* child : o->Children()) {
-            if (platform::GameObject* found = Search(child, name)) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-
     /// The game's resources, with a second ad network that never finishes starting.
     void PrepareResources() {
         platform::Resources::SetResourceDir({});

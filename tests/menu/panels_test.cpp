@@ -3,14 +3,28 @@
 #include "profile/player_name.hpp"
 #include "platform/screen_fade.hpp"
 #include "platform/toast.hpp"
+#include "support/case_names.hpp"
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace menu_test {
 namespace {
 
-using Panels = MenuScene;
+class Panels : public MenuScene {
+protected:
+    /// A restart: a new process reads the stored switches afresh and opens the main menu.
+    void Relaunch() {
+        harness.reset();
+        world.reset();
+        platform::Prefs::Reload();
+        GameManager::ResetForTests();
+        world = std::make_unique<platform::World>();
+        harness = std::make_unique<platform::Harness>(*world);
+        Open();
+    }
+};
 using NamePanel = MenuScene;
 
 struct SlideCase {
@@ -200,14 +214,7 @@ TEST_F(Panels, SwitchesSurviveARestartInThePreferenceStoreAlone) {
     Click("VibrationSwitch");
     EXPECT_EQ(platform::Storage::Read(SaveLoadManager::kFileName), saved) << "the save file is untouched";
 
-    // A restart: a new process reads the store afresh.
-    harness.reset();
-    world.reset();
-    platform::Prefs::Reload();
-    GameManager::ResetForTests();
-    world = std::make_unique<platform::World>();
-    harness = std::make_unique<platform::Harness>(*world);
-    Open();
+    Relaunch();
     EXPECT_FALSE(GameManager::Instance()->SoundOn);
     EXPECT_FALSE(GameManager::Instance()->VibrationOn);
     EXPECT_FLOAT_EQ(Effects()->volume(), 0.0f);
@@ -217,13 +224,7 @@ TEST_F(Panels, SwitchesSurviveARestartInThePreferenceStoreAlone) {
     Click("GameSettingsButton");
     harness->RunFor(0.7);
     Click("SoundSwitch");
-    harness.reset();
-    world.reset();
-    platform::Prefs::Reload();
-    GameManager::ResetForTests();
-    world = std::make_unique<platform::World>();
-    harness = std::make_unique<platform::Harness>(*world);
-    Open();
+    Relaunch();
     EXPECT_TRUE(GameManager::Instance()->SoundOn);
     EXPECT_FALSE(GameManager::Instance()->VibrationOn);
     EXPECT_FLOAT_EQ(Effects()->volume(), 1.0f);
@@ -319,15 +320,28 @@ TEST_F(Panels, ModeButtonLoadsOnlyOnce) {
     EXPECT_EQ(GameManager::Instance()->CurrentGameMode, GameMode::LevelMode);
 }
 
-TEST_F(Panels, ConsentDialogShowsUntilAnAnswerIsStored) {
-    platform::Prefs::DeleteKey("UserConsent");
+struct ConsentCase {
+    const char* name;
+    bool answerStored;
+    bool dialogShown;
+};
+
+void PrintTo(const ConsentCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsentAtLaunch : public MenuScene, public ::testing::WithParamInterface<ConsentCase> {};
+
+TEST_P(ConsentAtLaunch, DialogShowsUntilAnAnswerIsStored) {
+    if (!GetParam().answerStored) {
+        platform::Prefs::DeleteKey("UserConsent");
+    }
     Open();
-    EXPECT_TRUE(menu->GDPRScreen->ActiveSelf());
-    TearDown();
-    SetUp();
-    Open();
-    EXPECT_FALSE(menu->GDPRScreen->ActiveSelf());
+    EXPECT_EQ(menu->GDPRScreen->ActiveSelf(), GetParam().dialogShown);
 }
+
+INSTANTIATE_TEST_SUITE_P(Panels, ConsentAtLaunch,
+                         ::testing::Values(ConsentCase{"no answer yet", false, true},
+                                           ConsentCase{"answer stored", true, false}),
+                         casenames::ByName{});
 
 TEST_F(Panels, PrivacyDialogOpensWholeAgainAfterTheConsentWasGiven) {
     platform::Prefs::DeleteKey("UserConsent");

@@ -3,8 +3,10 @@
 #include "minigames/neddle_script.hpp"
 #include "minigames/spinner_script.hpp"
 #include "platform/random.hpp"
+#include "support/case_names.hpp"
 
 #include <cmath>
+#include <ostream>
 
 namespace menu_test {
 namespace {
@@ -129,43 +131,52 @@ TEST_F(SpinWheel, CollectPaysTheShownPrizeOnceAndClosesTheScreen) {
     EXPECT_EQ(menu->MainScreenUserCoins->text, std::to_string(2000 + prize));
 }
 
-TEST_F(SpinWheel, ClosingWithAPrizeShowingCollectsItOnce) {
-    for (const bool byBackKey : {false, true}) {
-        SCOPED_TRACE(byBackKey ? "back key" : "close button");
-        TearDown();
-        SetUp();
-        platform::Random::Seed(4);
-        OpenWheel();
-        Click("SpinNowButton");
-        RunUntilStopped();
-        harness->RunFor(1.2);
-        const int prize = spinner->prizeGot;
-        ASSERT_GT(prize, 0);
-        ASSERT_TRUE(spinner->PrizeWaiting());
-        if (byBackKey) {
-            harness->PressBack();
-            EXPECT_FALSE(Active("ExitScreen"));
-        } else {
-            Click("CloseSpinner");
-        }
-        harness->RunFor(0.35);
-        EXPECT_FALSE(Active("SpinnerFreeScreen"));
-        EXPECT_EQ(SaveData::Instance()->UserCoins, 2000 + prize);
-        EXPECT_EQ(StoredProfile().UserCoins, 2000 + prize);
-        EXPECT_EQ(menu->MainScreenUserCoins->text, std::to_string(2000 + prize));
-    }
-    // Collected by its button, the prize is not paid a second time by the closing.
-    TearDown();
-    SetUp();
+/// How the spin wheel's screen is closed while its prize shows.
+enum class Closing { CloseButton, BackKey, CollectButton };
+
+struct ClosingCase {
+    const char* name;
+    Closing closing;
+};
+
+void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.name; }
+
+class SpinWheelClosing : public SpinWheel, public ::testing::WithParamInterface<ClosingCase> {};
+
+// Collected by its button, the prize is not paid a second time by the closing.
+TEST_P(SpinWheelClosing, WithAPrizeShowingCollectsItOnce) {
     platform::Random::Seed(4);
     OpenWheel();
     Click("SpinNowButton");
     RunUntilStopped();
     harness->RunFor(1.2);
-    Click("CollectButton");
+    const int prize = spinner->prizeGot;
+    ASSERT_GT(prize, 0);
+    ASSERT_TRUE(spinner->PrizeWaiting());
+    switch (GetParam().closing) {
+    case Closing::CloseButton:
+        Click("CloseSpinner");
+        break;
+    case Closing::BackKey:
+        harness->PressBack();
+        EXPECT_FALSE(Active("ExitScreen"));
+        break;
+    case Closing::CollectButton:
+        Click("CollectButton");
+        break;
+    }
     harness->RunFor(0.35);
-    EXPECT_EQ(SaveData::Instance()->UserCoins, 2000 + spinner->prizeGot);
+    EXPECT_FALSE(Active("SpinnerFreeScreen"));
+    EXPECT_EQ(SaveData::Instance()->UserCoins, 2000 + prize);
+    EXPECT_EQ(StoredProfile().UserCoins, 2000 + prize);
+    EXPECT_EQ(menu->MainScreenUserCoins->text, std::to_string(2000 + prize));
 }
+
+INSTANTIATE_TEST_SUITE_P(SpinWheel, SpinWheelClosing,
+                         ::testing::Values(ClosingCase{"close button", Closing::CloseButton},
+                                           ClosingCase{"back key", Closing::BackKey},
+                                           ClosingCase{"collect button", Closing::CollectButton}),
+                         casenames::ByName{});
 
 TEST_F(SpinWheel, CollectAsksForAnInterstitialAboutHalfOfTheTime) {
     platform::Random::Seed(31);

@@ -7,14 +7,17 @@ using Hands = std::vector<std::vector<std::pair<CardType, CardName>>>;
 
 const platform::Color kWhite = platform::Color::White();
 
+/// The first frame after the deal, then the user's turn begins and its first frame runs.
+void UsersTurn(TableTest& t) {
+    t.harness->Step();
+    t.user->MyTurn = true;
+    t.harness->Step();
+}
+
 TEST_F(TableTest, LeadingMarksEveryCardPlayable) {
     Stage({{{H, CardName::two}, {S, CardName::k}, {D, CardName::seven}}, {{C, CardName::nine}}, {{C, CardName::two}}});
-    for (OpponentAI* ai : ais) {
-        ai->SetEnabled(false);
-    }
-    harness->Step();
-    user->MyTurn = true;
-    harness->Step();
+    QuietComputers();
+    UsersTurn(*this);
     for (const auto& card : user->OwnCards) {
         EXPECT_EQ(card->tag, "card");
         EXPECT_EQ(card->GetComponent<platform::Image>()->color, kWhite);
@@ -34,9 +37,7 @@ TEST_F(TableTest, FollowingSuitMarksExactlyTheLedSuit) {
     Stage({{{H, CardName::two}, {H, CardName::k}, {S, CardName::k}, {D, CardName::seven}},
            {{H, CardName::nine}, {D, CardName::two}},
            {{C, CardName::two}, {D, CardName::three}}});
-    for (OpponentAI* ai : ais) {
-        ai->SetEnabled(false);
-    }
+    QuietComputers();
     harness->Step();
     LeadHeart(*this);
     user->MyTurn = true;
@@ -70,9 +71,7 @@ TEST_F(TableTest, UserWithoutTheLedSuitMayPlayAnythingAndCuts) {
     Stage({{{S, CardName::k}, {D, CardName::seven}},
            {{H, CardName::nine}, {D, CardName::two}},
            {{C, CardName::two}, {D, CardName::three}}});
-    for (OpponentAI* ai : ais) {
-        ai->SetEnabled(false);
-    }
+    QuietComputers();
     EventLog events;
     setupTable::SetEventSink(&events);
     harness->Step();
@@ -91,9 +90,7 @@ TEST_F(TableTest, UserWithoutTheLedSuitMayPlayAnythingAndCuts) {
 
 TEST_F(TableTest, TouchOutsideTheTurnIsIgnoredAndTheMarkingStays) {
     Stage({{{H, CardName::two}, {S, CardName::k}}, {{H, CardName::nine}, {D, CardName::two}}, {{C, CardName::two}}});
-    for (OpponentAI* ai : ais) {
-        ai->SetEnabled(false);
-    }
+    QuietComputers();
     harness->Step();
     LeadHeart(*this);
     EXPECT_FALSE(user->AcceptsTouch());
@@ -106,12 +103,8 @@ TEST_F(TableTest, TouchOutsideTheTurnIsIgnoredAndTheMarkingStays) {
 
 TEST_F(TableTest, CardOnThePileCannotBePlayedAgain) {
     Stage({{{H, CardName::two}, {H, CardName::k}}, {{H, CardName::nine}, {D, CardName::two}}, {{C, CardName::two}}});
-    for (OpponentAI* ai : ais) {
-        ai->SetEnabled(false);
-    }
-    harness->Step();
-    user->MyTurn = true;
-    harness->Step();
+    QuietComputers();
+    UsersTurn(*this);
     harness->Press(user->TouchPoint(*Card(H, CardName::two)));
     ASSERT_TRUE(OnPile(H, CardName::two));
     harness->RunFor(0.6);  // the card has come to rest on the user's spot
@@ -125,9 +118,7 @@ TEST_F(TableTest, CardOnThePileCannotBePlayedAgain) {
 
 TEST_F(TableTest, UsersAceOfSpadesLeavesAtOnceAndLandsASecondLater) {
     Stage({{{S, CardName::A}, {S, CardName::two}, {D, CardName::seven}}, {{H, CardName::nine}}, {{C, CardName::two}}});
-    for (OpponentAI* ai : ais) {
-        ai->SetEnabled(false);
-    }
+    QuietComputers();
     EXPECT_EQ(user->remainingcardsText->text, "0");
     harness->Step();  // first frame after the deal: sorted, ace taken out
     EXPECT_EQ(user->OwnCards.size(), 2u);
@@ -155,12 +146,8 @@ TEST_F(TableTest, UsersAceOfSpadesLeavesAtOnceAndLandsASecondLater) {
 
 TEST_F(TableTest, PlayingTheLastCardMakesTheUserACandidate) {
     Stage({{{H, CardName::two}}, {{H, CardName::nine}, {D, CardName::two}}, {{C, CardName::two}}});
-    for (OpponentAI* ai : ais) {
-        ai->SetEnabled(false);
-    }
-    harness->Step();
-    user->MyTurn = true;
-    harness->Step();
+    QuietComputers();
+    UsersTurn(*this);
     harness->Press(user->TouchPoint(*Card(H, CardName::two)));
     ASSERT_EQ(table->TempPositionHolders.size(), 1u);
     EXPECT_EQ(table->TempPositionHolders[0].get(), Seat(0));
@@ -170,12 +157,8 @@ TEST_F(TableTest, PlayingTheLastCardMakesTheUserACandidate) {
 
 TEST_F(TableTest, QuickTapWithinOneFramePlaysTheCard) {
     Stage({{{H, CardName::two}, {S, CardName::k}}, {{H, CardName::nine}, {D, CardName::two}}, {{C, CardName::two}}});
-    for (OpponentAI* ai : ais) {
-        ai->SetEnabled(false);
-    }
-    harness->Step();
-    user->MyTurn = true;
-    harness->Step();
+    QuietComputers();
+    UsersTurn(*this);
     // Down and up arrive between two frames: the pointer is never seen held.
     harness->Tap(user->TouchPoint(*Card(S, CardName::k)));
     EXPECT_TRUE(OnPile(S, CardName::k));
@@ -185,9 +168,7 @@ TEST_F(TableTest, QuickTapWithinOneFramePlaysTheCard) {
 
 TEST_F(TableTest, CutPileOfFiveGrowsTheHandAndItsSuits) {
     Stage({{{H, CardName::two}}, {{H, CardName::nine}}, {{C, CardName::two}}});
-    for (OpponentAI* ai : ais) {
-        ai->SetEnabled(false);
-    }
+    QuietComputers();
     harness->Step();
     Info(H, CardName::k)->active = true;
     const std::pair<CardType, CardName> pile[] = {
@@ -211,12 +192,8 @@ TEST_F(TableTest, CutPileOfFiveGrowsTheHandAndItsSuits) {
 
 TEST_F(TableTest, NoTouchIsTakenWhileThePauseMenuIsOpen) {
     Stage({{{H, CardName::two}, {S, CardName::k}}, {{H, CardName::nine}}, {{C, CardName::two}}});
-    for (OpponentAI* ai : ais) {
-        ai->SetEnabled(false);
-    }
-    harness->Step();
-    user->MyTurn = true;
-    harness->Step();
+    QuietComputers();
+    UsersTurn(*this);
     handler->GamePaused = true;
     EXPECT_FALSE(user->AcceptsTouch());
     harness->Press(user->TouchPoint(*Card(S, CardName::k)));
@@ -229,9 +206,7 @@ TEST_F(TableTest, NoTouchIsTakenWhileThePauseMenuIsOpen) {
 
 TEST_F(TableTest, TurnHighlightSpinsOnlyDuringTheUsersTurnAndStopsWithFrozenTime) {
     Stage({{{H, CardName::two}, {S, CardName::k}}, {{H, CardName::nine}}, {{C, CardName::two}}});
-    for (OpponentAI* ai : ais) {
-        ai->SetEnabled(false);
-    }
+    QuietComputers();
     harness->Step();
     EXPECT_FALSE(user->MyShine->ActiveSelf());
     user->MyTurn = true;
@@ -294,9 +269,7 @@ TEST_F(TableTest, HandStaysOnScreenAndGlidesShutWhenACardLeaves) {
             hand.emplace_back(kSuits[i % 4], kRanks[i / 4]);
         }
         Stage({hand, {{C, CardName::two}}, {{D, CardName::two}}});
-        for (OpponentAI* ai : ais) {
-            ai->SetEnabled(false);
-        }
+        QuietComputers();
         harness->RunFor(0.5);
         ExpectOnScreen(*user, n);
 

@@ -273,6 +273,10 @@ public:
     /// Switches the players' own behaviour off, so that the test puts every card down itself.
     void Quiet() {
         user->SetEnabled(false);
+        QuietComputers();
+    }
+    /// Switches the computer players' own behaviour off; the user's hand still takes touches.
+    void QuietComputers() {
         for (OpponentAI* ai : ais) {
             ai->SetEnabled(false);
         }
