@@ -122,7 +122,8 @@ void Orvex_MainMenu::Start() {
 void Orvex_MainMenu::OnDestroy() { RewardReceivers::Unregister(RewardReceivers::kLobbyFreeCoins, *this); }
 
 void Orvex_MainMenu::Update() {
-    if (!platform::Input::BackKey()) {
+    // A quick tap whose press and release arrive in one frame counts as held for that frame.
+    if (!platform::Input::BackKey() && !platform::Input::BackKeyDown()) {
         m_backTaken = false;
         return;
     }

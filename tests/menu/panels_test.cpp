@@ -94,6 +94,11 @@ TEST_F(Panels, BackKeyOpensTheExitScreenAndAsksForAnAdEveryFrameItIsHeld) {
     Click("ExitNoButton");
     EXPECT_FALSE(Active("ExitScreen"));
     EXPECT_FALSE(platform::Device::QuitRequested());
+    // A quick tap, down and up within one frame, is a frame of the key held.
+    harness->TapBack();
+    EXPECT_TRUE(Active("ExitScreen"));
+    EXPECT_EQ(log.Count(kInterstitialNotReady), 5);
+    Click("ExitNoButton");
     harness->PressBack();
     Click("ExitYesButton");
     EXPECT_TRUE(platform::Device::QuitRequested());
@@ -132,19 +137,31 @@ TEST_F(Panels, BackKeyClosesTheTopMostPanelAndAsksForNothingElse) {
          },
          "GDPRScreen", gone("GDPRScreen")},
     };
-    Open();
-    platform::LogCapture log;
-    for (const BackCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.open();
-        harness->RunFor(0.7);
-        ASSERT_TRUE(Active(c.shown));
-        harness->PressBack();
-        harness->RunFor(0.7);
-        EXPECT_TRUE(c.closed());
-        EXPECT_FALSE(Active("ExitScreen"));
-        EXPECT_FALSE(Active("FadeScreen"));
-        EXPECT_EQ(log.Count(kInterstitialNotReady), 0);
+    // A press over two frames, and a quick tap whose press and release arrive in one frame,
+    // each on a fresh menu (closing Hi-Lo asks for an interstitial every second time).
+    for (const bool tap : {false, true}) {
+        if (tap) {
+            TearDown();
+            SetUp();
+        }
+        Open();
+        platform::LogCapture log;
+        for (const BackCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (tap ? ", tapped" : ", pressed"));
+            c.open();
+            harness->RunFor(0.7);
+            ASSERT_TRUE(Active(c.shown));
+            if (tap) {
+                harness->TapBack();
+            } else {
+                harness->PressBack();
+            }
+            harness->RunFor(0.7);
+            EXPECT_TRUE(c.closed());
+            EXPECT_FALSE(Active("ExitScreen"));
+            EXPECT_FALSE(Active("FadeScreen"));
+            EXPECT_EQ(log.Count(kInterstitialNotReady), 0);
+        }
     }
     EXPECT_FALSE(platform::Prefs::HasKey("Privacy")) << "closing the privacy page answers nothing";
 }

@@ -111,6 +111,13 @@ void Harness::PressBack() {
     Step();
 }
 
+void Harness::TapBack() {
+    InputState& in = m_world.input();
+    in.backHeld = false;
+    in.backDown = true;
+    Step();
+}
+
 void Harness::Type(const std::string& text) {
     m_world.input().typedText = text;
     Step();

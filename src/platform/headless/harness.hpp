@@ -32,6 +32,8 @@ public:
     void PointerDown(Vec2 point);
     void Release();
     void PressBack();
+    /// A quick press of the back key: down and up within one frame.
+    void TapBack();
     /// Presses a key of the keyboard play for one frame (Enter with `enter`).
     void PressKey(Key key, bool shift = false);
     void PressEnter();
