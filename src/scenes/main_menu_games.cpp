@@ -83,7 +83,7 @@ void BuildHiLo(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     game->betAmountInput = input;
     input->onValueChanged.emplace_back([game](const std::string&) { game->onBetAmountchange(); });
     input->onSubmit.emplace_back([game](const std::string&) { game->StartMiniGame(); });
-    Caption(world, setup, "StakeHint", "Any whole number of coins from 0 up to what you hold", {0, -45}, {800, 40}, 28, pal::Muted,
+    Caption(world, setup, "StakeHint", "A whole number of coins, 0 up to what you hold", {0, -45}, {700, 40}, 28, pal::Muted,
             TextAlign::Center, false);
     ActionButton(world, setup, "StartHiLoButton", "ui/button_green", {0, -190}, {420, 110}, "START", 48,
                  [game] { game->StartMiniGame(); });
