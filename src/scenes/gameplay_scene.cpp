@@ -561,7 +561,7 @@ void ResultSlot(World& world, GameObject* panel, const char* name, const char* b
     GameObject* column = ui::Rect(world, panel, name, {x, 20}, {340, 460});
     ui::Picture(world, column, "Badge", badge, {0, 170}, {120, 120});
     // The seat frame at 0.8 of its art: portrait in its circle, the name in its band.
-    ui::Picture(world, column, "Frame", "ui/seat_frame", {0, 20}, {208, 240});
+    ui::Picture(world, column, "Frame", "ui/result_frame", {0, 20}, {208, 240});
     *image = ui::Picture(world, column, "Avatar", "avatars/avatar_0", {0, 54}, {128, 128})->GetComponent<Image>();
     *nameLabel =
         ui::OneLine(ui::Label(world, column, "Name", "", {0, -42}, {176, 32}, 26, Color::White(), TextAlign::Center, true));

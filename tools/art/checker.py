@@ -29,7 +29,7 @@ def expected_keys():
         "panel": (800, 600), "panel_light": (800, 600), "button_green": (400, 120), "button_blue": (400, 120),
         "button_red": (400, 120), "button_gold": (400, 120), "button_grey": (400, 120),
         "round_button": (128, 128), "banner_krosh": (900, 300), "title_card": (1200, 500),
-        "logo_small": (400, 160), "turn_ring": (256, 256), "seat_frame": (260, 300),
+        "logo_small": (400, 160), "turn_ring": (256, 256), "seat_frame": (260, 300), "result_frame": (260, 300),
         "progress_bg": (1000, 60), "progress_fill": (1000, 60), "wheel": (800, 800), "needle": (100, 160),
         "slider_bg": (600, 40), "slider_fill": (600, 40), "input_box": (700, 100), "dim": (16, 16),
         "white": (16, 16), "glow": (256, 256), "toggle_on": (200, 100), "toggle_off": (200, 100),

@@ -269,6 +269,8 @@ def make_seat_frame():
     doc.add(circle(130, 108, 84, fill="none", stroke="#3f5a94", stroke_width=2, stroke_opacity=0.7))
     # name band
     doc.add(rect(20, 208, 220, 40, 20, fill="#07101f", stroke="#c58a12", stroke_width=2))
+    # the result panel's card: the same frame without the card count, which has no use there
+    save("ui/result_frame", doc)
     # card count pill with a tiny card
     doc.add(rect(72, 254, 116, 30, 15, fill=doc.lin([(0, "#fff0a8"), (100, "#e08a00")]), stroke="#8a5200",
                  stroke_width=2))
