@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes as the file of an interrupted match and reads it the way the menu and
 // `--continue` do; then signs the same bytes with the key, as a forger who knew it would, so
 // the checks of the contents are reached too.
-// Invariants: a file that does not verify is removed and gives no match; a match that is
-// accepted follows the rules (one whole deck, a table the rules can play on) and comes back
-// unchanged through the file.
+// Invariants: a file that does not verify is removed and gives no match; a kept result is paid
+// and removed, never offered; a match that is accepted follows the rules (one whole deck, a
+// table the rules can play on) and comes back unchanged through the file.
 
 #include "fuzz_common.hpp"
 
@@ -21,6 +21,14 @@
 namespace {
 
 void CheckAccepted(const MatchSave& save) {
+    std::string why;
+    const auto again = MatchSaveFile::Parse(MatchSaveFile::Serialize(save), &why);
+    if (!again || !(*again == save)) {
+        fuzz::Fail("an accepted match does not come back unchanged through the file");
+    }
+    if (save.result) {
+        return;  // an ended match's result to pay: no table
+    }
     const auto table = save.Table();
     if (!table || table->Over()) {
         fuzz::Fail("an accepted match is not a table the rules can play on");
@@ -31,11 +39,6 @@ void CheckAccepted(const MatchSave& save) {
     }
     if (cards != rules::kDeckSize) {
         fuzz::Fail("an accepted match does not hold one whole deck");
-    }
-    std::string why;
-    const auto again = MatchSaveFile::Parse(MatchSaveFile::Serialize(save), &why);
-    if (!again || !(*again == save)) {
-        fuzz::Fail("an accepted match does not come back unchanged through the file");
     }
 }
 
@@ -53,8 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto loaded = MatchSaveFile::Load();
     if (loaded) {
         CheckAccepted(*loaded);
+        if (loaded->result) {
+            fuzz::Fail("an ended match's result is offered to continue");
+        }
     } else if (platform::Storage::Exists(MatchSaveFile::kFileName)) {
-        fuzz::Fail("a file that does not verify was kept");
+        fuzz::Fail("a file that does not verify (or a result once paid) was kept");
     }
 
     auto doc = nlohmann::ordered_json::parse(input, nullptr, false);

@@ -47,24 +47,48 @@ void SetLabel(platform::Text* label, std::string text) {
     }
 }
 
-/// Counts the finished match in the statistics, with the user's place in it.
-void RecordStatistics(const GameObject* winner1, const GameObject* winner2, const GameObject* dorrik) {
-    Statistics::Place place = Statistics::Place::Neither;
+/// The user's place in the ended match.
+Statistics::Place UserPlace(const GameObject* winner1, const GameObject* winner2, const GameObject* dorrik) {
     if (IsUser(winner1)) {
-        place = Statistics::Place::First;
-    } else if (IsUser(winner2)) {
-        place = Statistics::Place::Second;
-    } else if (IsUser(dorrik)) {
-        place = Statistics::Place::Dorrik;
+        return Statistics::Place::First;
     }
+    if (IsUser(winner2)) {
+        return Statistics::Place::Second;
+    }
+    return IsUser(dorrik) ? Statistics::Place::Dorrik : Statistics::Place::Neither;
+}
+
+int SeatsAtTable() {
     const setupTable* table = setupTable::Instance();
-    const int seats = table != nullptr ? table->playersAmount : 4;
+    return table != nullptr ? table->playersAmount : 4;
+}
+
+std::string OpponentsLevelName() { return bots::LevelName(OpponentLevel::ToBots(OpponentLevel::Current())); }
+
+/// Counts the finished match in the statistics, with the user's place in it.
+void RecordStatistics(Statistics::Place place) {
     Statistics& statistics = Statistics::Live();
-    statistics.RecordMatch(seats, bots::LevelName(OpponentLevel::ToBots(OpponentLevel::Current())), place);
+    statistics.RecordMatch(SeatsAtTable(), OpponentsLevelName(), place);
     if (place == Statistics::Place::First || place == Statistics::Place::Second) {
         statistics.AddCoinsWon(GameManager::Instance()->PrizeAmount);
     }
     Statistics::Save();
+}
+
+/// The ended match's result as it is kept until it is paid: what it pays and what the profile
+/// and the statistics were before it.
+MatchSave::Result ResultToPay(Statistics::Place place) {
+    const SaveData* profile = SaveData::Instance();
+    MatchSave::Result result;
+    result.place = place;
+    result.seats = SeatsAtTable();
+    result.level = OpponentsLevelName();
+    result.prize = GameManager::Instance()->PrizeAmount;
+    result.coins = profile->UserCoins;
+    result.won = profile->gameWon;
+    result.lost = profile->gameLoses;
+    result.matches = Statistics::Live().all.matches;
+    return result;
 }
 
 std::string Signed(char sign, int amount) { return std::string(1, sign) + std::to_string(amount); }
@@ -209,9 +233,6 @@ void GameHandler::ShowGameCompletePAnel() {
     }
     m_matchEnded = true;
     win = true;
-    // The match is over before its prize is paid: a match interrupted from here on is not
-    // continued, so nothing is ever paid twice.
-    MatchKeeper::Forget();
 
     if (setupTable* table = setupTable::Instance()) {
         const auto& order = table->PositionHolders;
@@ -232,9 +253,14 @@ void GameHandler::ShowGameCompletePAnel() {
     m_winner2 = Winner2;
     m_dorrik = Dorrik;
 
+    // Until the result is paid and saved, the kept match is its result: a game killed while
+    // paying pays what is missing at its next start, and nothing twice.
+    const Statistics::Place place = UserPlace(Winner1.get(), Winner2.get(), Dorrik.get());
+    MatchKeeper::KeepResult(ResultToPay(place));
     setupWinnersDetails();
     SaveLoadManager::SaveGame();
-    RecordStatistics(Winner1.get(), Winner2.get(), Dorrik.get());
+    RecordStatistics(place);
+    MatchKeeper::Forget();
     platform::SetActiveIfPresent(GameCompletePanel.get(), true);
 
     if (Observer()) {

@@ -168,6 +168,13 @@ std::optional<MatchSave> MatchKeeper::Describe() const {
     return save;
 }
 
+void MatchKeeper::KeepResult(const MatchSave::Result& result) {
+    if (!Enabled() || !MatchSaveFile::WriteResult(result)) {
+        // Unkept, the result must not leave the table before it to be continued and paid again.
+        Forget();
+    }
+}
+
 void MatchKeeper::Forget() { MatchSaveFile::Remove(); }
 
 void MatchKeeper::SetEnabled(bool enabled) { g_enabled = enabled; }

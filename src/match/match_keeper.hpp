@@ -32,7 +32,9 @@ public:
     /// not yet done, a trick on the table, a match that has ended).
     [[nodiscard]] std::optional<MatchSave> Describe() const;
 
-    /// The match has ended or been left: its file goes.
+    /// The match has ended: its result takes the place of its table until it is paid.
+    static void KeepResult(const MatchSave::Result& result);
+    /// The match has ended and been paid, or been left: its file goes.
     static void Forget();
 
     /// Whether tables keep their match (on by default; runs of many matches turn it off).

@@ -2,14 +2,16 @@
 
 #include "platform/log.hpp"
 #include "platform/storage.hpp"
+#include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <charconv>
-#include <utility>
 #include <cstdio>
+#include <limits>
+#include <utility>
 
 using Json = nlohmann::ordered_json;
 
@@ -146,10 +148,67 @@ private:
     std::string m_why;
 };
 
+constexpr const char* kPlaces[] = {"first", "second", "neither", "dorrik"};
+
+Json ResultJson(const MatchSave::Result& r) {
+    return Json{{"place", kPlaces[static_cast<int>(r.place)]},
+                {"seats", r.seats},
+                {"level", r.level},
+                {"prize", r.prize},
+                {"before", Json{{"coins", r.coins}, {"won", r.won}, {"lost", r.lost}, {"matches", r.matches}}}};
+}
+
+MatchSave::Result ResultFrom(const Json& doc, Reader& r) {
+    MatchSave::Result out;
+    if (!doc.is_object()) {
+        r.Fail("the result is not a record");
+        return out;
+    }
+    Reader result(doc);
+    const Json* place = result.Member("place");
+    const auto known = place != nullptr && place->is_string()
+                           ? std::find(std::begin(kPlaces), std::end(kPlaces), place->get_ref<const std::string&>())
+                           : std::end(kPlaces);
+    if (known == std::end(kPlaces)) {
+        result.Fail("no place");
+    } else {
+        out.place = static_cast<Statistics::Place>(known - std::begin(kPlaces));
+    }
+    out.seats = result.Int("seats", rules::kMinSeats, rules::kMaxSeats);
+    const Json* level = result.Member("level");
+    if (level == nullptr || !level->is_string() || level->get_ref<const std::string&>().size() > 20) {
+        result.Fail("no level");
+    } else {
+        out.level = level->get<std::string>();
+    }
+    out.prize = result.Int("prize", 0, 1000000000);
+    if (const Json* before = result.Member("before"); before != nullptr && before->is_object()) {
+        Reader was(*before);
+        constexpr int kMost = std::numeric_limits<int>::max();
+        out.coins = was.Int("coins", 0, kMost);
+        out.won = was.Int("won", 0, kMost);
+        out.lost = was.Int("lost", 0, kMost);
+        out.matches = was.Int("matches", 0, kMost);
+        if (was.Failed()) {
+            result.Fail(was.Why());
+        }
+    } else {
+        result.Fail("no record of the profile before it");
+    }
+    if (result.Failed()) {
+        r.Fail("the result is damaged: " + result.Why());
+    }
+    return out;
+}
+
 Json ToJson(const MatchSave& s) {
     Json doc;
     doc["kind"] = kKind;
     doc["version"] = kVersion;
+    if (s.result) {
+        doc["result"] = ResultJson(*s.result);
+        return doc;
+    }
     doc["seats"] = s.seats;
     doc["online"] = s.online;
     doc["entryFee"] = s.entryFee;
@@ -217,6 +276,10 @@ MatchSave FromJson(const Json& doc, Reader& r) {
     }
     if (r.Int("version", 0, 1000) != kVersion) {
         r.Fail("a match of another version");
+        return s;
+    }
+    if (const auto it = doc.find("result"); it != doc.end()) {
+        s.result = ResultFrom(*it, r);
         return s;
     }
     s.seats = r.Int("seats", rules::kMinSeats, rules::kMaxSeats);
@@ -456,7 +519,7 @@ std::optional<MatchSave> MatchSaveFile::Parse(std::string_view text, std::string
         *why = reader.Why();
         return std::nullopt;
     }
-    if (std::string problem = Contradiction(save); !problem.empty()) {
+    if (std::string problem = save.result ? std::string() : Contradiction(save); !problem.empty()) {
         *why = std::move(problem);
         return std::nullopt;
     }
@@ -475,8 +538,57 @@ std::optional<MatchSave> MatchSaveFile::Load() {
     if (!save) {
         platform::Log::Warning("the interrupted match is dropped: " + why);
         platform::Storage::Delete(kFileName);
+    } else if (save->result) {
+        Settle(*save->result);
+        platform::Storage::Delete(kFileName);
+        return std::nullopt;
     }
     return save;
+}
+
+bool MatchSaveFile::WriteResult(const MatchSave::Result& result) {
+    MatchSave save;
+    save.result = result;
+    return Write(save);
+}
+
+namespace {
+
+int PlusOne(int value) { return value < std::numeric_limits<int>::max() ? value + 1 : value; }
+
+int Plus(int value, int amount) {
+    const long long sum = static_cast<long long>(value) + amount;
+    return sum > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(sum);
+}
+
+}  // namespace
+
+void MatchSaveFile::Settle(const MatchSave::Result& result) {
+    const bool winner = result.place == Statistics::Place::First || result.place == Statistics::Place::Second;
+    SaveData* profile = SaveData::Instance();
+    std::string paid;
+    // Nothing else changes the profile between the record before the result and its payment.
+    if (profile->UserCoins == result.coins && profile->gameWon == result.won && profile->gameLoses == result.lost) {
+        if (winner) {
+            profile->gameWon = PlusOne(profile->gameWon);
+            profile->UserCoins = Plus(profile->UserCoins, result.prize);
+        } else if (result.place == Statistics::Place::Dorrik) {
+            profile->gameLoses = PlusOne(profile->gameLoses);
+        }
+        SaveLoadManager::SaveGame();
+        paid = "the profile";
+    }
+    Statistics& statistics = Statistics::Live();
+    if (statistics.all.matches == result.matches) {
+        statistics.RecordMatch(result.seats, result.level, result.place);
+        if (winner) {
+            statistics.AddCoinsWon(result.prize);
+        }
+        Statistics::Save();
+        paid += paid.empty() ? "the statistics" : " and the statistics";
+    }
+    platform::Log::Info(paid.empty() ? std::string("the ended match's result had been paid in full")
+                                     : "the ended match's result is paid into " + paid + " now");
 }
 
 bool MatchSaveFile::Exists() { return platform::Storage::Exists(kFileName); }

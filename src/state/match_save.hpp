@@ -2,6 +2,7 @@
 
 #include "bots/observation.hpp"
 #include "platform/random.hpp"
+#include "profile/statistics.hpp"
 #include "rules/table_state.hpp"
 #include "state/game_manager.hpp"
 
@@ -60,6 +61,22 @@ struct MatchSave {
     /// Per seat: the card a computer player laid into the last trick it had to pick up, which
     /// it avoids leading the suit of (-1: none).
     std::vector<int> recentCut;
+    /// The ended match's result, kept in place of its table from the moment it is known until
+    /// it is paid and saved: what it pays, and the profile and statistics as they were before,
+    /// so that a game killed while paying pays what is missing at its next start, never twice.
+    /// A kept result carries nothing else of the match.
+    struct Result {
+        Statistics::Place place = Statistics::Place::Neither;  ///< the user's
+        int seats = 0;
+        std::string level;  ///< the opponents' level, as the statistics name it
+        int prize = 0;
+        int coins = 0;      ///< the profile's coins, matches won and lost before the result
+        int won = 0;
+        int lost = 0;
+        int matches = 0;    ///< the matches in the statistics before the result
+        friend bool operator==(const Result&, const Result&) = default;
+    };
+    std::optional<Result> result;
     int tricks = 0;                 ///< tricks played so far
     platform::Random::State random{};
     std::optional<Stream> userPlayer;
@@ -91,8 +108,13 @@ public:
 
     /// Replaces the file atomically; false (with one error line) when it cannot be written.
     static bool Write(const MatchSave& save);
+    /// Keeps the ended match's result in place of its table, before anything is paid.
+    static bool WriteResult(const MatchSave::Result& result);
+    /// Pays and counts what of an ended match's result the profile and the statistics are still
+    /// missing (each is compared with its state before the result), with one log line.
+    static void Settle(const MatchSave::Result& result);
     /// The match of the file; nothing when there is none. A file that does not verify is
-    /// removed with one log line.
+    /// removed with one log line; a kept result is settled and removed.
     [[nodiscard]] static std::optional<MatchSave> Load();
     [[nodiscard]] static bool Exists();
     static void Remove();

@@ -1,5 +1,5 @@
 // A match whose game is killed (SIGKILL) again and again at chosen moments, during the saves
-// too, and continued with `--continue` each time: every continued part starts at a trick the
+// and while its result is paid too, and continued with `--continue` each time: every continued part starts at a trick the
 // uninterrupted match reached (the last one kept before the kill, or the one before it when
 // the kill cut its save short), follows the rules from there, and is that match's very play;
 // in the end the profile and the statistics are those of the uninterrupted match (the entry and
@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,10 +75,22 @@ struct GameRun {
     int status = -1;
 };
 
+/// Whether the kept match in `dir` is an ended match's result waiting to be paid.
+bool ResultKept(const fs::path& dir) {
+    std::ifstream in(dir / kKept);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str().find("\"result\"") != std::string::npos;
+}
+
 /// Runs the game with `--transcript` on a pipe and kills it (SIGKILL) as soon as it has written
-/// `killAfter` events (never when 0). The transcript is written unbuffered, so what is read
-/// after the kill is all the process wrote before it died.
-GameRun RunGame(std::vector<std::string> args, const fs::path& dir, std::size_t killAfter) {
+/// `killAfter` events (never when 0), or, with `atResult`, as soon as the kept match becomes
+/// the ended match's result (while it is being paid). The transcript is written unbuffered, so
+/// what is read after the kill is all the process wrote before it died.
+GameRun RunGame(std::vector<std::string> args, const fs::path& dir, std::size_t killAfter, bool atResult = false) {
+    // Told of every file renamed into the data folder: the kept match's writes.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(::inotify_add_watch(watch, dir.c_str(), IN_MOVED_TO), 0);
     const fs::path pipe = dir / "transcript.pipe";
     fs::remove(pipe);
     EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -104,8 +117,17 @@ GameRun RunGame(std::vector<std::string> args, const fs::path& dir, std::size_t 
         }
     };
     while (!exited) {
-        pollfd p{fd, POLLIN, 0};
-        ::poll(&p, 1, 100);
+        pollfd p[2] = {{fd, POLLIN, 0}, {watch, POLLIN, 0}};
+        ::poll(p, 2, 100);
+        char events[4096];
+        bool renamed = false;
+        while (::read(watch, events, sizeof events) > 0) {
+            renamed = true;
+        }
+        if (atResult && renamed && !run.killed && ResultKept(dir)) {
+            ::kill(pid, SIGKILL);
+            run.killed = true;
+        }
         take();
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) {
@@ -115,6 +137,7 @@ GameRun RunGame(std::vector<std::string> args, const fs::path& dir, std::size_t 
     }
     take();  // what it wrote just before it ended
     ::close(fd);
+    ::close(watch);
     fs::remove(pipe);
     EXPECT_TRUE(pending.empty()) << "a transcript line cut short: " << pending;
     return run;
@@ -288,7 +311,7 @@ struct Figures {
     int atTrickEnd = 0;      ///< kills aimed at the end of a trick, as its save begins
     int lostATrick = 0;      ///< continued a trick earlier than the last one played
     int afterTheEnd = 0;     ///< kills once the match had ended
-    int duringTheResult = 0; ///< kills while the ended match's result was being written
+    int duringTheResult = 0; ///< kills while the ended match's result was being paid
     int continued = 0;
     int chains = 0;
     int longestChain = 0;
@@ -342,8 +365,10 @@ TEST(KilledMatch, ContinuedAfterEveryKillItEndsAsTheUninterruptedMatchDoes) {
                 // The first part and most continued ones are killed; one in three runs on.
                 const bool kill = !continuing || (parts < 6 && rng() % 3 != 0);
                 const std::size_t skip = continuing ? 1 : 0;  // the resume event
-                const std::size_t killAfter = kill ? KillPoint(rng, ref.events, lastKept) + skip : 0;
-                const GameRun run = RunGame(args, dir, killAfter);
+                // One kill in five waits for the result being paid.
+                const bool atResult = kill && rng() % 5 == 0;
+                const std::size_t killAfter = kill && !atResult ? KillPoint(rng, ref.events, lastKept) + skip : 0;
+                const GameRun run = RunGame(args, dir, killAfter, atResult);
                 std::vector<Json> played = run.events;
                 if (continuing) {
                     // A continued part starts with the table it was put back at: one the match
@@ -376,30 +401,38 @@ TEST(KilledMatch, ContinuedAfterEveryKillItEndsAsTheUninterruptedMatchDoes) {
                     break;
                 }
                 ++f.kills;
-                f.atTrickEnd += std::find(ref.kept.begin(), ref.kept.end(), at + killAfter - skip) != ref.kept.end();
+                f.atTrickEnd += killAfter > 0 && std::find(ref.kept.begin(), ref.kept.end(), at + killAfter - skip) !=
+                                                     ref.kept.end();
                 f.duringSave += SaveCutShort(dir) ? 1 : 0;
-                if (!fs::exists(dir / kKept)) {
-                    // Nothing to continue: killed before the deal was kept, or after the end.
+                const Json kept = ReadJson(dir / kKept);
+                if (kept.is_null() || kept.contains("result")) {
+                    // Nothing to continue: killed before the deal was kept, while the ended
+                    // match's result was being paid (what is missing is paid at this start), or
+                    // after the end.
                     const pid_t again = Spawn(GameArgs(dir, {"--continue"}), dir / "errors.txt");
                     int status = 0;
                     ::waitpid(again, &status, 0);
-                    EXPECT_EQ(ExitStatus(status), 2) << "--continue without a kept match";
-                    if (reached <= ref.kept.front()) {
+                    EXPECT_EQ(ExitStatus(status), 2) << "--continue without a match to continue";
+                    std::ifstream errors(dir / "errors.txt");
+                    std::string line;
+                    int lines = 0;
+                    while (std::getline(errors, line)) {
+                        ++lines;
+                    }
+                    EXPECT_EQ(lines, 1) << "one line says there is none";
+                    EXPECT_FALSE(fs::exists(dir / kKept));
+                    if (kept.contains("result")) {
+                        ++f.duringTheResult;
+                        toTheEnd = true;
+                    } else if (reached <= ref.kept.front()) {
                         ++f.keptBefore;
                         const int coins = Coins(dir);
                         EXPECT_TRUE(coins == kStartCoins || coins == kStartCoins - kEntryFee) << coins;
                         EXPECT_FALSE(continuing) << "a continued match always has its file until it ends";
-                    } else if (reached == ref.events.size()) {
+                    } else {
+                        EXPECT_EQ(reached, ref.events.size()) << "the file went before the match was paid";
                         ++f.afterTheEnd;
                         toTheEnd = true;
-                    } else {
-                        // Killed while the ended match's result was being written, after its
-                        // file had gone: never paid twice, but the result may not have reached
-                        // the profile and the statistics.
-                        EXPECT_EQ(reached + 1, ref.events.size()) << "the file went before the match ended";
-                        ++f.duringTheResult;
-                        EXPECT_LE(Coins(dir), Coins(refDir)) << "nothing paid twice";
-                        EXPECT_GE(Coins(dir), kStartCoins - kEntryFee);
                     }
                     break;
                 }
@@ -415,11 +448,12 @@ TEST(KilledMatch, ContinuedAfterEveryKillItEndsAsTheUninterruptedMatchDoes) {
     }
     std::printf("[ killed ] %d kills in %d matches (up to %d runs each): %d continued, %d aimed at a trick's end, "
                 "%d cut a save short, %d continued a trick before the last one played, %d before the deal was "
-                "kept, %d while the result was being written, %d after the match had ended\n",
+                "kept, %d while the result was being paid, %d after the match had ended\n",
                 f.kills, f.chains, f.longestChain, f.continued, f.atTrickEnd, f.duringSave, f.lostATrick,
                 f.keptBefore, f.duringTheResult, f.afterTheEnd);
     EXPECT_GT(f.continued, f.kills / 2) << "most kills should land in the middle of a match";
     EXPECT_GT(f.duringSave, 0) << "no kill landed during a save";
+    EXPECT_GT(f.duringTheResult, 0) << "no kill landed while a result was paid";
 }
 
 }  // namespace

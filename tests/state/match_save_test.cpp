@@ -4,6 +4,7 @@
 #include "platform/storage.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
+#include "profile/statistics.hpp"
 #include "support/case_names.hpp"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,74 @@ TEST_P(DamagedMatchFile, IsDroppedWithOneLogLine) {
     EXPECT_FALSE(std::filesystem::exists(File())) << "a file that does not verify is not offered again";
 }
 
+/// A game killed while it paid an ended match's result: what of it had reached the profile and
+/// the statistics.
+struct SettleCase {
+    const char* name;
+    Statistics::Place place;
+    bool profilePaid;
+    bool statisticsPaid;
+};
+
+void PrintTo(const SettleCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptResult : public MatchSaveTest, public ::testing::WithParamInterface<SettleCase> {};
+
+TEST_P(KeptResult, IsPaidAtTheNextStartWhereItIsMissingAndNeverTwice) {
+    const SettleCase& c = GetParam();
+    const bool winner = c.place == Statistics::Place::First || c.place == Statistics::Place::Second;
+    Statistics::Reload();
+    SaveData* profile = SaveData::Instance();
+    profile->UserCoins = 1950;
+    profile->gameWon = 4;
+    profile->gameLoses = 2;
+    MatchSave::Result result{c.place, 4, "medium", 300, 1950, 4, 2, Statistics::Live().all.matches};
+    ASSERT_TRUE(MatchSaveFile::WriteResult(result));
+    // What the table had paid when the game was killed.
+    if (c.profilePaid) {
+        profile->UserCoins += winner ? 300 : 0;
+        profile->gameWon += winner ? 1 : 0;
+        profile->gameLoses += c.place == Statistics::Place::Dorrik ? 1 : 0;
+    }
+    SaveLoadManager::SaveGame();
+    if (c.statisticsPaid) {
+        Statistics::Live().RecordMatch(4, "medium", c.place);
+        Statistics::Live().AddCoinsWon(winner ? 300 : 0);
+        Statistics::Save();
+    }
+
+    // The next start.
+    SaveData::InstallDefault();
+    SaveLoadManager::LoadGame();
+    Statistics::Reload();
+    platform::LogCapture log;
+    EXPECT_FALSE(MatchSaveFile::Load().has_value()) << "an ended match is not continued";
+    EXPECT_FALSE(std::filesystem::exists(File()));
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const auto& line) { return line.text.find("the ended match's result") != std::string::npos; }),
+              1);
+    profile = SaveData::Instance();
+    EXPECT_EQ(profile->UserCoins, winner ? 2250 : 1950);
+    EXPECT_EQ(profile->gameWon, winner ? 5 : 4);
+    EXPECT_EQ(profile->gameLoses, c.place == Statistics::Place::Dorrik ? 3 : 2);
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(SaveData::Instance()->UserCoins, winner ? 2250 : 1950) << "and saved";
+    Statistics::Reload();
+    EXPECT_EQ(Statistics::Live().all.matches, 1);
+    EXPECT_EQ(Statistics::Live().byLevel["medium"].matches, 1);
+    EXPECT_EQ(Statistics::Live().coinsWon, winner ? 300 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptResult,
+    ::testing::Values(SettleCase{"a winner killed before anything was paid", Statistics::Place::First, false, false},
+                      SettleCase{"a winner killed between the profile and the statistics", Statistics::Place::Second, true, false},
+                      SettleCase{"a winner killed after both were saved", Statistics::Place::First, true, true},
+                      SettleCase{"the Dorrik killed before anything was paid", Statistics::Place::Dorrik, false, false},
+                      SettleCase{"the Dorrik killed between the profile and the statistics", Statistics::Place::Dorrik, true, false},
+                      SettleCase{"neither killed before anything was paid", Statistics::Place::Neither, false, false}),
+    casenames::ByName{});
+
 const DamageCase kDamage[] = {
     {"empty", [](const std::string&) { return std::string(); }},
     {"cut off halfway", [](const std::string& t) { return t.substr(0, t.size() / 2); }},
@@ -226,6 +295,22 @@ const DamageCase kDamage[] = {
          d["ladder"] = Json{{"level", 0}, {"match", 2}, {"survived", 5}};
      })},
     {"a level that is no record", Resigned([](Json& d) { d["ladder"] = 3; })},
+    {"a result without its place", Resigned([](Json& d) {
+         d = Json{{"kind", d["kind"]}, {"version", 1},
+                  {"result", {{"seats", 4}, {"level", "easy"}, {"prize", 300},
+                              {"before", {{"coins", 1}, {"won", 0}, {"lost", 0}, {"matches", 0}}}}}};
+     })},
+    {"a result of a negative prize", Resigned([](Json& d) {
+         d = Json{{"kind", d["kind"]}, {"version", 1},
+                  {"result", {{"place", "first"}, {"seats", 4}, {"level", "easy"}, {"prize", -300},
+                              {"before", {{"coins", 1}, {"won", 0}, {"lost", 0}, {"matches", 0}}}}}};
+     })},
+    {"a result raised by hand", Edited([](Json& d) {
+         d = Json{{"kind", d["kind"]}, {"version", 1},
+                  {"result", {{"place", "first"}, {"seats", 4}, {"level", "easy"}, {"prize", 300000},
+                              {"before", {{"coins", 1}, {"won", 0}, {"lost", 0}, {"matches", 0}}}}},
+                  {"digest", d["digest"]}};
+     })},
     {"a damaged built-in player", Resigned([](Json& d) { d["userPlayer"]["draws"] = -1; })},
 };
 
