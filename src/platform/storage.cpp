@@ -120,7 +120,7 @@ std::string Storage::DefaultDataFolder() {
     return std::string(home != nullptr && home[0] != '\0' ? home : ".") + "/.local/share/dorrik-krosh";
 }
 
-bool Storage::ClaimDataFolder(std::string* error) {
+bool Storage::ClaimDataFolder([[maybe_unused]] std::string* error) {
     Claim& claim = Claimed();
     if (claim.folder == Folder()) {
         return true;

@@ -78,7 +78,7 @@ std::optional<TableState> TableState::FromSetup(const Setup& setup) noexcept {
         state.m_hands[static_cast<std::size_t>(s)] = hand;
         state.m_pickedUp[static_cast<std::size_t>(s)] = setup.pickedUp[static_cast<std::size_t>(s)] & hand;
     }
-    for (std::size_t i = setup.seats; i < setup.hands.size(); ++i) {
+    for (auto i = static_cast<std::size_t>(setup.seats); i < setup.hands.size(); ++i) {
         if (!setup.hands[i].Empty()) {
             return std::nullopt;
         }

@@ -46,7 +46,7 @@ protected:
             const app::MatchReport r = app::PlayMatch(players, seed, recorder);
             SCOPED_TRACE("players " + std::to_string(players) + ", seed " + std::to_string(seed) + ": " +
                          app::ReportLine(r));
-            ASSERT_TRUE(r.ended) << "the match got stuck";
+            ASSERT_TRUE(r.ended) << "the match got stuck; still waiting: " << ::testing::PrintToString(r.waits);
             ASSERT_EQ(r.winners.size(), 2u);
             EXPECT_NE(r.winners[0], r.winners[1]);
             EXPECT_GE(r.dorrik, 0);

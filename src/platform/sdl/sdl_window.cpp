@@ -24,7 +24,9 @@ constexpr double kShakeSeconds = 0.25;
 // frame or two).
 constexpr double kFullScreenAnswerSeconds = 0.5;
 constexpr float kShakePixels = 6.0f;
+#ifndef __EMSCRIPTEN__
 constexpr int kIconSize = 64;
+#endif
 
 bool IsBackKey(SDL_Scancode code) { return code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK; }
 
