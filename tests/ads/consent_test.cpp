@@ -144,10 +144,9 @@ TEST(AdSettings, ShippedFileHasTheDefaultsForEverything) {
 // An ads.json made a folder aborted the game and a FIFO blocked it: either reads as missing,
 // the built-in defaults, with one warning.
 TEST(AdSettings, FileThatCannotBeReadGivesTheDefaultsWithOneWarning) {
-    std::string folder = (std::filesystem::temp_directory_path() / "dorrik-ads-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    const std::filesystem::path file = std::filesystem::path(folder) / "ads.json";
-    Resources::SetResourceDir(folder);
+    const testsupport::ScratchFolder folder("ads-settings");
+    const std::filesystem::path file = folder / "ads.json";
+    Resources::SetResourceDir(folder.str());
     for (const bool fifo : {false, true}) {
         std::filesystem::remove_all(file);
         fifo ? (void)::mkfifo(file.c_str(), 0600) : (void)std::filesystem::create_directory(file);
@@ -159,7 +158,6 @@ TEST(AdSettings, FileThatCannotBeReadGivesTheDefaultsWithOneWarning) {
         EXPECT_NE(log.Lines()[0].text.find("ads.json"), std::string::npos);
     }
     Resources::SetResourceDir("");
-    std::filesystem::remove_all(folder);
 }
 
 TEST(AdSettings, ReadsPresentValuesAndKeepsDefaultsForMissingOrWrongOnes) {

@@ -2,18 +2,17 @@
 // draws it: each label stays on one line inside its own rectangle.
 
 #include "match/game_handler.hpp"
-#include "platform/device.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/prefs.hpp"
 #include "platform/random.hpp"
 #include "platform/sdl/sdl_libraries.hpp"
 #include "platform/sdl/world_renderer.hpp"
-#include "platform/storage.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
+#include "support/process_state.hpp"
 #include "table/setup_table.hpp"
 #include "support/scene_objects.hpp"
 
@@ -23,8 +22,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -107,17 +106,9 @@ protected:
     void SetUp() override {
         libraries = platform::sdl::SdlLibraries::Acquire(nullptr);
         ASSERT_NE(libraries, nullptr);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("dorrik-long-name-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        platform::Storage::SetDataFolder(m_dir.string());
-        platform::Prefs::Reload();
+        m_scratch.emplace("long-name");
+        testsupport::FreshProcessState(m_scratch->path());
         platform::Prefs::SetInt("UserConsent", 1);
-        GameManager::ResetForTests();
-        SaveData::InstallDefault();
-        platform::Device::ResetRecord();
         platform::Random::Seed(5);
         scenes::RegisterAll();
     }
@@ -125,9 +116,6 @@ protected:
     void TearDown() override {
         harness.reset();
         world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-        platform::Prefs::Reload();
     }
 
     void Open(const char* scene) {
@@ -188,7 +176,7 @@ protected:
     std::unique_ptr<platform::Harness> harness;
 
 private:
-    std::filesystem::path m_dir;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(LongName, TwentyWideLettersStayOnOneLineInTheNameBoxTopBarProfileSeatAndResult) {

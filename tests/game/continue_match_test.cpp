@@ -11,7 +11,6 @@
 #include "platform/prefs.hpp"
 #include "platform/random.hpp"
 #include "platform/screen_fade.hpp"
-#include "platform/storage.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
 #include "players/opponent_ai.hpp"
@@ -22,6 +21,7 @@
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "support/case_names.hpp"
+#include "support/process_state.hpp"
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
 
@@ -29,9 +29,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 
 using namespace platform;
 
@@ -74,15 +74,10 @@ struct KeptWatcher final : TableEvents {
 class KeptMatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("dk_kept_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        Storage::SetDataFolder(m_dir.string());
-        Prefs::Reload();
+        m_scratch.emplace("kept-match");
+        m_dir = m_scratch->path();
+        testsupport::FreshProcessState(m_dir);
         Prefs::SetInt("UserConsent", 1);  // consent was given at the first launch
-        GameManager::ResetForTests();
-        SaveData::InstallDefault();
         SaveLoadManager::SaveGame();
         PendingMatch::Disarm();
         MatchKeeper::SetEnabled(true);
@@ -96,9 +91,6 @@ protected:
     }
     void TearDown() override {
         PendingMatch::Disarm();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-        Prefs::Reload();
     }
 
     [[nodiscard]] bool FileKept() const { return std::filesystem::exists(m_dir / MatchSaveFile::kFileName); }
@@ -143,6 +135,7 @@ protected:
     }
 
     std::filesystem::path m_dir;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(KeptMatch, IsWrittenAfterTheDealAndEveryTrickAndGoesWithTheResult) {

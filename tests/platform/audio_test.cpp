@@ -3,6 +3,7 @@
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
 #include "platform/world.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -97,9 +98,8 @@ TEST(Audio, LengthComesFromTheHeaderAndIsBoundedByTheFile) {
 // A FIFO in place of a sound blocked the game in open; a folder threw. Either is a silent clip
 // and one warning.
 TEST(Audio, SoundThatIsNoRegularFileIsSilentWithOneWarning) {
-    std::string folder = (std::filesystem::temp_directory_path() / "dorrik-sound-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    const std::filesystem::path dir(folder);
+    const testsupport::ScratchFolder scratch("sound");
+    const std::filesystem::path& dir = scratch.path();
     ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0600), 0);
     std::filesystem::create_directory(dir / "folder.wav");
     const auto sounds = std::filesystem::weakly_canonical(Resources::AssetPath("sounds"));
@@ -109,7 +109,6 @@ TEST(Audio, SoundThatIsNoRegularFileIsSilentWithOneWarning) {
         EXPECT_EQ(Audio::Clip(key)->length, 0.0f) << name;
         EXPECT_EQ(log.Lines().size(), 1u) << name;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

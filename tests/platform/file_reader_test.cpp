@@ -1,12 +1,13 @@
 #include "platform/file_reader.hpp"
 #include "platform/storage.hpp"
+#include "support/process_state.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -19,24 +20,18 @@ namespace fs = std::filesystem;
 class FileReading : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "dorrik-read-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        m_dataFolder = Storage::DataFolder();
+        m_scratch.emplace("read");
+        m_dir = m_scratch->path();
+        testsupport::FreshProcessState(m_dir);
     }
-    void TearDown() override {
-        FileReader::SetReadFault({});
-        Storage::SetDataFolder(m_dataFolder);
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
+    void TearDown() override { FileReader::SetReadFault({}); }
     [[nodiscard]] std::string Make(const std::string& name, const std::string& contents) const {
         const fs::path path = m_dir / name;
         std::ofstream(path, std::ios::binary) << contents;
         return path.string();
     }
     fs::path m_dir;
-    std::string m_dataFolder;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 struct Case {

@@ -6,6 +6,7 @@
 #include "profile/save_load_manager.hpp"
 #include "profile/statistics.hpp"
 #include "support/case_names.hpp"
+#include "support/process_state.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,10 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 
-#include <unistd.h>
 
 namespace {
 
@@ -74,14 +75,10 @@ MatchSave MidMatch() {
 class MatchSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("dk_matchsave_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        platform::Storage::SetDataFolder(m_folder.string());
-        SaveData::InstallDefault();
+        m_scratch.emplace("match-save");
+        m_folder = m_scratch->path();
+        testsupport::FreshProcessState(m_folder);
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     [[nodiscard]] std::filesystem::path File() const { return m_folder / MatchSaveFile::kFileName; }
     void WriteText(const std::string& text) const {
@@ -96,6 +93,7 @@ protected:
     }
 
     std::filesystem::path m_folder;
+    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(MatchSaveTest, AKeptMatchComesBackAsItWasAndItsTableFollowsTheRules) {

@@ -6,6 +6,7 @@
 #include "platform/sdl/world_renderer.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -33,10 +34,10 @@ struct Rgb {
     int b = 0;
 };
 
-std::filesystem::path TempDir() {
-    auto dir = std::filesystem::temp_directory_path() / ("dorrik_sdl_render_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
+/// The folder of this process's rendered frames and test pictures, removed when it ends.
+const std::filesystem::path& TempDir() {
+    static const testsupport::ScratchFolder folder("sdl-render");
+    return folder.path();
 }
 
 /// Renders the world into a PNG and reads it back as ARGB8888.

@@ -4,6 +4,7 @@
 #include "platform/sdl/sdl_libraries.hpp"
 #include "platform/sdl/sprite_cache.hpp"
 #include "support/case_names.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -196,20 +197,15 @@ TEST(SvgBandsPlan, BandsDependOnThePictureAlone) {
 class BackgroundSprites : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("dorrik_bands_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
+        m_scratch.emplace("bands");
+        m_dir = m_scratch->path();
         std::ofstream(m_dir / "shapes.svg") << kShapes;
         std::ofstream(m_dir / "damaged.svg") << "<?xml version=\"1.0\"?>\n<sv";
         m_target.reset(SDL_CreateRGBSurfaceWithFormat(0, 1200, 800, 32, SDL_PIXELFORMAT_ARGB8888));
         m_renderer.reset(SDL_CreateSoftwareRenderer(m_target.get()));
         ASSERT_NE(m_renderer, nullptr) << SDL_GetError();
     }
-    void TearDown() override {
-        m_renderer.reset();
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
+    void TearDown() override { m_renderer.reset(); }
     [[nodiscard]] std::string Key(const std::string& name) const {
         const auto assets = fs::weakly_canonical(Resources::AssetPath(""));
         return fs::relative(m_dir / name, assets).generic_string();
@@ -228,6 +224,7 @@ protected:
     }
 
     std::shared_ptr<sdl::SdlLibraries> m_libraries{sdl::SdlLibraries::Acquire(nullptr)};
+    std::optional<testsupport::ScratchFolder> m_scratch;
     fs::path m_dir;
     SurfacePtr m_target;
     sdl::RendererPtr m_renderer;
