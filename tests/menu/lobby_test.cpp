@@ -1,8 +1,11 @@
 #include "menu/menu_fixture.hpp"
 
 #include "ads/admanager.hpp"
+#include "platform/file_reader.hpp"
 #include "platform/screen_fade.hpp"
+#include "platform/toast.hpp"
 
+#include <cerrno>
 #include <climits>
 
 namespace menu_test {
@@ -230,6 +233,41 @@ TEST_F(Lobby, UnknownAvatarIndexShowsTheFirstPicture) {
     SaveLoadManager::SaveGame();
     Open();
     EXPECT_EQ(menu->ProfilePicMainMenu->sprite, "avatars/avatar_0");
+}
+
+// A save file the system would not let the game read (a permission or an I/O error) was taken
+// for a tampered one and replaced by a fresh profile. It is kept as it is: the menu says so,
+// the game plays on a profile in memory and writes nothing over the file.
+TEST_F(Lobby, SaveFileThatCannotBeReadIsKeptAndTheMenuSaysSo) {
+    WriteProfile(4321, 9, 4, "Mira");
+    const std::string kept = platform::Storage::Read(SaveLoadManager::kFileName).value_or("");
+    ASSERT_FALSE(kept.empty());
+    SaveData::InstallDefault();
+    for (const int cause : {EACCES, EIO}) {
+        SCOPED_TRACE(cause);
+        SaveLoadManager::ResetForTests();  // as a new launch
+        platform::FileReader::SetReadFault([cause](std::string_view path) -> std::optional<platform::ReadFailure> {
+            return path.ends_with(SaveLoadManager::kFileName)
+                       ? std::optional(platform::ReadFailure{platform::ReadError::System, cause})
+                       : std::nullopt;
+        });
+        platform::LogCapture log;
+        Open();
+        EXPECT_TRUE(SaveLoadManager::ProfileInMemoryOnly());
+        ASSERT_NE(platform::Toast::Current(), nullptr);
+        EXPECT_TRUE(platform::Toast::Current()->Showing());
+        EXPECT_EQ(platform::Toast::Current()->Message(), SaveLoadManager::kInMemoryNote);
+        int saying = 0;
+        for (const platform::LogLine& line : log.Lines()) {
+            saying += line.text.find("cannot be read") != std::string::npos ? 1 : 0;
+            EXPECT_EQ(line.text.find("Changes Detected"), std::string::npos) << line.text;
+        }
+        EXPECT_EQ(saying, 1);
+        SaveData::Instance()->UserCoins += 100;
+        SaveLoadManager::SaveGame();
+        platform::FileReader::SetReadFault({});
+        EXPECT_EQ(platform::Storage::Read(SaveLoadManager::kFileName).value_or(""), kept);
+    }
 }
 
 }  // namespace
