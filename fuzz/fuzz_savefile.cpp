@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes as the save file and loads them the way the game does at start-up.
-// Invariants: afterwards the live profile is the one in the file when that file verified,
-// and the default profile otherwise; either way the file on disk verifies.
+// Invariants: afterwards the live profile is the one in the file when that file verified (a
+// negative balance as zero), and the default profile otherwise; either way the file on disk
+// verifies.
 
 #include "fuzz_common.hpp"
 
@@ -51,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SaveData::InstallDefault();
     SaveData expected;
     const bool inputVerifies = Verifies(input, expected);
+    // A balance is never below zero: a verified file's debt is written off as it loads.
+    if (inputVerifies && expected.UserCoins < 0) {
+        expected.UserCoins = 0;
+    }
 
     SaveLoadManager::LoadGame();
 
