@@ -2,6 +2,7 @@
 
 #include "bots/decide.hpp"
 #include "bots/decision_times.hpp"
+#include "platform/threads.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
 #include "players/player_controller.hpp"
@@ -82,10 +83,12 @@ void AutoPlayer::BeforeFrame(platform::World& world) {
             auto decide = [level = m_level, o = UserObservation(), seed = m_rng()] {
                 return o ? static_cast<int>(bots::Decide(level, *o, seed)) : -1;
             };
+            // Without a thread it is decided at the touch.
+            const auto policy = platform::ThreadsAvailable() ? std::launch::async : std::launch::deferred;
             try {
-                m_choice = std::async(std::launch::async, decide);
+                m_choice = std::async(policy, decide);
             } catch (const std::system_error&) {
-                m_choice = std::async(std::launch::deferred, decide);  // no thread: decided at the touch
+                m_choice = std::async(std::launch::deferred, decide);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "bots/decide.hpp"
 #include "bots/rng.hpp"
 #include "platform/log.hpp"
+#include "platform/threads.hpp"
 #include "players/player_controller.hpp"
 #include "players/table_knowledge.hpp"
 #include "rules/trick.hpp"
@@ -77,14 +78,17 @@ void HintAdvisor::Ask() {
         platform::Log::Info("hint: nothing to work out from (the table is not the user's to play)");
         return;
     }
-    try {
-        m_search = std::async(std::launch::async, [o = *observation] { return HintFor(o); });
-    } catch (const std::system_error&) {
-        // No thread for the search (the browser build): it runs in this frame instead.
-        std::promise<std::optional<rules::CardId>> done;
-        done.set_value(HintFor(*observation));
-        m_search = done.get_future();
+    if (platform::ThreadsAvailable()) {
+        try {
+            m_search = std::async(std::launch::async, [o = *observation] { return HintFor(o); });
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: the search runs in this frame instead.
+        }
     }
+    std::promise<std::optional<rules::CardId>> done;
+    done.set_value(HintFor(*observation));
+    m_search = done.get_future();
 }
 
 void HintAdvisor::FinishSearch() const {

@@ -5,6 +5,7 @@
 #include "bots/rng.hpp"
 #include "platform/log.hpp"
 #include "platform/random.hpp"
+#include "platform/threads.hpp"
 #include "platform/world.hpp"
 #include "players/hint_advisor.hpp"
 #include "players/table_knowledge.hpp"
@@ -234,7 +235,7 @@ bool OpponentAI::ChooseByObservation() {
     }
     // The seed comes from what this seat sees, so a decision is a function of its observation.
     const std::uint64_t seed = ObservationSeed(*observation);
-    if (Level == bots::Level::Hard) {
+    if (Level == bots::Level::Hard && platform::ThreadsAvailable()) {
         // The search runs beside the frames; the card is due 2 s later, long after it is done.
         try {
             m_choice = std::async(std::launch::async, [o = *observation, seed] {

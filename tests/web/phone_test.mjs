@@ -85,22 +85,22 @@ try {
   // that is there, and the pause menu by the page's back key, Escape.
   let adsClosed = 0;
   let escapeClosedMenu = null;
-  async function playOn(goal, seconds) {
+  async function playOn(goal, seconds, tab = page) {
     const until = Date.now() + seconds * 1000;
     let state = null;
     while (Date.now() < until) {
-      state = await waitForState(page, (s) => goal(s) || s.adClosable || (s.paused && !s.ad), 60);
+      state = await waitForState(tab, (s) => goal(s) || s.adClosable || (s.paused && !s.ad), 60);
       if (!state || goal(state)) break;
       if (state.adClosable) {
         if (adsClosed === 5) break;
-        const point = await canvasPoint(page, 850, 430);
-        await page.touchscreen.tap(point.x, point.y);
-        if (!(await waitForState(page, (s) => !s.ad || goal(s), 10))) break;  // the tap missed
+        const point = await canvasPoint(tab, 850, 430);
+        await tab.touchscreen.tap(point.x, point.y);
+        if (!(await waitForState(tab, (s) => !s.ad || goal(s), 10))) break;  // the tap missed
         adsClosed += 1;
         continue;
       }
-      await page.keyboard.press("Escape");
-      const closed = await waitForState(page, (s) => !s.paused, 5);
+      await tab.keyboard.press("Escape");
+      const closed = await waitForState(tab, (s) => !s.paused, 5);
       if (escapeClosedMenu === null) escapeClosedMenu = closed !== null;
       if (!closed) break;
     }
@@ -209,8 +209,12 @@ try {
   const kept = await page.evaluate(() => dorrikPage.state());
   const second = await browser.newPage();
   await second.setViewport({ width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await fastForward(second);
   second.on("pageerror", (e) => problems.push(`second tab: page error: ${e.message}`));
-  await second.goto(url);
+  second.on("console", (m) => {
+    if (m.type() === "error") problems.push(`second tab: console error: ${m.text()}`);
+  });
+  await second.goto(pageUrl(url, { opponents: "hard", autoplay: "hard", seed: 5 }));
   const waiting = await second.waitForFunction(() => window.dorrikPage && dorrikPage.heldElsewhere === true,
     { timeout: 10000 }).then(() => true).catch(() => false);
   const told = await second.evaluate(() => ({
@@ -221,6 +225,15 @@ try {
   state = await waitForState(second, (s) => s.scene === "MainMenu", 20);
   check("once the first tab is closed the second starts, with the same profile",
     state !== null && state.played === kept.played && state.coins === kept.coins, JSON.stringify(state));
+
+  // Hard players search their cards: beside the frames on the desktop, in the frame here,
+  // where the page has no threads.
+  point = await canvasPoint(second, 0, -262);
+  await second.touchscreen.tap(point.x, point.y);
+  state = await waitForState(second, (s) => s.scene.startsWith("GamePlay_"), 20);
+  state = state && await playOn((s) => s.keptTricks >= 3 || s.resultPanel, 120, second);
+  check("a table of Hard players, the user's seat played by Hard too, plays on trick after trick",
+    state !== null, JSON.stringify(await second.evaluate(() => dorrikPage.state()).catch((e) => String(e))));
   check("no page error or console error", problems.length === 0, problems.join("; "));
 } catch (error) {
   check("the test ran to its end", false, error.stack || String(error));

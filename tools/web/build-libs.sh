@@ -137,20 +137,23 @@ fetch() {
     return 1
 }
 
-# emcmake configure + build + install of a CMake project, quietly, logged.
+# emcmake configure + build + install of a CMake project, quietly, logged. Built for size
+# (-Os) unless `optimise` says otherwise: SDL2 (pixel formats, scaling, sound conversion) and
+# SDL2_image are built for speed (-O2), as every scene's first frame waits for them; the SVG
+# rasteriser takes about half the time it takes at -Os.
 cmake_build() {
     local name="$1" src="$2"
     shift 2
-    local b="$dir/build/$name"
+    local b="$dir/build/$name" flags="${optimise:--Os} -DNDEBUG"
     emcmake cmake -S "$src" -B "$b" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-        -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" "$@" >"$dir/logs/$name.log" 2>&1
+        -DCMAKE_C_FLAGS_RELEASE="$flags" -DCMAKE_CXX_FLAGS_RELEASE="$flags" "$@" >"$dir/logs/$name.log" 2>&1
     cmake --build "$b" -j"$jobs" >>"$dir/logs/$name.log" 2>&1
     cmake --install "$b" >>"$dir/logs/$name.log" 2>&1
 }
 
 build_sdl2() {
-    cmake_build sdl2 "$dir/src/libsdl2/tree" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    optimise=-O2 cmake_build sdl2 "$dir/src/libsdl2/tree" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
         -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF \
         -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=ON -DSDL_FILESYSTEM=ON -DSDL_LOADSO=OFF \
         -DSDL_CPUINFO=OFF -DSDL_ATOMIC=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=ON -DSDL_VULKAN=OFF \
@@ -201,7 +204,7 @@ build_json() {
 }
 
 build_image() {
-    cmake_build sdl2-image "$dir/src/libsdl2-image/tree" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
+    optimise=-O2 cmake_build sdl2-image "$dir/src/libsdl2-image/tree" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF \
         -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON \
         -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF \
         -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF \

@@ -261,7 +261,11 @@ SurfacePtr NewPicture(const BandPlan& plan) {
 SurfacePtr RasteriseVector(const std::string& svg, float svgW, float svgH, int width, int height) {
     if (svgW > 0.0f) {
         const auto [askW, askH] = AskFor(svgW, svgH, width, height);
-        SurfacePtr picture = RasteriseSvg(svg, askW, askH, BandsFor(width, height));
+        // Bands pay where they run side by side. Without threads (the browser build) each band
+        // would only parse and flatten the whole picture again; there no disk cache keeps
+        // pictures either, whose pixels must not depend on how they were made.
+        const int bands = RasterWorkers::DefaultThreads() > 0 ? BandsFor(width, height) : 1;
+        SurfacePtr picture = RasteriseSvg(svg, askW, askH, bands);
         return picture ? StretchSurface(picture.get(), width, height) : nullptr;
     }
     SurfacePtr fit = LoadSvg(svg, width, height);
