@@ -421,7 +421,10 @@ void GameHandler::ShowKroshScreen(const GameObject* taker) {
 }
 
 void GameHandler::HideKroshScreen() {
-    platform::SetActiveIfPresent(FadeBackground.get(), false);
+    // The banner and the pause menu share the dim: a menu opened under the banner keeps it.
+    if (!GamePaused) {
+        platform::SetActiveIfPresent(FadeBackground.get(), false);
+    }
     platform::SetActiveIfPresent(KroshImage.get(), false);
 }
 
@@ -464,7 +467,10 @@ void GameHandler::setTimeScalezero() { world().SetTimeScale(0.0f); }
 void GameHandler::ClosePauseMenu() {
     ButtonPressed();
     GamePaused = false;
-    platform::SetActiveIfPresent(FadeBackground.get(), false);
+    const GameObject* banner = KroshImage.get();
+    if (banner == nullptr || !banner->ActiveSelf()) {
+        platform::SetActiveIfPresent(FadeBackground.get(), false);
+    }
     // A freeze still pending from an opening less than 0.6 s ago would stop the game again
     // after the menu is gone.
     CancelInvoke("setTimeScalezero");

@@ -272,6 +272,32 @@ TEST_F(TableScreen, KroshBannerNamesWhoPicksUpThePile) {
     EXPECT_EQ(Obj("TakerText")->GetComponent<platform::Text>()->text, "You pick up the pile");
 }
 
+TEST_F(TableScreen, KroshBannerAndPauseMenuEachKeepTheDimWhileTheOtherGoes) {
+    OpenTable(4);
+    // The banner goes while the menu opened under it is still sliding in: the menu stays dimmed.
+    handler->ShowKroshScreen(Obj("Seat 2"));
+    harness->RunFor(1.0);
+    harness->PressBack();
+    harness->RunFor(1.0);
+    ASSERT_TRUE(handler->GamePaused);
+    EXPECT_FALSE(Active("KroshImage"));
+    EXPECT_TRUE(Active("FadeBackground"));
+    harness->PressBack();
+    EXPECT_FALSE(Active("FadeBackground"));
+
+    // The menu closed again while the banner still shows: the banner stays dimmed until it goes.
+    handler->ShowKroshScreen(Obj("Seat 2"));
+    harness->Step();
+    harness->PressBack();
+    harness->PressBack();
+    ASSERT_FALSE(handler->GamePaused);
+    EXPECT_TRUE(Active("KroshImage"));
+    EXPECT_TRUE(Active("FadeBackground"));
+    harness->RunFor(1.6);
+    EXPECT_FALSE(Active("KroshImage"));
+    EXPECT_FALSE(Active("FadeBackground"));
+}
+
 TEST_F(TableScreen, SeatsThatLeftShowTheirPlaceAndTheVideoButtonSaysWhatItAdds) {
     OpenTable(4);
     harness->RunFor(1.0);
