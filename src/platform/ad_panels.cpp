@@ -87,8 +87,11 @@ AdPanel* AdPanel::Open(World& world, AdPanelOptions options) {
         build::Label(world, root, "PromoNote", {}, {0, 290}, {1400, 50}, 34.0f, kCream, TextAlign::Center, true);
 
     if (rewarded) {
-        panel->countdownLabel =
-            build::Label(world, root, "Countdown", {}, {0, -350}, {1200, 60}, 40.0f, kCream, TextAlign::Center, true);
+        // On a dark band, clear of the coins drawn in the background.
+        Image* band = Picture(world, root, "CountdownBand", "", {0, -350}, {1200, 70}, Color::Hex(0x0B1428, 0.85f));
+        band->raycastTarget = false;
+        panel->countdownLabel = build::Label(world, &band->gameObject(), "Countdown", {}, {0, 0}, {1160, 60}, 40.0f,
+                                             kCream, TextAlign::Center, true);
         Image* bar = Picture(world, root, "Progress", "ui/progress_bg", {0, -430}, {1200, 44});
         Image* fill = Picture(world, &bar->gameObject(), "Fill", "ui/progress_fill", {0, 0}, {1200, 44});
         fill->fillMethod = Image::FillMethod::Horizontal;

@@ -160,7 +160,8 @@ void BuildLevelSelection(World& world) {
             s->NextButton();
         }
     });
-    ui::MakeToast(world);
+    // The note covers the level's information while it shows.
+    ui::MakeToast(world, {0, -325}, {1440, 110});
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     menu.ProfileuserTotalgamePlayed = StatBox(world, panel, "PlayedBox", "PLAYED", {-60, -150});
     menu.ProfileuserTotalgameWon = StatBox(world, panel, "WonBox", "WON", {200, -150});
     menu.ProfileuserTotalgameLose = StatBox(world, panel, "WinRateBox", "WIN RATE", {460, -150});
-    Caption(world, panel, "ProgressHint", "Every match you play fills your progress bar.", {200, -360}, {800, 40}, 28,
+    Caption(world, panel, "ProgressHint", "Every match you play fills your progress bar.", {200, -350}, {800, 40}, 28,
             pal::Muted, TextAlign::Center, false);
 }
 
@@ -252,7 +252,8 @@ void BuildAchievements(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
         a.progress = row.progress;
         a.medal = Decoration(world, line, "Medal", row.medal, {-440, 0}, {84, 84})->GetComponent<Image>();
         Caption(world, line, "Title", row.title, {-90, 0}, {600, 56}, 38, pal::Cream, TextAlign::Left);
-        a.progressLabel = Caption(world, line, "Progress", "0", {360, 0}, {220, 56}, 38, pal::Gold, TextAlign::Right);
+        a.progressLabel = ui::OneLine(
+            Caption(world, line, "Progress", "0", {360, 0}, {220, 56}, 38, pal::Gold, TextAlign::Right));
         view->rows.push_back(std::move(a));
         y -= 122;
     }

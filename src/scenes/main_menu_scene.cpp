@@ -79,7 +79,7 @@ void BuildBottomBar(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     Button* free = ActionButton(world, canvas, "FreeCoinButton", "ui/button_gold", {-730, -408}, {330, 116}, {}, 40,
                                 [&menu] { menu.ShowRewardedVideoForCoins(); });
     GameObject* f = &free->gameObject();
-    Caption(world, f, "Amount", "2500", {22, 4}, {170, 60}, 48, Color::White());
+    Caption(world, f, "Amount", "2500", {10, 4}, {170, 60}, 48, Color::White());
     Decoration(world, f, "VideoIcon", "icons/video", {-112, 2}, {70, 70});
     Decoration(world, f, "CoinIcon", "icons/coin", {116, 2}, {54, 54});
     Caption(world, canvas, "FreeCoinCaption", "FREE COINS", {-730, -497}, {330, 40}, 28);

@@ -81,15 +81,15 @@ InputField* MakeInput(World& world, GameObject* parent, std::string name, Vec2 p
     return field;
 }
 
-Toast* MakeToast(World& world) {
+Toast* MakeToast(World& world, Vec2 position, Vec2 size) {
     GameObject* canvas = Canvas(world, "ToastCanvas", 40);
     auto* toast = canvas->AddComponent<Toast>();
-    GameObject* box = Picture(world, canvas, "Toast", "", {0, -300}, {1100, 96}, Color::Hex(0x0B1428, 0.92f));
+    GameObject* box = Picture(world, canvas, "Toast", "", position, size, Color::Hex(0x0B1428, 0.92f));
     box->GetComponent<Image>()->raycastTarget = false;
     toast->body = box;
     toast->group = box->AddComponent<CanvasGroup>();
     toast->group->blocksRaycasts = false;
-    toast->label = Label(world, box, "Message", {}, {0, 2}, {1060, 84}, 34, palette::Cream, TextAlign::Center, false);
+    toast->label = Label(world, box, "Message", {}, {0, 2}, {size.x - 40, size.y - 12}, 34, palette::Cream, TextAlign::Center, false);
     box->SetActive(false);
     return toast;
 }

@@ -54,8 +54,9 @@ platform::Slider* MakeSlider(platform::World& world, GameObject* parent, std::st
 /// A one-line text input box.
 platform::InputField* MakeInput(platform::World& world, GameObject* parent, std::string name, Vec2 position, Vec2 size,
                                 std::string placeholder, int characterLimit);
-/// The scene's short-note toast, on its own canvas above the scene and its dialogs.
-platform::Toast* MakeToast(platform::World& world);
+/// The scene's short-note toast, on its own canvas above the scene and its dialogs, in the
+/// box at `position` of `size`.
+platform::Toast* MakeToast(platform::World& world, Vec2 position = {0, -300}, Vec2 size = {1100, 96});
 /// A yes-or-no dialog (hidden) on its own canvas at `sortingOrder`, with its dimming layer.
 platform::ConfirmDialog* MakeConfirmDialog(platform::World& world, std::string name, std::string title,
                                            std::string yes, std::string no, int sortingOrder);
