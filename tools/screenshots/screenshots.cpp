@@ -249,7 +249,13 @@ int main(int argc, char** argv) {
     s.Run(0.8);
     s.Click("StakeInput");
     s.Run(0.1);
-    s.Type("200");
+    s.Type("12.5");
+    s.Click("StartHiLoButton");
+    s.Run(0.5);
+    s.Save("hilo_stake.png");
+    s.Click("StakeInput");
+    s.Run(0.1);
+    s.Type("\b\b\b\b200");
     s.Click("StartHiLoButton");
     s.Run(1.0);
     s.Click("HigherButton");
@@ -286,6 +292,11 @@ int main(int argc, char** argv) {
     s.Click("PauseButton");
     s.Run(1.0);
     s.Save("pause.png");
+    s.Click("Home");
+    s.Run(0.4);
+    s.Save("pause_leave.png");
+    s.Click("No");
+    s.Run(0.3);
     s.Click("HowToPlay");
     s.Run(0.3);
     s.Click("NextPage");
