@@ -5,6 +5,8 @@
 #include "platform/tween.hpp"
 #include "platform/ui.hpp"
 #include "platform/world.hpp"
+#include "shell/loadingcolorful.hpp"
+#include "shell/simplerotate.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -109,6 +111,10 @@ struct Target {
 struct Change {
     const char* name;
     std::function<void(Scene&)> apply;
+    /// Goes on changing the picture frame after frame by itself (an animation, a tween).
+    bool runs = false;
+    /// Set up before the first frame, so that only `apply` changes the standing picture.
+    std::function<void(Scene&)> before = [](Scene&) {};
 };
 
 void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
@@ -117,7 +123,10 @@ void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
 std::vector<Change> Changes() {
     return {
         {"a tween moving a picture",
-         [](Scene& s) { s.world.tweens().AnchorPos(*s.card, {0, 200}, 0.5f); }},
+         [](Scene& s) { s.world.tweens().AnchorPos(*s.card, {0, 200}, 0.5f); }, true},
+        {"an animation cycling a tint",
+         [](Scene& s) { s.panel->AddComponent<loadingcolorful>()->target = s.panel->GetComponent<Image>(); }, true},
+        {"a highlight spinning", [](Scene& s) { s.turned->AddComponent<simplerotate>(); }, true},
         {"an object hidden", [](Scene& s) { s.card->SetActive(false); }},
         {"a hidden object shown again", [](Scene& s) { s.hidden->SetActive(true); }},
         {"an object shown",
@@ -129,20 +138,24 @@ std::vector<Change> Changes() {
         {"a picture switched off", [](Scene& s) { s.card->GetComponent<Image>()->SetShown(false); }},
         {"a picture switched on", [](Scene& s) { s.off->SetShown(true); }},
         {"a text field focused shows its caret", [](Scene& s) { s.field->Focus(); }},
+        {"a letter typed", [](Scene& s) { s.world.input().typedText = "n"; }, false,
+         [](Scene& s) { s.field->Focus(); }},
+        {"a backspace typed", [](Scene& s) { s.world.input().backspace = true; }, false,
+         [](Scene& s) { s.field->Focus(); }},
         {"a sprite changed", [](Scene& s) { s.card->GetComponent<Image>()->sprite = "cards/10C"; }},
         {"a text changed", [](Scene& s) { s.label->text = "Coins 2000"; }},
         {"a tint changed", [](Scene& s) { s.panel->GetComponent<Image>()->color = Color::Hex(0x880000); }},
         {"a fill changed", [](Scene& s) { s.bar->fillAmount = 0.75f; }},
         {"a position changed", [](Scene& s) { s.panel->anchoredPosition = {-390, 0}; }},
         {"a scale changed", [](Scene& s) { s.card->localScale = {1.1f, 1.1f}; }},
-        {"a light spinning", [](Scene& s) { s.turned->localRotation += 3.0f; }},
+        {"a rotation changed", [](Scene& s) { s.turned->localRotation += 3.0f; }},
         {"a button pressed",
          [](Scene& s) {
              s.world.input().pointer = s.button->gameObject().Position();
              s.world.input().pointerDown = true;
              s.world.input().pointerHeld = true;
          }},
-        {"the screen fading", [](Scene& s) { s.world.fade().Cover(0.5f); }},
+        {"the screen fading", [](Scene& s) { s.world.fade().Cover(0.5f); }, true},
         {"the drawing order changed", [](Scene& s) { s.panel->sortingOrder = 10; }},
     };
 }
@@ -153,6 +166,7 @@ TEST_P(Redraw, StandingFrameDrawsNothingAndTheChangeDraws) {
     Scene scene;
     Target target;
     sdl::WorldRenderer drawer(target.renderer.get(), false);
+    GetParam().before(scene);
     scene.world.Frame(1.0f / 60.0f);
     drawer.Record(scene.world, kWidth, kHeight, 0.0);
     const SDL_Rect first = drawer.Changed();
@@ -177,6 +191,24 @@ TEST_P(Redraw, StandingFrameDrawsNothingAndTheChangeDraws) {
     drawer.Record(scene.world, kWidth, kHeight, 0.0);
     const SDL_Rect changed = drawer.Changed();
     EXPECT_FALSE(SDL_RectEmpty(&changed));
+    drawer.Render(&changed);
+    // What runs is drawn on the frames after too; a one-off change stands again once drawn
+    // (the caches settling on a frame or two).
+    SDL_Rect next{};
+    for (int i = 0; i < 3; ++i) {
+        scene.world.Frame(1.0f / 60.0f);
+        drawer.Record(scene.world, kWidth, kHeight, 0.0);
+        next = drawer.Changed();
+        if (GetParam().runs) {
+            EXPECT_FALSE(SDL_RectEmpty(&next)) << "frame " << i << " after the change";
+        }
+        if (!SDL_RectEmpty(&next)) {
+            drawer.Render(&next);
+        }
+    }
+    if (!GetParam().runs) {
+        EXPECT_TRUE(SDL_RectEmpty(&next)) << "still changing " << next.w << "x" << next.h;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfChange, Redraw, ::testing::ValuesIn(Changes()),
@@ -227,6 +259,7 @@ TEST(RedrawPart, DrawingOnlyWhatChangedGivesThePixelsOfDrawingAll) {
     };
     frame();
     for (const Change& change : Changes()) {
+        change.before(scene);
         change.apply(scene);
         // Something else changes far away on the same frames.
         scene.label->text = std::string("Coins ") + change.name;
