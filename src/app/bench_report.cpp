@@ -45,7 +45,7 @@ void BenchReport::FrameStart() noexcept {
     }
 }
 
-void BenchReport::FrameDone(bool drawn) {
+void BenchReport::FrameDone(bool drawn, bool complete) {
     if (!Enabled()) {
         return;
     }
@@ -53,6 +53,9 @@ void BenchReport::FrameDone(bool drawn) {
     m_frameDrawn.push_back(drawn);
     if (m_firstPresentMs < 0.0) {
         m_firstPresentMs = SinceLaunchMs();
+    }
+    if (m_firstCompleteMs < 0.0 && complete && (drawn || m_frameDrawn.size() == 1)) {
+        m_firstCompleteMs = SinceLaunchMs();
     }
 }
 
@@ -79,9 +82,9 @@ void BenchReport::Write() const {
         return;
     }
     std::fprintf(out,
-                 "{\"first_present_ms\":%.3f,\"match_ended\":%s,\"seats\":%d,\"dealt_frame\":%ld,"
-                 "\"ended_frame\":%ld,\"frame_cpu_ms\":[",
-                 m_firstPresentMs, m_matchEnded ? "true" : "false", m_seats, m_dealtFrame, m_endedFrame);
+                 "{\"first_present_ms\":%.3f,\"first_complete_ms\":%.3f,\"match_ended\":%s,\"seats\":%d,"
+                 "\"dealt_frame\":%ld,\"ended_frame\":%ld,\"frame_cpu_ms\":[",
+                 m_firstPresentMs, m_firstCompleteMs, m_matchEnded ? "true" : "false", m_seats, m_dealtFrame, m_endedFrame);
     for (std::size_t i = 0; i < m_frameCpuMs.size(); ++i) {
         std::fprintf(out, "%s%.4f", i == 0 ? "" : ",", m_frameCpuMs[i]);
     }

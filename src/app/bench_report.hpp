@@ -6,7 +6,8 @@
 namespace app {
 
 /// Measurements for the benchmark, switched on by the environment (never by players):
-/// DORRIK_BENCH names the report file (JSON: the first presented frame, the CPU time of
+/// DORRIK_BENCH names the report file (JSON: the first presented frame, the first one
+/// presented with every picture made, the CPU time of
 /// every frame, and where the match at the card table stood); DORRIK_LAUNCH_NS is the
 /// launcher's wall clock in ns at process start.
 class BenchReport final {
@@ -15,9 +16,9 @@ public:
     [[nodiscard]] bool Enabled() const noexcept { return !m_path.empty(); }
     /// Call just before a frame's work starts (input included), then `FrameDone` once it was
     /// presented (or found the same as the frame on screen) and before any wait for the next
-    /// frame; `drawn` tells which.
+    /// frame; `drawn` tells which, `complete` whether it left out no picture still being made.
     void FrameStart() noexcept;
-    void FrameDone(bool drawn = true);
+    void FrameDone(bool drawn = true, bool complete = true);
     /// Where the card table stood after the frame just done: seats in play, whether the cards
     /// have been dealt, whether the match has ended. The report keeps the first frame of each.
     void NoteTable(int seats, bool dealt, bool ended) noexcept;
@@ -37,6 +38,7 @@ private:
     std::vector<bool> m_frameDrawn;
     double m_frameStart = 0.0;
     double m_firstPresentMs = -1.0;
+    double m_firstCompleteMs = -1.0;
     long m_dealtFrame = -1;
     long m_endedFrame = -1;
     int m_seats = 0;

@@ -346,6 +346,12 @@ std::unique_ptr<WindowGame> WindowGame::Start(const Options& options, int* statu
     // A fixed step runs as fast as the CPU allows: no vsync, no frame cap.
     config.vsync = !state->fixedStep;
     config.capFrameRate = !state->fixedStep;
+    // A frame waits at most a frame's time for pictures still being made, so that a first
+    // start shows the menu at once and no frame stalls on a panel shown for the first time;
+    // a fixed step (frame figures) waits for them all, frame by frame the same.
+    if (!state->fixedStep) {
+        config.pictureWaitSeconds = 1.0 / 60.0;
+    }
     state->window = platform::sdl::Window::Open(config, &error);
     if (!state->window) {
         std::fprintf(stderr, "dorrik: could not open the game window: %s\n", error.c_str());
@@ -383,7 +389,7 @@ bool WindowGame::Frame(double catchUpSeconds) {
     } while (s.fixedStep && goOn() &&
              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < catchUpSeconds);
     s.window->Present(world);
-    s.bench.FrameDone(s.window->Presented());
+    s.bench.FrameDone(s.window->Presented(), !s.window->PicturesPending());
     s.presented = true;
     if (s.bench.Enabled()) {
         NoteTable(s.bench);

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 #include <optional>
@@ -61,6 +64,44 @@ TEST_F(BenchReportTest, KeepsTheFirstFrameOfTheDealAndOfTheMatchEnd) {
     for (const auto& ms : json["frame_cpu_ms"]) {
         EXPECT_GE(ms.get<double>(), 0.0);
     }
+}
+
+TEST_F(BenchReportTest, TheFirstCompleteFrameIsTheFirstDrawnWithEveryPicture) {
+    ::setenv("DORRIK_LAUNCH_NS", std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                    std::chrono::system_clock::now().time_since_epoch())
+                                                    .count())
+                                     .c_str(),
+             1);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<bool, bool>> frames;  // drawn, complete
+        bool completes;
+    };
+    const Case cases[] = {
+        {"complete at once", {{true, true}, {false, true}}, true},
+        {"pictures come two frames later", {{true, false}, {false, false}, {true, true}}, true},
+        {"never complete", {{true, false}, {true, false}}, false},
+    };
+    for (const Case& c : cases) {
+        {
+            app::BenchReport report;
+            for (const auto& [drawn, complete] : c.frames) {
+                report.FrameStart();
+                report.FrameDone(drawn, complete);
+            }
+            report.Write();
+        }
+        const auto json = Read();
+        const double first = json["first_present_ms"].get<double>();
+        const double complete = json["first_complete_ms"].get<double>();
+        EXPECT_GE(first, 0.0) << c.name;
+        if (c.completes) {
+            EXPECT_GE(complete, first) << c.name;
+        } else {
+            EXPECT_EQ(complete, -1.0) << c.name;
+        }
+    }
+    ::unsetenv("DORRIK_LAUNCH_NS");
 }
 
 TEST_F(BenchReportTest, AFrameWithoutATableLeavesTheMatchUnmarked) {

@@ -273,6 +273,40 @@ TEST(RedrawPart, DrawingOnlyWhatChangedGivesThePixelsOfDrawingAll) {
     }
 }
 
+TEST(RedrawPart, PicturesLeftOutForTheirTimeComeOnTheFramesAfter) {
+    // One renderer waits for no picture being made, the other for all, frame by frame: once
+    // the first has nothing pending, its frames drawn part by part show the very pixels of the
+    // second's.
+    Scene scene;
+    Target quick;
+    Target whole;
+    sdl::WorldRenderer noWait(quick.renderer.get(), false);
+    sdl::WorldRenderer full(whole.renderer.get(), false);
+    sdl::FrameExtras now;
+    now.pictureWaitSeconds = 0.0;
+    scene.world.Frame(1.0f / 60.0f);
+    bool pending = true;
+    for (int frame = 0; pending && frame < 600; ++frame) {
+        full.Draw(scene.world, kWidth, kHeight, 0.0);
+        EXPECT_FALSE(full.PicturesPending());
+        noWait.Record(scene.world, kWidth, kHeight, 0.0, now);
+        for (const SDL_Rect& part : noWait.ChangedParts()) {
+            noWait.Render(&part);
+        }
+        pending = noWait.PicturesPending();
+        if (pending) {
+            noWait.MakePendingPictures(0.05);
+        }
+    }
+    ASSERT_FALSE(pending) << "pictures still left out";
+    SDL_RenderFlush(quick.renderer.get());
+    SDL_RenderFlush(whole.renderer.get());
+    EXPECT_EQ(Differences(*quick.surface, *whole.surface), 0);
+    // And then it stands.
+    noWait.Record(scene.world, kWidth, kHeight, 0.0, now);
+    EXPECT_TRUE(noWait.ChangedParts().empty());
+}
+
 TEST(RedrawPart, ChangesFarApartAreDrawnApart) {
     Scene scene;
     Target target;

@@ -14,6 +14,12 @@ RasterWorkers::RasterWorkers(int threads) {
     // A page built without threads runs every task in `Finish`, on the frame's own thread.
     (void)threads;
 #else
+#ifdef __GLIBC__
+    // Threads rasterising at once would each take a heap of their own, whose freed pictures stay
+    // with the process: one heap for all keeps a first start's peak memory some 15 MB lower.
+    // (The pictures are few and large, so the threads hardly wait for each other there.)
+    mallopt(M_ARENA_MAX, 1);
+#endif
     for (int i = 0; i < threads; ++i) {
         m_threads.emplace_back([this] { Work(); });
     }

@@ -3,6 +3,7 @@
 #include "platform/audio.hpp"
 #include "platform/world.hpp"
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,10 @@ struct WindowConfig {
     bool verbose = false;  ///< draws the frame-time overlay
     bool capFrameRate = true;  ///< without vsync, wait so frames come at most 60 times a second
     bool vsync = true;         ///< ask the renderer to wait for the display's refresh on present
+    /// The longest a frame waits for pictures still being rasterised (a first start, a panel
+    /// shown for the first time); those not made by then come on a later frame. No limit by
+    /// default: every presented frame shows all its pictures.
+    double pictureWaitSeconds = std::numeric_limits<double>::infinity();
 };
 
 /// The game window: the 1920x1080 canvas scaled and letterboxed into a resizable window,
@@ -36,11 +41,16 @@ public:
     virtual void Present(World& world) = 0;
     /// Whether the last `Present` drew and presented anything.
     [[nodiscard]] virtual bool Presented() const = 0;
+    /// Whether the last `Present` left out pictures still being made (`pictureWaitSeconds`):
+    /// the next frames are then not slept through, and show each as it is made.
+    [[nodiscard]] virtual bool PicturesPending() const = 0;
     /// Waits until the next frame is due. With the frame rate capped: while nothing in the
     /// world changes by itself (`World::QuietFor`), sleeps on the event queue until input
-    /// arrives or the next timed thing is due; else, when vsync does not pace the presents,
-    /// until the next frame of 60 a second. Never sleeps longer than `longest` seconds (a run
-    /// limited in time ends on time). Call once per frame after `Present`.
+    /// arrives or the next timed thing is due; while pictures are pending, until they are made
+    /// (at most a quarter of a second, or a frame while the world changes); else, when vsync
+    /// does not pace the presents, until the next frame of 60 a second. Never sleeps longer than `longest` seconds (a run
+    /// limited in time ends on time). Call once per frame after `Present`; the frame's new
+    /// texts are written to the disk cache here, after it is shown.
     virtual void WaitForNextFrame(const World& world, double longest) = 0;
     /// Seconds of wall time since the previous call (the frame time).
     virtual float TakeFrameSeconds() = 0;

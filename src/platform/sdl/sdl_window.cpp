@@ -19,6 +19,8 @@ namespace platform::sdl {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+/// The longest a standing frame waits for pictures still being made before it is drawn again.
+constexpr double kPendingPicturesSeconds = 0.25;
 constexpr double kShakeSeconds = 0.25;
 // How long a window manager may take to show the window full screen (it usually takes a
 // frame or two).
@@ -167,6 +169,9 @@ SdlWindow::~SdlWindow() {
 #endif
     Device::SetHooks({});
     m_haptic.reset();
+    if (m_drawer) {
+        m_drawer->FrameShown();  // the last frame's texts, shown with no wait after it
+    }
     m_drawer.reset();
     m_arrow.reset();
     m_hand.reset();
@@ -439,7 +444,9 @@ void SdlWindow::Present(World& world) {
     int w = m_config.width;
     int h = m_config.height;
     SDL_GetRendererOutputSize(m_renderer.get(), &w, &h);
-    m_drawer->Record(world, w, h, start, Extras(start));
+    FrameExtras extras = Extras(start);
+    extras.pictureWaitSeconds = m_config.pictureWaitSeconds;
+    m_drawer->Record(world, w, h, start, extras);
     m_lastWorld = &world;
     const std::vector<SDL_Rect> parts = m_drawer->ChangedParts();
     m_presented = m_mustRedraw || !parts.empty();
@@ -471,6 +478,7 @@ void SdlWindow::SleepUntilDue(double seconds) {
 }
 
 void SdlWindow::WaitForNextFrame(const World& world, double longest) {
+    m_drawer->FrameShown();
     Uint64 now = SDL_GetPerformanceCounter();
     double since = static_cast<double>(now - m_lastPresent) / m_frequency;
     if (!m_config.capFrameRate) {
@@ -478,6 +486,17 @@ void SdlWindow::WaitForNextFrame(const World& world, double longest) {
         return;
     }
     double quiet = std::min(world.QuietFor(), std::max(longest, 0.0));
+    if (m_drawer->PicturesPending()) {
+        // The next frame shows what has been made meanwhile. It comes as soon as all are made;
+        // while the world changes, at the frame rate; while it stands still, at the latest
+        // after kPendingPicturesSeconds (one frame with all of them costs less than several).
+        const double wait = std::max(kFrameSeconds - since, std::min(quiet, kPendingPicturesSeconds));
+        if (wait > 0.0) {
+            m_drawer->MakePendingPictures(wait);
+        }
+        m_lastPresent = SDL_GetPerformanceCounter();
+        return;
+    }
     if (m_fullScreenAnswerBy > 0.0) {
         quiet = std::min(quiet, std::max(0.0, m_fullScreenAnswerBy - Now()));
     }

@@ -22,6 +22,7 @@ public:
     bool PumpEvents(World& world) override;
     void Present(World& world) override;
     [[nodiscard]] bool Presented() const override { return m_presented; }
+    [[nodiscard]] bool PicturesPending() const override { return m_drawer->PicturesPending(); }
     void WaitForNextFrame(const World& world, double longest) override;
     float TakeFrameSeconds() override;
     bool SaveScreenshot(const std::string& path, std::string* error) override;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -492,19 +493,30 @@ void SpriteCache::BeginFrame(double now) {
     std::erase_if(m_jobs, [now](const auto& kv) { return kv.second->done && now - kv.second->lastAsked > kEvictAfterSeconds; });
 }
 
-void SpriteCache::FinishWaiting() {
+bool SpriteCache::FinishWaiting(double longestSeconds) {
     m_waiting = false;
     if (!m_workers) {
-        return;
+        return true;
     }
     const auto allMade = [this] {
         return std::all_of(m_jobs.begin(), m_jobs.end(), [](const auto& kv) { return kv.second->done.load(); });
     };
-    // Help with what is queued, then wait for what the workers are still making.
-    while (!allMade() && m_workers->RunQueued()) {
+    if (!std::isfinite(longestSeconds)) {
+        // Help with what is queued, then wait for what the workers are still making.
+        while (!allMade() && m_workers->RunQueued()) {
+        }
+        std::unique_lock lock(m_signal->mutex);
+        m_signal->made.wait(lock, allMade);
+        return true;
     }
+    // A task taken to help would run to its end, however long: a wait limited in time only
+    // waits (the workers are as many as the cores, up to eight).
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until =
+        Clock::now() +
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(longestSeconds, 0.0)));
     std::unique_lock lock(m_signal->mutex);
-    m_signal->made.wait(lock, allMade);
+    return m_signal->made.wait_until(lock, until, allMade);
 }
 
 SpriteCache::Source* SpriteCache::LoadSource(const std::string& key) {

@@ -4,6 +4,7 @@
 #include "platform/sdl/sdl_handles.hpp"
 #include "platform/sdl/sprite_disk_cache.hpp"
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,8 +24,9 @@ namespace platform::sdl {
 ///
 /// With `inBackground`, pictures are read from the disk cache or rasterised on worker
 /// threads: `Get` then gives an empty view for a picture not made yet and notes that the
-/// frame is `Waiting`; `FinishWaiting` returns once all of them are made, so that a frame
-/// asks for all it shows first and waits once for the lot, made in parallel.
+/// frame is `Waiting`; `FinishWaiting` returns once all of them are made (or a given time has
+/// passed), so that a frame asks for all it shows first and waits once for the lot, made in
+/// parallel.
 class SpriteCache final {
 public:
     /// With `exactAlways`, every request gets its exact size (single frames, screenshots).
@@ -46,9 +48,10 @@ public:
     /// Whether a `Get` since the last `BeginFrame` or `FinishWaiting` found its picture still
     /// being made (only with `inBackground`).
     [[nodiscard]] bool Waiting() const noexcept { return m_waiting; }
-    /// Waits until every picture being made is made (helping the workers meanwhile); the next
-    /// `Get` of each takes it.
-    void FinishWaiting();
+    /// Waits until every picture being made is made (helping the workers meanwhile), or at most
+    /// `longestSeconds` (then without helping); the next `Get` of each made one takes it. True
+    /// when all are made.
+    bool FinishWaiting(double longestSeconds = std::numeric_limits<double>::infinity());
 
     /// Largest edge rasterised; bigger requests are scaled from this size.
     static constexpr int kMaxEdge = 4096;

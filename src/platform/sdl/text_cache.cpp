@@ -93,7 +93,8 @@ SurfacePtr TextCache::Render(TTF_Font* font, const std::string& text, int wrapWi
     return SurfacePtr(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), kWhite, wrap));
 }
 
-SurfacePtr TextCache::Surface(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlign align) {
+SurfacePtr TextCache::Surface(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlign align,
+                              std::optional<TextKey>* toStore) {
     // The key names the font file the text would be set in, so a loaded entry is what setting
     // it now would give.
     std::optional<TextKey> key;
@@ -108,8 +109,8 @@ SurfacePtr TextCache::Surface(const std::string& text, int pixelSize, bool bold,
         return nullptr;
     }
     SurfacePtr surface = Render(font, text, wrapWidth, align);
-    if (surface && key) {
-        m_disk->StoreText(*key, *surface);
+    if (surface) {
+        *toStore = std::move(key);
     }
     return surface;
 }
@@ -196,7 +197,8 @@ TextureView TextCache::Get(const std::string& whole, int pixelSize, bool bold, i
         it->second.lastUsed = m_now;
         return {it->second.texture.get(), it->second.uid, it->second.width, it->second.height};
     }
-    SurfacePtr surface = Surface(text, pixelSize, bold, wrapWidth, align);
+    std::optional<TextKey> toStore;
+    SurfacePtr surface = Surface(text, pixelSize, bold, wrapWidth, align, &toStore);
     if (!surface) {
         return {};
     }
@@ -204,9 +206,20 @@ TextureView TextCache::Get(const std::string& whole, int pixelSize, bool bold, i
     if (!entry.texture) {
         return {};
     }
+    // Writing it costs a file: it waits until the frame is shown.
+    if (toStore) {
+        m_unstored.emplace_back(std::move(*toStore), std::move(surface));
+    }
     const TextureView view = entry.View();
     m_textures.emplace(std::move(key), std::move(entry));
     return view;
+}
+
+void TextCache::StoreSet() {
+    for (const auto& [key, surface] : m_unstored) {
+        m_disk->StoreText(key, *surface);
+    }
+    m_unstored.clear();
 }
 
 }  // namespace platform::sdl

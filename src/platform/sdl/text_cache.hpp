@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace platform::sdl {
 
@@ -14,7 +16,8 @@ namespace platform::sdl {
 /// serves every colour and the shadow), cached by text, pixel size, weight, wrap width and
 /// alignment. Lines wider than the wrap width are wrapped; '\n' always breaks a line.
 /// Textures not used for a few seconds are freed. Rendered texts are also kept on disk between
-/// launches, so a start does not set again the texts it showed last time.
+/// launches, so a start does not set again the texts it showed last time; they are written
+/// there by `StoreSet`, after the frame that set them is shown.
 class TextCache final {
 public:
     /// Keeps texts on disk in SpriteDiskCache::DefaultFolder(), unless that is turned off.
@@ -28,6 +31,8 @@ public:
     /// (0: only at '\n'). A text longer than kMaxTextBytes is cut there. An empty view for empty text or when no font could be opened.
     [[nodiscard]] TextureView Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlign align);
     [[nodiscard]] std::size_t TextureCount() const noexcept { return m_textures.size(); }
+    /// Writes the texts set since the last call to the disk cache.
+    void StoreSet();
 
     /// A line as it is drawn to fit a width: its text and pixel size.
     struct FittedLine {
@@ -52,8 +57,9 @@ private:
     int LineWidth(TTF_Font* font, const std::string& text, int pixelSize) const;
     FittedLine Fit(TTF_Font* font, const std::string& text, int pixelSize, int minPixelSize, int maxWidth) const;
     SurfacePtr Render(TTF_Font* font, const std::string& text, int wrapWidth, TextAlign align) const;
-    /// The text from the disk cache, else set with the font (and then kept on disk).
-    SurfacePtr Surface(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlign align);
+    /// The text from the disk cache, else set with the font (with its disk key in `*toStore`).
+    SurfacePtr Surface(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlign align,
+                       std::optional<TextKey>* toStore);
 
     SDL_Renderer* m_renderer;
     std::optional<SpriteDiskCache> m_disk;
@@ -66,6 +72,8 @@ private:
         double lastUsed = 0.0;
     };
     std::unordered_map<std::string, FitEntry> m_fits;
+    /// Texts set and not yet written to the disk cache.
+    std::vector<std::pair<TextKey, SurfacePtr>> m_unstored;
     double m_now = 0.0;
     double m_lastSweep = 0.0;
 };

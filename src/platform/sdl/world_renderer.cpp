@@ -114,6 +114,7 @@ std::size_t WorldRenderer::CachedTextures() const noexcept {
 void WorldRenderer::Draw(World& world, int width, int height, double now, const FrameExtras& extras) {
     Record(world, width, height, now, extras);
     Render(nullptr);
+    FrameShown();
 }
 
 void WorldRenderer::Record(World& world, int width, int height, double now, const FrameExtras& extras) {
@@ -132,11 +133,14 @@ void WorldRenderer::Record(World& world, int width, int height, double now, cons
                         Round(bottomRight.y) - Round(topLeft.y)};
 
     RecordWorld(world);
+    m_picturesPending = false;
     if (m_sprites.Waiting()) {
         // Pictures not made yet were started on the workers as the frame asked for them: all
-        // of them are made at once, in parallel, and the frame is recorded again with them.
-        m_sprites.FinishWaiting();
+        // of them are made at once, in parallel (or as many as the frame may wait for), and
+        // the frame is recorded again with them.
+        m_sprites.FinishWaiting(extras.pictureWaitSeconds);
         RecordWorld(world);
+        m_picturesPending = m_sprites.Waiting();
     }
     const std::span<const DrawCommand> run(m_commands.data(), m_runLength);
     m_runSteady = !run.empty() && std::equal(run.begin(), run.end(), m_lastRun.begin(), m_lastRun.end());

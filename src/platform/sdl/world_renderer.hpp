@@ -9,6 +9,7 @@
 #include "platform/world.hpp"
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,10 @@ namespace platform::sdl {
 struct FrameExtras {
     Vec2 shake;           ///< pixels the whole view is moved by (the vibration stand-in)
     std::string overlay;  ///< a diagnostics line drawn in the top-left corner, if not empty
+    /// The longest the frame waits for pictures still being made; those not made by then are
+    /// left out and drawn on a later frame that finds them made. No limit by default (single
+    /// frames and screenshots show every picture).
+    double pictureWaitSeconds = std::numeric_limits<double>::infinity();
 };
 
 /// One recorded drawing operation of a frame. Frames are recorded first and drawn after,
@@ -84,6 +89,14 @@ public:
     void Render(const SDL_Rect* region = nullptr);
 
     [[nodiscard]] std::size_t CachedTextures() const noexcept;
+    /// Whether the recorded frame left out pictures still being made (see `FrameExtras`):
+    /// a later frame shows them, so the window must not sleep until it has.
+    [[nodiscard]] bool PicturesPending() const noexcept { return m_picturesPending; }
+    /// Waits for the pictures pending, for at most `seconds` (between frames).
+    void MakePendingPictures(double seconds) { m_sprites.FinishWaiting(seconds); }
+    /// Call once the recorded frame is shown (or found the same as the one shown): keeps the
+    /// texts it set in the disk cache.
+    void FrameShown() { m_texts.StoreSet(); }
 
 private:
     /// What an object inherits from its parents: the alpha of canvas groups, the darkening
@@ -147,6 +160,7 @@ private:
     // rebuilt whenever the run or the output size changes.
     std::vector<DrawCommand> m_lastRun;
     bool m_runSteady = false;
+    bool m_picturesPending = false;
     std::vector<DrawCommand> m_layerRun;
     TexturePtr m_layer;
     int m_layerWidth = 0;
