@@ -458,7 +458,8 @@ void SdlWindow::Present(World& world) {
     for (const SDL_Rect& part : parts) {
         area += static_cast<long>(part.w) * part.h;
     }
-    if (m_mustRedraw || !m_keepsFrame || area * 2 > static_cast<long>(w) * h) {
+    const bool byParts = !m_mustRedraw && m_keepsFrame && area * 2 <= static_cast<long>(w) * h;
+    if (!byParts) {
         m_drawer->Render(nullptr);
     } else {
         for (const SDL_Rect& part : parts) {
@@ -468,7 +469,13 @@ void SdlWindow::Present(World& world) {
     m_mustRedraw = false;
     SDL_RenderFlush(m_renderer.get());
     m_drawSeconds = m_drawSeconds * 0.9 + (Now() - start) * 0.1;
-    SDL_RenderPresent(m_renderer.get());
+    // The software renderer's present copies the whole window surface to the screen, which
+    // costs more than drawing a few parts: only the parts drawn are copied then.
+    m_presentedByParts =
+        byParts && SDL_UpdateWindowSurfaceRects(m_window.get(), parts.data(), static_cast<int>(parts.size())) == 0;
+    if (!m_presentedByParts) {
+        SDL_RenderPresent(m_renderer.get());
+    }
 }
 
 void SdlWindow::SleepUntilDue(double seconds) {
@@ -513,12 +520,13 @@ void SdlWindow::WaitForNextFrame(const World& world, double longest) {
         m_lastPresent = SDL_GetPerformanceCounter();
         return;
     }
-    if (m_vsync && !m_vsyncIneffective) {
+    // Parts copied to the window wait for no display refresh: the timer paces those frames.
+    if (m_vsync && !m_vsyncIneffective && !m_presentedByParts) {
         // Some drivers grant vsync and then do not wait; fall back to the timer then.
         m_shortPresents = since < 0.004 ? m_shortPresents + 1 : 0;
         m_vsyncIneffective = m_shortPresents >= 10;
     }
-    if ((!m_vsync || m_vsyncIneffective) && since < kFrameSeconds) {
+    if ((!m_vsync || m_vsyncIneffective || m_presentedByParts) && since < kFrameSeconds) {
         SDL_Delay(static_cast<Uint32>((kFrameSeconds - since) * 1000.0));
         now = SDL_GetPerformanceCounter();
     }

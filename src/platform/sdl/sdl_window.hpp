@@ -64,6 +64,7 @@ private:
     bool m_keepsFrame = false;   // the target keeps the last frame after presenting (software renderer)
     bool m_mustRedraw = true;    // the window's content was lost or resized
     bool m_presented = false;
+    bool m_presentedByParts = false;  // the last present copied only the parts drawn to the window
     bool m_vsyncIneffective = false;
     int m_shortPresents = 0;
     bool m_videoStarted = false;
