@@ -285,20 +285,26 @@ TEST(RedrawPart, PicturesLeftOutForTheirTimeComeOnTheFramesAfter) {
     sdl::FrameExtras now;
     now.pictureWaitSeconds = 0.0;
     scene.world.Frame(1.0f / 60.0f);
-    bool pending = true;
-    for (int frame = 0; pending && frame < 600; ++frame) {
+    const auto frame = [&] {
         full.Draw(scene.world, kWidth, kHeight, 0.0);
         EXPECT_FALSE(full.PicturesPending());
         noWait.Record(scene.world, kWidth, kHeight, 0.0, now);
         for (const SDL_Rect& part : noWait.ChangedParts()) {
             noWait.Render(&part);
         }
+    };
+    bool pending = true;
+    for (int i = 0; pending && i < 600; ++i) {
+        frame();
         pending = noWait.PicturesPending();
         if (pending) {
             noWait.MakePendingPictures(0.05);
         }
     }
     ASSERT_FALSE(pending) << "pictures still left out";
+    for (int i = 0; i < 3; ++i) {  // the caches settling on the pictures that came last
+        frame();
+    }
     SDL_RenderFlush(quick.renderer.get());
     SDL_RenderFlush(whole.renderer.get());
     EXPECT_EQ(Differences(*quick.surface, *whole.surface), 0);
