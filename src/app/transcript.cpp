@@ -119,8 +119,8 @@ void MatchRecorder::BeginMatch(const platform::World& world, int players, std::u
     m_tally = MatchTally{};
     m_tally.players = players;
     m_tally.seed = seed;
-    if (PendingMatch::Get() != nullptr) {
-        return;  // a continued match begins with its `resume` event
+    if (const MatchSave* pending = PendingMatch::Get(); pending != nullptr && !pending->dealing) {
+        return;  // a continued match begins with its `resume` event (one not yet dealt, as any)
     }
     Line("match", ",\"players\":" + std::to_string(players) + ",\"seed\":" + std::to_string(seed));
 }

@@ -25,7 +25,7 @@ void LevelMatch::Prepare() {
     const LevelTable* fixed = levels::LevelAt(level);
     const LevelTable table = fixed != nullptr ? *fixed : levels::SurvivalAt(Survival().match);
     levels::Prepare(table);
-    if (PendingMatch::Get() != nullptr) {
+    if (const MatchSave* pending = PendingMatch::Get(); pending != nullptr && !pending->dealing) {
         // An interrupted match is put back with the draws it had reached: no deal, no reseeding.
         m_reseeded = true;
     } else if (table.dealSeed != 0) {

@@ -209,6 +209,9 @@ void GameHandler::Start() {
         SaveLoadManager::SaveGame();
         Statistics::Live().AddCoinsLost(gm->EntryFee);
         Statistics::Save();
+        if (MatchKeeper* keeper = world().FindObjectOfType<MatchKeeper>()) {
+            keeper->KeepDealing();
+        }
     }
     // A continued match paid its fee and was counted when it first opened.
 

@@ -168,6 +168,28 @@ std::optional<MatchSave> MatchKeeper::Describe() const {
     return save;
 }
 
+void MatchKeeper::KeepDealing() {
+    if (!Enabled()) {
+        return;
+    }
+    const GameManager* gm = GameManager::Instance();
+    MatchSave save;
+    save.dealing = true;
+    switch (gm->Gameplayers) {
+        case GamePlayers::three: save.seats = 3; break;
+        case GamePlayers::Five: save.seats = 5; break;
+        default: save.seats = 4; break;
+    }
+    save.online = gm->online;
+    save.entryFee = gm->EntryFee;
+    save.prize = gm->PrizeAmount;
+    save.bet = gm->BetAmount;
+    save.level = OpponentLevel::Current();
+    save.ladder = ladder;
+    save.seed = PendingMatch::RunSeed();
+    MatchSaveFile::Write(save);
+}
+
 void MatchKeeper::KeepResult(const MatchSave::Result& result) {
     if (!Enabled() || !MatchSaveFile::WriteResult(result)) {
         // Unkept, the result must not leave the table before it to be continued and paid again.

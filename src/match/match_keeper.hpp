@@ -32,6 +32,9 @@ public:
     /// not yet done, a trick on the table, a match that has ended).
     [[nodiscard]] std::optional<MatchSave> Describe() const;
 
+    /// The entry is paid and the deal is yet to come: the table is kept without cards, so that
+    /// a match interrupted before its deal is dealt afresh and charges nothing again.
+    void KeepDealing();
     /// The match has ended: its result takes the place of its table until it is paid.
     static void KeepResult(const MatchSave::Result& result);
     /// The match has ended and been paid, or been left: its file goes.

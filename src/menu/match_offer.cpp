@@ -5,13 +5,18 @@
 #include "menu/orvex_main_menu.hpp"
 #include "platform/screen_fade.hpp"
 #include "platform/world.hpp"
+#include "profile/save_data.hpp"
 
 #include <string>
 
 using platform::GameObject;
 
 void MatchOffer::Start() {
+    const int coins = SaveData::Instance()->UserCoins;
     const std::optional<MatchSave> save = MatchSaveFile::Load();
+    if (Orvex_MainMenu* owner = menu.get(); owner != nullptr && SaveData::Instance()->UserCoins != coins) {
+        owner->SetupProfileData();  // an ended match's prize was paid only now
+    }
     if (!save) {
         Show(false);
         return;
@@ -19,14 +24,19 @@ void MatchOffer::Start() {
     const int cards = save->hands.empty() ? 0 : static_cast<int>(save->hands.front().size());
     if (message) {
         std::string where = "Your match at a table of " + std::to_string(save->seats);
-        std::string stake = "; the prize is " + std::to_string(save->prize) + " coins.";
         if (save->ladder) {
             where = save->ladder->level > 0 ? "Your match of level " + std::to_string(save->ladder->level)
                                             : "Your survival run at table " + std::to_string(save->ladder->match);
-            stake = ".";
         }
-        message->text = where + " was interrupted. You hold " + std::to_string(cards) +
-                        (cards == 1 ? " card" : " cards") + stake;
+        std::string text = where + " was interrupted" +
+                           (save->dealing ? std::string(" before its deal.")
+                                          : ". You hold " + std::to_string(cards) + (cards == 1 ? " card" : " cards"));
+        if (!save->ladder) {
+            text += (save->dealing ? " The prize is " : "; the prize is ") + std::to_string(save->prize) + " coins.";
+        } else if (!save->dealing) {
+            text += ".";
+        }
+        message->text = std::move(text);
     }
     Show(true);
 }

@@ -201,6 +201,13 @@ MatchSave::Result ResultFrom(const Json& doc, Reader& r) {
     return out;
 }
 
+void LadderJson(const MatchSave& s, Json& doc) {
+    if (s.ladder) {
+        // Only the level mode's tables carry it, so a lobby match's file is as it always was.
+        doc["ladder"] = Json{{"level", s.ladder->level}, {"match", s.ladder->match}, {"survived", s.ladder->survived}};
+    }
+}
+
 Json ToJson(const MatchSave& s) {
     Json doc;
     doc["kind"] = kKind;
@@ -215,6 +222,12 @@ Json ToJson(const MatchSave& s) {
     doc["prize"] = s.prize;
     doc["bet"] = s.bet;
     doc["level"] = static_cast<int>(s.level);
+    if (s.dealing) {
+        doc["dealing"] = true;
+        LadderJson(s, doc);
+        doc["seed"] = Hex(s.seed);
+        return doc;
+    }
     doc["skin"] = s.skin;
     doc["names"] = s.names;
     doc["avatars"] = s.avatars;
@@ -249,10 +262,7 @@ Json ToJson(const MatchSave& s) {
     }
     doc["recentCut"] = recent;
     doc["tricks"] = s.tricks;
-    if (s.ladder) {
-        // Only the level mode's tables carry it, so a lobby match's file is as it always was.
-        doc["ladder"] = Json{{"level", s.ladder->level}, {"match", s.ladder->match}, {"survived", s.ladder->survived}};
-    }
+    LadderJson(s, doc);
     Json random = Json::array();
     for (const std::uint64_t word : s.random) {
         random.push_back(Hex(word));
@@ -266,6 +276,27 @@ Json ToJson(const MatchSave& s) {
 }
 
 std::string Text(const Json& doc) { return doc.dump(2) + "\n"; }
+
+void LadderFrom(const Json& doc, Reader& r, MatchSave& s) {
+    if (const auto it = doc.find("ladder"); it != doc.end()) {
+        if (!it->is_object()) {
+            r.Fail("the level of the match is damaged");
+        } else {
+            Reader ladder(*it);
+            MatchSave::Ladder l;
+            l.level = ladder.Int("level", 0, 10);
+            l.match = ladder.Int("match", 1, 100000);
+            l.survived = ladder.Int("survived", 0, 100000);
+            if (ladder.Failed() || l.survived >= l.match || (l.level > 0 && (l.match != 1 || l.survived != 0))) {
+                r.Fail("the level of the match is damaged");
+            } else if (s.entryFee != 0 || s.prize != 0 || s.bet != 0) {
+                r.Fail("a level's match with a stake");
+            } else {
+                s.ladder = l;
+            }
+        }
+    }
+}
 
 MatchSave FromJson(const Json& doc, Reader& r) {
     MatchSave s;
@@ -288,6 +319,17 @@ MatchSave FromJson(const Json& doc, Reader& r) {
     s.prize = r.Int("prize", 0, 1000000000);
     s.bet = r.Int("bet", 0, 1000000000);
     s.level = static_cast<GameDificulty>(r.Int("level", 1, 3));
+    if (const auto it = doc.find("dealing"); it != doc.end()) {
+        if (*it != true) {
+            r.Fail("'dealing' is not true");
+        }
+        s.dealing = true;
+        LadderFrom(doc, r, s);
+        if (const Json* seed = r.Member("seed"); seed != nullptr && !FromHex(*seed, &s.seed)) {
+            r.Fail("the seed is damaged");
+        }
+        return s;
+    }
     s.skin = r.Int("skin", 0, 100);
     if (r.Failed()) {
         return s;
@@ -361,24 +403,7 @@ MatchSave FromJson(const Json& doc, Reader& r) {
         }
     }
     s.tricks = r.Int("tricks", 0, 10000);
-    if (const auto it = doc.find("ladder"); it != doc.end()) {
-        if (!it->is_object()) {
-            r.Fail("the level of the match is damaged");
-        } else {
-            Reader ladder(*it);
-            MatchSave::Ladder l;
-            l.level = ladder.Int("level", 0, 10);
-            l.match = ladder.Int("match", 1, 100000);
-            l.survived = ladder.Int("survived", 0, 100000);
-            if (ladder.Failed() || l.survived >= l.match || (l.level > 0 && (l.match != 1 || l.survived != 0))) {
-                r.Fail("the level of the match is damaged");
-            } else if (s.entryFee != 0 || s.prize != 0 || s.bet != 0) {
-                r.Fail("a level's match with a stake");
-            } else {
-                s.ladder = l;
-            }
-        }
-    }
+    LadderFrom(doc, r, s);
     if (const Json* random = r.Member("random")) {
         if (!random->is_array() || random->size() != s.random.size()) {
             r.Fail("the random state is not four words");
@@ -458,7 +483,7 @@ void MatchSave::TakeRecord(const bots::TableRecord& record) {
 }
 
 std::optional<rules::TableState> MatchSave::Table() const {
-    if (seats < rules::kMinSeats || seats > rules::kMaxSeats || hands.size() != static_cast<std::size_t>(seats)) {
+    if (dealing || result || seats < rules::kMinSeats || seats > rules::kMaxSeats || hands.size() != static_cast<std::size_t>(seats)) {
         return std::nullopt;
     }
     std::array<rules::CardSet, rules::kMaxSeats> sets{};
@@ -519,7 +544,7 @@ std::optional<MatchSave> MatchSaveFile::Parse(std::string_view text, std::string
         *why = reader.Why();
         return std::nullopt;
     }
-    if (std::string problem = save.result ? std::string() : Contradiction(save); !problem.empty()) {
+    if (std::string problem = save.result || save.dealing ? std::string() : Contradiction(save); !problem.empty()) {
         *why = std::move(problem);
         return std::nullopt;
     }

@@ -77,6 +77,9 @@ struct MatchSave {
         friend bool operator==(const Result&, const Result&) = default;
     };
     std::optional<Result> result;
+    /// Kept from the moment the entry is paid until the deal: the table, its stake and level
+    /// without cards. Continued, it deals afresh and charges nothing again.
+    bool dealing = false;
     int tricks = 0;                 ///< tricks played so far
     platform::Random::State random{};
     std::optional<Stream> userPlayer;

@@ -75,7 +75,7 @@ void setupTable::Start() {
     if (!TableSkins.empty()) {
         int a = platform::Random::Range(0, static_cast<int>(TableSkins.size()));
         if (const MatchSave* resume = PendingMatch::Get();
-            resume != nullptr && resume->skin < static_cast<int>(TableSkins.size())) {
+            resume != nullptr && !resume->dealing && resume->skin < static_cast<int>(TableSkins.size())) {
             a = resume->skin;
         }
         SkinIndex = a;
@@ -660,6 +660,11 @@ Task setupTable::ResumeMatch() {
     // A frame later: every seat has started (and drawn its name) by then.
     co_await WaitForSeconds(0.0f);
     std::optional<MatchSave> taken = PendingMatch::Take();
+    if (taken && taken->dealing) {
+        platform::Log::Info("the interrupted match is dealt now");
+        StartCoroutine(NullCardsDistribution());
+        co_return;
+    }
     const int seats = std::min(playersAmount, static_cast<int>(AllPayers.size()));
     const std::optional<rules::TableState> state = taken ? taken->Table() : std::nullopt;
     if (!state || state->Seats() != seats) {

@@ -191,8 +191,10 @@ TEST_P(LeavingTheTable, GivesTheKeptMatchUp) {
     }
     EXPECT_FALSE(FileKept()) << "the match is given up as the table is left";
     if (GetParam().restart) {
-        // The new match is kept from its own deal on.
+        // The new match is kept from its entry on, and with its cards from its own deal on.
         ASSERT_TRUE(h.RunUntil([&] { return FileKept(); }, 30.0));
+        EXPECT_TRUE(MatchSaveFile::Load()->dealing);
+        ASSERT_TRUE(h.RunUntil([&] { return setupTable::Instance()->CardsDistributed; }, 30.0));
         const auto save = MatchSaveFile::Load();
         ASSERT_TRUE(save.has_value());
         EXPECT_TRUE(save->opening);
@@ -338,6 +340,39 @@ TEST_F(KeptMatch, ALevelsMatchIsContinuedAtTheLevelTableAndGoesWhenThatTableIsLe
     EXPECT_TRUE(FileKept());
     world.FindObjectOfType<Orvex_GameController>()->LoadPreviousLevel();
     EXPECT_FALSE(FileKept()) << "leaving the level table gives its match up";
+}
+
+TEST_F(KeptMatch, AMatchInterruptedWhileDealingIsDealtAfreshWithoutAnotherEntry) {
+    {
+        World world;
+        Harness h(world);
+        world.LoadSceneNow("GamePlay_");
+        h.RunFor(1.0);
+        ASSERT_FALSE(setupTable::Instance()->CardsDistributed);
+    }
+    const auto kept = MatchSaveFile::Load();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_TRUE(kept->dealing);
+    EXPECT_EQ(kept->seats, 4);
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(SaveData::Instance()->UserCoins, 2000 - 50);
+
+    World world;
+    Harness h(world);
+    world.LoadSceneNow("MainMenu");
+    h.RunFor(1.0);
+    const std::string text = world.Find("MatchOfferText")->GetComponent<Text>()->text;
+    EXPECT_NE(text.find("before its deal"), std::string::npos) << text;
+    ASSERT_NO_FATAL_FAILURE(Press(h, "ContinueMatchButton"));
+    ASSERT_TRUE(h.RunUntil([&] { return world.ActiveScene().rfind("GamePlay_", 0) == 0; }, 30.0));
+    ASSERT_TRUE(h.RunUntil([] { return setupTable::Instance() != nullptr && setupTable::Instance()->CardsDistributed; }, 30.0));
+    EXPECT_EQ(setupTable::Instance()->playersAmount, 4);
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(SaveData::Instance()->UserCoins, 2000 - 50) << "no entry is charged again";
+    EXPECT_EQ(SaveData::Instance()->GamePlayed, 1);
+    const auto dealt = MatchSaveFile::Load();
+    ASSERT_TRUE(dealt.has_value());
+    EXPECT_TRUE(dealt->opening) << "kept with its cards once they are dealt";
 }
 
 TEST_F(KeptMatch, ADamagedKeptMatchIsNotOfferedAndGoes) {

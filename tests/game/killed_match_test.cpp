@@ -75,19 +75,21 @@ struct GameRun {
     int status = -1;
 };
 
-/// Whether the kept match in `dir` is an ended match's result waiting to be paid.
-bool ResultKept(const fs::path& dir) {
+/// Whether the kept match in `dir` holds `key`: "result" for an ended match's result waiting
+/// to be paid, "dealing" for a table whose cards are being dealt.
+bool KeptHolds(const fs::path& dir, const std::string& key) {
     std::ifstream in(dir / kKept);
     std::ostringstream text;
     text << in.rdbuf();
-    return text.str().find("\"result\"") != std::string::npos;
+    return text.str().find('"' + key + '"') != std::string::npos;
 }
 
 /// Runs the game with `--transcript` on a pipe and kills it (SIGKILL) as soon as it has written
-/// `killAfter` events (never when 0), or, with `atResult`, as soon as the kept match becomes
-/// the ended match's result (while it is being paid). The transcript is written unbuffered, so
+/// `killAfter` events (never when 0), or, with `killAt`, as soon as the kept match holds that key
+/// ("result": while the result is being paid; "dealing": while the cards are dealt). The transcript is written unbuffered, so
 /// what is read after the kill is all the process wrote before it died.
-GameRun RunGame(std::vector<std::string> args, const fs::path& dir, std::size_t killAfter, bool atResult = false) {
+GameRun RunGame(std::vector<std::string> args, const fs::path& dir, std::size_t killAfter,
+                const std::string& killAt = {}) {
     // Told of every file renamed into the data folder: the kept match's writes.
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     EXPECT_GE(::inotify_add_watch(watch, dir.c_str(), IN_MOVED_TO), 0);
@@ -124,7 +126,7 @@ GameRun RunGame(std::vector<std::string> args, const fs::path& dir, std::size_t 
         while (::read(watch, events, sizeof events) > 0) {
             renamed = true;
         }
-        if (atResult && renamed && !run.killed && ResultKept(dir)) {
+        if (!killAt.empty() && renamed && !run.killed && KeptHolds(dir, killAt)) {
             ::kill(pid, SIGKILL);
             run.killed = true;
         }
@@ -256,6 +258,17 @@ void CheckAgainstTheRules(rules::TableState state, const std::vector<Json>& even
     }
 }
 
+/// The table of a `deal` event.
+std::optional<rules::TableState> DealtTable(const Json& deal, int players) {
+    std::vector<rules::CardSet> hands(static_cast<std::size_t>(players));
+    for (int s = 0; s < players; ++s) {
+        for (const Json& c : deal["hands"][static_cast<std::size_t>(s)]) {
+            hands[static_cast<std::size_t>(s)].Add(Id(c));
+        }
+    }
+    return rules::TableState::Dealt(hands);
+}
+
 /// The uninterrupted match of one seed: its events, and the table at each point a match is
 /// kept (after the deal and after each trick with its leavings).
 struct Reference {
@@ -278,13 +291,7 @@ Reference Uninterrupted(const fs::path& dir, int players, int seed) {
         const Json& e = run.events[i];
         ref.events.push_back(Untimed(e));
         if (e["ev"] == "deal") {
-            std::vector<rules::CardSet> hands(static_cast<std::size_t>(players));
-            for (int s = 0; s < players; ++s) {
-                for (const Json& c : e["hands"][static_cast<std::size_t>(s)]) {
-                    hands[static_cast<std::size_t>(s)].Add(Id(c));
-                }
-            }
-            state = rules::TableState::Dealt(hands);
+            state = DealtTable(e, players);
         } else if (e["ev"] == "play" && state) {
             state->Play(Id(e["card"]));
         }
@@ -306,7 +313,8 @@ Reference Uninterrupted(const fs::path& dir, int players, int seed) {
 /// Figures of the whole test, printed at its end.
 struct Figures {
     int kills = 0;
-    int keptBefore = 0;      ///< kills before anything was kept (before the deal)
+    int keptBefore = 0;      ///< kills before the table kept anything
+    int whileDealing = 0;    ///< kills between the entry and the deal
     int duringSave = 0;      ///< kills that cut a write of the kept match short
     int atTrickEnd = 0;      ///< kills aimed at the end of a trick, as its save begins
     int lostATrick = 0;      ///< continued a trick earlier than the last one played
@@ -367,8 +375,11 @@ TEST(KilledMatch, ContinuedAfterEveryKillItEndsAsTheUninterruptedMatchDoes) {
                 const std::size_t skip = continuing ? 1 : 0;  // the resume event
                 // One kill in five waits for the result being paid.
                 const bool atResult = kill && rng() % 5 == 0;
-                const std::size_t killAfter = kill && !atResult ? KillPoint(rng, ref.events, lastKept) + skip : 0;
-                const GameRun run = RunGame(args, dir, killAfter, atResult);
+                // One first part in eight is killed while its cards are dealt.
+                const bool dealing = !continuing && !atResult && rng() % 8 == 0;
+                const std::size_t killAfter =
+                    kill && !atResult && !dealing ? KillPoint(rng, ref.events, lastKept) + skip : 0;
+                const GameRun run = RunGame(args, dir, killAfter, atResult ? "result" : dealing ? "dealing" : "");
                 std::vector<Json> played = run.events;
                 if (continuing) {
                     // A continued part starts with the table it was put back at: one the match
@@ -406,7 +417,7 @@ TEST(KilledMatch, ContinuedAfterEveryKillItEndsAsTheUninterruptedMatchDoes) {
                 f.duringSave += SaveCutShort(dir) ? 1 : 0;
                 const Json kept = ReadJson(dir / kKept);
                 if (kept.is_null() || kept.contains("result")) {
-                    // Nothing to continue: killed before the deal was kept, while the ended
+                    // Nothing to continue: killed before the table kept anything, while the ended
                     // match's result was being paid (what is missing is paid at this start), or
                     // after the end.
                     const pid_t again = Spawn(GameArgs(dir, {"--continue"}), dir / "errors.txt");
@@ -437,6 +448,31 @@ TEST(KilledMatch, ContinuedAfterEveryKillItEndsAsTheUninterruptedMatchDoes) {
                     break;
                 }
                 EXPECT_EQ(Coins(dir), kStartCoins - kEntryFee) << "the entry is paid once, when the table opened";
+                if (kept.contains("dealing")) {
+                    // Killed between the entry and the deal: continued, the match is dealt
+                    // afresh (nobody has seen a card), charges nothing again and pays its own
+                    // result once.
+                    ++f.whileDealing;
+                    const GameRun rest = RunGame(GameArgs(dir, {"--continue"}), dir, 0);
+                    EXPECT_EQ(rest.status, 0);
+                    ASSERT_GE(rest.events.size(), 3u);
+                    EXPECT_EQ(rest.events[0]["ev"], "match");
+                    ASSERT_EQ(rest.events[1]["ev"], "deal");
+                    const auto dealt = DealtTable(rest.events[1], players);
+                    ASSERT_TRUE(dealt.has_value());
+                    CheckAgainstTheRules(*dealt, rest.events);
+                    const Json& result = rest.events.back();
+                    ASSERT_EQ(result["ev"], "result");
+                    const bool won = std::find(result["winners"].begin(), result["winners"].end(), 0) !=
+                                     result["winners"].end();
+                    EXPECT_EQ(Coins(dir), kStartCoins - kEntryFee + (won ? kept["prize"].get<int>() : 0));
+                    EXPECT_EQ(ReadJson(dir / "SaveFile.json")["GamePlayed"], 1);
+                    const Json statistics = ReadJson(dir / "Statistics.json");
+                    EXPECT_EQ(statistics["all"]["matches"], 1);
+                    EXPECT_EQ(statistics["coins"]["lost"], kEntryFee);
+                    EXPECT_FALSE(fs::exists(dir / kKept));
+                    break;
+                }
                 args = GameArgs(dir, {"--continue"});
             }
             EXPECT_FALSE(fs::exists(dir / kKept));
@@ -447,13 +483,15 @@ TEST(KilledMatch, ContinuedAfterEveryKillItEndsAsTheUninterruptedMatchDoes) {
         }
     }
     std::printf("[ killed ] %d kills in %d matches (up to %d runs each): %d continued, %d aimed at a trick's end, "
-                "%d cut a save short, %d continued a trick before the last one played, %d before the deal was "
-                "kept, %d while the result was being paid, %d after the match had ended\n",
+                "%d cut a save short, %d continued a trick before the last one played, %d before the table "
+                "kept anything, %d while the cards were dealt, %d while the result was being paid, %d after the "
+                "match had ended\n",
                 f.kills, f.chains, f.longestChain, f.continued, f.atTrickEnd, f.duringSave, f.lostATrick,
-                f.keptBefore, f.duringTheResult, f.afterTheEnd);
+                f.keptBefore, f.whileDealing, f.duringTheResult, f.afterTheEnd);
     EXPECT_GT(f.continued, f.kills / 2) << "most kills should land in the middle of a match";
     EXPECT_GT(f.duringSave, 0) << "no kill landed during a save";
     EXPECT_GT(f.duringTheResult, 0) << "no kill landed while a result was paid";
+    EXPECT_GT(f.whileDealing, 0) << "no kill landed while the cards were dealt";
 }
 
 }  // namespace

@@ -117,6 +117,18 @@ TEST_F(MatchSaveTest, AKeptMatchComesBackAsItWasAndItsTableFollowsTheRules) {
     EXPECT_FALSE(std::filesystem::exists(File()));
     MatchSaveFile::Remove();  // nothing left to remove: no harm
 
+    // A match kept between its entry and its deal comes back as it was, without cards.
+    MatchSave dealing;
+    dealing.dealing = true;
+    dealing.seats = 5;
+    dealing.entryFee = 100;
+    dealing.prize = 600;
+    dealing.level = GameDificulty::Hard;
+    dealing.seed = 7;
+    ASSERT_TRUE(MatchSaveFile::Write(dealing));
+    EXPECT_EQ(MatchSaveFile::Load(), dealing);
+    EXPECT_FALSE(dealing.Table().has_value());
+
     // A survival run's match comes back with its point in the run.
     MatchSave survival = MidMatch();
     survival.entryFee = survival.prize = survival.bet = 0;
