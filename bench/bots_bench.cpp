@@ -69,10 +69,15 @@ int main(int argc, char** argv) {
     const std::uint64_t seed = argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 1;
     const bots::Level levels[2] = {*seatLevel, *fieldLevel};
 
-    // Tuning knobs: DORRIK_HARD="budget noise minDeals maxPlayouts", DORRIK_PEEK=1 (the seat sees every hand).
+    // Tuning knobs: DORRIK_HARD="budget noise minDeals maxPlayouts" (the budget at this table's seats),
+    // DORRIK_HARD_OUTCOME="second dorrik cardLeft", DORRIK_PEEK=1 (the seat sees every hand).
     bots::HardSettings settings;
     if (const char* knobs = std::getenv("DORRIK_HARD")) {
-        std::sscanf(knobs, "%d %lf %d %d", &settings.budget, &settings.noise, &settings.minDeals, &settings.maxPlayouts);
+        std::sscanf(knobs, "%d %lf %d %d", &settings.budget[static_cast<std::size_t>(seats)], &settings.noise,
+                    &settings.minDeals, &settings.maxPlayouts);
+    }
+    if (const char* knobs = std::getenv("DORRIK_HARD_OUTCOME")) {
+        std::sscanf(knobs, "%lf %lf %lf", &settings.second, &settings.dorrik, &settings.cardLeft);
     }
     const bool peek = std::getenv("DORRIK_PEEK") != nullptr;
     int dorrik = 0;

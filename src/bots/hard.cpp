@@ -48,9 +48,21 @@ std::optional<rules::TableState> Imagined(const Observation& o, const Deal& hand
     return rules::TableState::FromSetup(setup);
 }
 
-/// Plays the match out: Medium's play everywhere, with the opponents' random slips. Returns
-/// the cards laid.
-int PlayOut(rules::TableState& state, int seat, Rng& rng, double noise) {
+using Voids = std::array<std::uint8_t, rules::kMaxSeats>;
+
+/// Lays `card` for the player to play, noting a suit he shows he lacks.
+void Lay(rules::TableState& state, Voids& voids, CardId card) noexcept {
+    const CardType led = state.CurrentTrick().Led();
+    if (led != CardType::none && rules::CardOf(card).Type != led) {
+        voids[static_cast<std::size_t>(state.ToPlay())] |= static_cast<std::uint8_t>(1u << rules::SuitIndex(led));
+    }
+    state.Play(card);
+}
+
+/// Plays the match out: Medium's play everywhere, each player deciding from what it would have
+/// seen (the voids shown so far in `voids`), with the opponents' random slips. Returns the
+/// cards laid.
+int PlayOut(rules::TableState& state, Voids& voids, int seat, Rng& rng, const HardSettings& settings) {
     int laid = 0;
     while (!state.Over()) {
         const int player = state.ToPlay();
@@ -62,7 +74,7 @@ int PlayOut(rules::TableState& state, int seat, Rng& rng, double noise) {
         if (legal.Empty()) {
             return laid;
         }
-        if (player != seat && rng.Unit() < noise) {
+        if (player != seat && rng.Unit() < settings.noise) {
             std::uint32_t pick = rng.Below(static_cast<std::uint32_t>(legal.Count()));
             for (CardId id : legal) {
                 if (pick-- == 0) {
@@ -71,9 +83,9 @@ int PlayOut(rules::TableState& state, int seat, Rng& rng, double noise) {
                 }
             }
         } else {
-            card = PlayoutDecide(state);
+            card = MediumDecideAt(state, voids);
         }
-        state.Play(card);
+        Lay(state, voids, card);
         ++laid;
     }
     return laid;
@@ -81,17 +93,17 @@ int PlayOut(rules::TableState& state, int seat, Rng& rng, double noise) {
 
 }  // namespace
 
-double OutcomeValue(const rules::TableState& end, int seat) noexcept {
+double OutcomeValue(const rules::TableState& end, int seat, const HardSettings& settings) noexcept {
     const rules::Places& places = end.Result();
     if (places.winner1 == seat) {
         return 1.0;
     }
     if (places.winner2 == seat) {
-        return 0.85;
+        return settings.second;
     }
     // Fewer cards left is better even where the place is the same: it tells the lines apart.
-    const double left = end.Hand(seat).Count() / 52.0;
-    return (places.dorrik == seat ? -2.0 : 0.0) - left;
+    const double left = end.Hand(seat).Count() * settings.cardLeft;
+    return (places.dorrik == seat ? -settings.dorrik : 0.0) - left;
 }
 
 CardId HardDecideWith(const Observation& o, Rng& rng, const HardSettings& settings,
@@ -123,7 +135,7 @@ CardId HardDecideWith(const Observation& o, Rng& rng, const HardSettings& settin
         }
         return candidates[a] == medium && candidates[b] != medium;
     };
-    const long roundBudget = settings.budget / rounds;
+    const long roundBudget = settings.budget[static_cast<std::size_t>(o.seats)] / rounds;
     for (int round = 0; round < rounds; ++round) {
         // Deals until the round has laid its share of the cards, within the bounds on deals.
         const int fewest = settings.minDeals / rounds + 1;
@@ -138,10 +150,11 @@ CardId HardDecideWith(const Observation& o, Rng& rng, const HardSettings& settin
             const std::uint64_t playoutSeed = rng.Next();
             for (std::size_t c : alive) {
                 rules::TableState state = *table;
-                state.Play(candidates[c]);
+                Voids voids = o.voids;
+                Lay(state, voids, candidates[c]);
                 Rng playoutRng(playoutSeed);
-                laid += 1 + PlayOut(state, o.seat, playoutRng, settings.noise);
-                score[c] += OutcomeValue(state, o.seat);
+                laid += 1 + PlayOut(state, voids, o.seat, playoutRng, settings);
+                score[c] += OutcomeValue(state, o.seat, settings);
             }
         }
         std::stable_sort(alive.begin(), alive.end(), better);

@@ -16,6 +16,13 @@ namespace bots {
 /// The chance, by what `observation.seat` has seen, that seat `s` holds no card of `suit`.
 [[nodiscard]] double ChanceLacks(const Observation& observation, int s, CardType suit) noexcept;
 
+/// Medium's play at an imagined table (a deal imagined by the Hard player) for the seat to
+/// play there, from what that seat would have seen: its hand, the cards gone and picked up,
+/// the counts and the suits each player has shown it lacks (`voids`, bit `SuitIndex`). The
+/// same card as `MediumDecide` of that seat's observation.
+[[nodiscard]] rules::CardId MediumDecideAt(const rules::TableState& state,
+                                           const std::array<std::uint8_t, rules::kMaxSeats>& voids) noexcept;
+
 /// Medium's play at a table whose hands are all in view (a deal imagined by the Hard player):
 /// the same heuristic, with the others' hands read instead of estimated.
 [[nodiscard]] rules::CardId PlayoutDecide(const rules::TableState& state) noexcept;

@@ -152,14 +152,14 @@ const Player kMedium = [](const Observation& o, const TableState&, std::uint64_t
 const Player kHard = [](const Observation& o, const TableState&, std::uint64_t seed) {
     bots::Rng rng(seed);
     bots::HardSettings few;
-    few.budget = 3000;  // fewer than in play: the check is about what it reads, not how well it plays
+    few.budget.fill(3000);  // fewer than in play: the check is about what it reads, not how well it plays
     return bots::HardDecide(o, rng, few);
 };
 /// A Hard player that cheats: it searches the true deal instead of imagined ones.
 const Player kPeeking = [](const Observation& o, const TableState& table, std::uint64_t seed) {
     bots::Rng rng(seed);
     bots::HardSettings few;
-    few.budget = 3000;
+    few.budget.fill(3000);
     return bots::HardDecideWith(o, rng, few, [&table](bots::Rng&) {
         bots::Deal deal{};
         for (int s = 0; s < table.Seats(); ++s) {

@@ -1,5 +1,9 @@
 #include "table/table_fixture.hpp"
 
+#include "bots/decision_times.hpp"
+#include "players/table_knowledge.hpp"
+#include "state/opponent_level.hpp"
+
 namespace table_test {
 namespace {
 
@@ -7,9 +11,13 @@ struct MatchCase {
     GamePlayers size;
     int seats;
     std::uint64_t seed;
+    /// The computer players' level (the table's own random players when Easy).
+    GameDificulty opponents = GameDificulty::easy;
 };
 
-void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.seats << " seats, seed " << c.seed; }
+void PrintTo(const MatchCase& c, std::ostream* os) {
+    *os << c.seats << " seats, seed " << c.seed << ", " << OpponentLevel::Caption(c.opponents) << " opponents";
+}
 
 class WholeMatch : public TableTest, public ::testing::WithParamInterface<MatchCase> {};
 
@@ -30,7 +38,15 @@ int CardsAccountedFor(const TableTest& t, int seats) {
 TEST_P(WholeMatch, RunsToItsEndWithTheUserTappingPlayableCards) {
     const MatchCase& c = GetParam();
     platform::Random::Seed(c.seed);
+    if (c.opponents != GameDificulty::easy) {
+        GameManager::Instance()->gamemode = c.opponents;
+    }
     Build(5, c.size);
+    if (c.opponents != GameDificulty::easy) {
+        // What the seats see, as the real table keeps it: Medium and Hard decide from it.
+        world->Create("Knowledge")->AddComponent<TableKnowledge>();
+    }
+    (void)bots::DecisionTimes::Take();
     harness->SetSkipIdle(true);
     EventLog events;
     setupTable::SetEventSink(&events);
@@ -70,15 +86,25 @@ TEST_P(WholeMatch, RunsToItsEndWithTheUserTappingPlayableCards) {
                          std::any_of(table->PositionHolders.begin(), table->PositionHolders.end(),
                                      [&](const platform::Ref<GameObject>& p) { return p.get() == Seat(0); });
     EXPECT_TRUE(userOut || table->CurrentPlayersInGame.size() == 1u);
+    const auto decisions = bots::DecisionTimes::Take();
+    EXPECT_FALSE(decisions[static_cast<std::size_t>(OpponentLevel::ToBots(c.opponents))].empty())
+        << "the computer players did not play at their level";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WholeMatch,
                          ::testing::Values(MatchCase{GamePlayers::three, 3, 1}, MatchCase{GamePlayers::three, 3, 2},
                                            MatchCase{GamePlayers::Four, 4, 3}, MatchCase{GamePlayers::Four, 4, 4},
                                            MatchCase{GamePlayers::Five, 5, 5}, MatchCase{GamePlayers::Five, 5, 6},
-                                           MatchCase{GamePlayers::Five, 5, 7}, MatchCase{GamePlayers::three, 3, 8}),
+                                           MatchCase{GamePlayers::Five, 5, 7}, MatchCase{GamePlayers::three, 3, 8},
+                                           MatchCase{GamePlayers::Four, 4, 9, GameDificulty::Medium},
+                                           MatchCase{GamePlayers::three, 3, 10, GameDificulty::Hard},
+                                           MatchCase{GamePlayers::Five, 5, 11, GameDificulty::Hard}),
                          [](const ::testing::TestParamInfo<MatchCase>& p) {
-                             return std::to_string(p.param.seats) + "SeatsSeed" + std::to_string(p.param.seed);
+                             const GameDificulty level = p.param.opponents;
+                             return std::to_string(p.param.seats) + "SeatsSeed" + std::to_string(p.param.seed) +
+                                    (level == GameDificulty::Medium ? "AgainstMedium"
+                                     : level == GameDificulty::Hard ? "AgainstHard"
+                                                                    : "");
                          });
 
 }  // namespace
