@@ -2,6 +2,7 @@
 #include "bots/hard.hpp"
 #include "bots/medium.hpp"
 #include "bots/observation.hpp"
+#include "bots/seeded_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -121,18 +122,7 @@ TEST(DealSampler, EveryDealFitsThroughWholeMatches) {
     for (int seats : {3, 4, 5}) {
         bots::Rng table(static_cast<std::uint64_t>(seats));
         for (int match = 0; match < 12; ++match) {
-            std::array<CardSet, rules::kMaxSeats> hands{};
-            std::vector<rules::CardId> deck;
-            for (int i = 0; i < rules::kDeckSize; ++i) {
-                deck.push_back(static_cast<rules::CardId>(i));
-            }
-            for (std::size_t i = deck.size() - 1; i > 0; --i) {
-                std::swap(deck[i], deck[table.Below(static_cast<std::uint32_t>(i + 1))]);
-            }
-            for (std::size_t i = 0; i < deck.size(); ++i) {
-                hands[i % static_cast<std::size_t>(seats)].Add(deck[i]);
-            }
-            auto record = bots::TableRecord::Dealt(std::span<const CardSet>(hands.data(), static_cast<std::size_t>(seats)));
+            auto record = bots_test::SeededTable(seats, table);
             ASSERT_TRUE(record);
             while (!record->State().Over()) {
                 const int player = record->State().ToPlay();

@@ -2,6 +2,7 @@
 #include "bots/hard.hpp"
 #include "bots/medium.hpp"
 #include "bots/observation.hpp"
+#include "bots/seeded_table.hpp"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -36,18 +37,7 @@ std::vector<Moment> Moments(int seats, int matches) {
     std::vector<Moment> moments;
     bots::Rng rng(static_cast<std::uint64_t>(seats) * 977);
     for (int m = 0; m < matches; ++m) {
-        std::vector<CardId> deck;
-        for (int i = 0; i < rules::kDeckSize; ++i) {
-            deck.push_back(static_cast<CardId>(i));
-        }
-        for (std::size_t i = deck.size() - 1; i > 0; --i) {
-            std::swap(deck[i], deck[rng.Below(static_cast<std::uint32_t>(i + 1))]);
-        }
-        std::array<CardSet, rules::kMaxSeats> hands{};
-        for (std::size_t i = 0; i < deck.size(); ++i) {
-            hands[i % static_cast<std::size_t>(seats)].Add(deck[i]);
-        }
-        auto record = bots::TableRecord::Dealt(std::span<const CardSet>(hands.data(), static_cast<std::size_t>(seats)));
+        auto record = bots_test::SeededTable(seats, rng);
         int turn = 0;
         while (record && !record->State().Over()) {
             const int player = record->State().ToPlay();

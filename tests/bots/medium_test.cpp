@@ -1,5 +1,6 @@
 #include "bots/medium.hpp"
 #include "bots/observation.hpp"
+#include "bots/seeded_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,7 @@ TEST(Medium, ReadsAnImaginedTableAsItsSeatsObservation) {
         int pickedUp = 0;
         int turns = 0;
         for (int match = 0; match < 40; ++match) {
-            std::vector<CardId> deck;
-            for (int i = 0; i < rules::kDeckSize; ++i) {
-                deck.push_back(static_cast<CardId>(i));
-            }
-            for (std::size_t i = deck.size() - 1; i > 0; --i) {
-                std::swap(deck[i], deck[rng.Below(static_cast<std::uint32_t>(i + 1))]);
-            }
-            std::array<CardSet, rules::kMaxSeats> hands{};
-            for (std::size_t i = 0; i < deck.size(); ++i) {
-                hands[i % static_cast<std::size_t>(seats)].Add(deck[i]);
-            }
-            auto record = bots::TableRecord::Dealt(std::span<const CardSet>(hands.data(), static_cast<std::size_t>(seats)));
+            auto record = bots_test::SeededTable(seats, rng);
             ASSERT_TRUE(record);
             while (!record->State().Over()) {
                 const int player = record->State().ToPlay();
