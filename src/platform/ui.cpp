@@ -418,6 +418,11 @@ void EventSystem::Process(const InputState& input) {
     if (input.pointerDown || input.pointerUp) {
         m_keyTarget = nullptr;
     }
+    // A target that went away with its panel takes the focus (and the ring) with it at once,
+    // not at the next key.
+    if (GameObject* target = m_keyTarget.get(); target != nullptr && !IsReachable(*target)) {
+        MoveKeyTarget(nullptr);
+    }
     if (input.keysDown != 0 || input.enter) {
         ProcessKeys(input);
     }

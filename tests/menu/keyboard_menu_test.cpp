@@ -91,6 +91,21 @@ TEST_F(KeyboardMenu, EnterPressesTheFocusedButtonAndEscapeIsTheBackKey) {
     EXPECT_FALSE(pager->Shown());
 }
 
+TEST_F(KeyboardMenu, TheRingGoesWithTheDialogItsButtonClosed) {
+    platform::Prefs::DeleteKey("UserConsent");
+    Open();
+    harness->RunFor(1.0);
+    ASSERT_TRUE(Active("GDPRScreen"));
+    ASSERT_TRUE(TabTo("AcceptButton"));
+    harness->PressEnter();
+    harness->RunFor(1.0);
+    ASSERT_FALSE(Active("GDPRScreen"));
+    EXPECT_EQ(world->events().KeyFocus(), nullptr);
+    EXPECT_FALSE(Active("FocusRing")) << "no ring left where the dialog's button was";
+    harness->PressKey(Key::Tab);
+    EXPECT_NE(world->events().KeyFocus(), nullptr) << "the menu's buttons are reached from the start";
+}
+
 TEST_F(KeyboardMenu, ANameIsTypedWithTheKeyboardAlone) {
     Open();
     harness->RunFor(1.0);
