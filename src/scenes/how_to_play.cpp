@@ -200,18 +200,22 @@ const std::array<PageText, 8>& Pages() {
          FollowArt},
         {"KROSH!",
          "From the second trick on, a card of another suit is a Krosh: the trick stops at once. The player who "
-         "laid the highest card of the led suit picks up the whole pile, cutting card and all, and leads next.",
+         "laid the highest card of the led suit picks up the whole pile, cutting card and all, and leads next. "
+         "The first trick has no Krosh.",
          KroshArt},
         {"A FULL TRICK",
-         "When everyone has followed suit, the trick goes onto the discard heap, and the player of its highest "
-         "card leads the next trick. Tap the heap at the table to see the last trick again.",
+         "When every player has laid a card and nobody cut, the trick goes onto the discard heap, and the player "
+         "who laid its highest card of the led suit leads the next trick. Tap the heap at the table to see the "
+         "last trick again.",
          DiscardArt},
         {"LEAVING THE TABLE",
-         "When your hand is empty at the end of a trick, you leave the table. The others play on without you.",
+         "A player whose hand is empty at the end of a trick leaves the table, and the others play on without "
+         "him. If a Krosh pile comes to him first, he takes it and plays on. When you leave, the match ends.",
          LeaveArt},
         {"WINNERS AND THE DORRIK",
          "The first two players to leave the table are the winners. The last player still holding cards is the "
-         "Dorrik and loses the match.",
+         "Dorrik and loses the match. When you leave while several still hold cards, the one holding the most "
+         "is the Dorrik, and if second place is open, the one holding the next most takes it.",
          PlacesArt},
         {"COINS",
          "Every table takes an entry fee when you sit down. Finish first or second to win the prize, and watch a "

@@ -112,7 +112,9 @@ TEST_F(HowToPlayPanel, PagesTeachWhoPicksUpAKroshAndWhoTheDorrikIs) {
     };
     EXPECT_TRUE(some({"ace of spades", "first trick"}));
     EXPECT_TRUE(some({"krosh", "highest card of the led suit", "picks up the whole pile"}));
-    EXPECT_TRUE(some({"dorrik", "last player still holding cards"}));
+    EXPECT_TRUE(some({"krosh", "first trick has no krosh"}));
+    EXPECT_TRUE(some({"dorrik", "last player still holding cards", "when you leave", "holding the most"}));
+    EXPECT_TRUE(some({"discard heap", "highest card of the led suit", "leads the next trick"}));
     EXPECT_TRUE(some({"entry fee", "prize", "twice"}));
     EXPECT_TRUE(some({"ten fixed deals", "winner place", "open the next"}));
     EXPECT_TRUE(some({"survival", "until you are the dorrik", "matches you survived"}));
