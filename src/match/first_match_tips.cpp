@@ -24,8 +24,8 @@ std::string FirstMatchTips::Text(Tip tip, const std::string& name) {
     switch (tip) {
         case Tip::FirstTurn: return "Your turn: tap one of your bright cards to play it. The dimmed ones must wait.";
         case Tip::FirstKrosh:
-            return "Krosh! A card of another suit stops the trick. The highest card of the led suit picks up the "
-                   "whole pile.";
+            return "Krosh! A card of another suit stops the trick. Whoever laid the highest card of the led suit "
+                   "picks up the whole pile.";
         case Tip::FirstPickup: return "You picked up the pile: its cards are in your hand now, and you lead next.";
         case Tip::FirstOut:
             return (name == "You" ? std::string("You have no cards left and are out.")
