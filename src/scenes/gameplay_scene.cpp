@@ -224,8 +224,8 @@ std::string PlaceText(std::size_t place) {
     return std::to_string(place) + kSuffix[std::min<std::size_t>(place, 4) - 1];
 }
 
-/// A badge over a seat's portrait that shows its finishing place once the seat has left the
-/// table (is in the table's finishing order).
+/// A badge over a seat's card count (which can only say 0 by then) that shows its finishing
+/// place once the seat has left the table (is in the table's finishing order).
 class SeatPlaceView final : public Component {
 public:
     void Update() override {
@@ -253,12 +253,14 @@ public:
 };
 
 void AddPlaceBadge(World& world, GameObject* frame, GameObject* seat) {
-    GameObject* badge = Hidden(ui::Picture(world, frame, "Place", "", {0, -34}, {118, 58}, Color::Hex(0x0B1428, 0.9f)));
+    const Vec2 size = Vec2{124, 38} * kFrameScale;
+    GameObject* badge =
+        Hidden(ui::Picture(world, frame, "Place", "", FramePoint(130, 269), size, Color::Hex(0x0B1428, 0.95f)));
     badge->GetComponent<Image>()->raycastTarget = false;
     auto* view = frame->AddComponent<SeatPlaceView>();
     view->seat = seat;
     view->badge = badge;
-    view->label = ui::Label(world, badge, "PlaceText", {}, {0, 2}, {110, 52}, 40, pal::Gold, TextAlign::Center, true);
+    view->label = ui::Label(world, badge, "PlaceText", {}, {0, 1}, size, 28, pal::Gold, TextAlign::Center, true);
 }
 
 /// Frame, portrait, turn ring, name and card count of one seat, centred on the portrait.

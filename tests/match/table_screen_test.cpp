@@ -306,6 +306,9 @@ TEST_F(TableScreen, SeatsThatLeftShowTheirPlaceAndTheVideoButtonSaysWhatItAdds) 
     harness->Step();
     EXPECT_TRUE(Active("Seat 2/Avatar/Place"));
     EXPECT_EQ(Obj("Seat 2/Avatar/Place/PlaceText")->GetComponent<platform::Text>()->text, "1ST");
+    const Box place = BoxOf(*Obj("Seat 2/Avatar/Place"));
+    EXPECT_TRUE(place.Overlaps(BoxOf(*Obj("Seat 2/Avatar/CardCount")))) << "the place stands over the count of 0";
+    EXPECT_FALSE(place.Overlaps(BoxOf(*Obj("Seat 2/Avatar/Picture")))) << "and leaves the face clear";
     EXPECT_FALSE(Active("PlayerInfo/Avatar/Place"));
     table->PositionHolders.emplace_back(Obj("Player"));
     harness->Step();
