@@ -128,8 +128,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (o.jobs && !o.matches) {
         return fail("dorrik: --jobs applies only to --matches");
     }
-    if (o.continueMatch && (o.matches || !o.scene.empty() || o.players || o.level)) {
-        return fail("dorrik: --continue opens the interrupted match as it was; it takes no --matches, --scene, --players or --level");
+    if (o.continueMatch && (o.matches || !o.scene.empty() || o.players || o.level || o.opponents)) {
+        return fail("dorrik: --continue opens the interrupted match as it was; it takes no --matches, --scene, --players, --level or --opponents");
     }
     if (o.matches) {
         o.headless = true;

@@ -224,10 +224,6 @@ std::unique_ptr<Game> OpenFirstScene(const Options& options, std::uint64_t seed,
             return nullptr;
         }
         first = resume->ladder ? std::string(SceneName(Scenes::GamePlay)) : Orvex_LoadingScreen::TableScene(resume->online);
-        if (resume->ladder && resume->ladder->level > 0) {
-            // As when the level is chosen on the level selection screen.
-            GameManager::Instance()->SessionStartScene = Scenes::LevelSelection;
-        }
         seed = resume->seed;
         PendingMatch::SetRunSeed(seed);
     }

@@ -654,6 +654,9 @@ void PendingMatch::Arm(MatchSave save) {
     gm->gamemode = save.level;
     if (save.ladder) {
         gm->CurrentGameMode = save.ladder->level > 0 ? GameMode::LevelMode : GameMode::SurvivalMode;
+        // As when the mode is chosen where it is played from: a level on the level selection,
+        // survival on the main menu.
+        gm->SessionStartScene = save.ladder->level > 0 ? Scenes::LevelSelection : Scenes::MainMenu;
         if (save.ladder->level > 0) {
             gm->CurrentLevel = save.ladder->level;
         }

@@ -2,6 +2,7 @@
 // ends or is left, offered by the main menu after an interruption, given up or continued there.
 
 #include "app/autoplay.hpp"
+#include "levelkit/level_match.hpp"
 #include "levelkit/orvex_game_controller.hpp"
 #include "match/game_handler.hpp"
 #include "match/match_keeper.hpp"
@@ -18,6 +19,7 @@
 #include "players/table_knowledge.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
+#include "profile/statistics.hpp"
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "support/case_names.hpp"
@@ -73,7 +75,11 @@ struct KeptWatcher final : TableEvents {
 
 class KeptMatch : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Fresh(); }
+
+    /// A fresh game on a data folder of its own (another one each time).
+    void Fresh() {
+        m_scratch.reset();
         m_scratch.emplace("kept-match");
         m_dir = m_scratch->path();
         testsupport::FreshProcessState(m_dir);
@@ -91,6 +97,17 @@ protected:
     }
     void TearDown() override {
         PendingMatch::Disarm();
+    }
+
+    /// What the data folder holds of the player: the profile's coins and matches, and the
+    /// statistics.
+    static std::string Player() {
+        SaveLoadManager::LoadGame();
+        Statistics::Reload();
+        const SaveData* p = SaveData::Instance();
+        return std::to_string(p->UserCoins) + " coins, " + std::to_string(p->GamePlayed) + " played, " +
+               std::to_string(p->gameWon) + " won, " + std::to_string(p->gameLoses) + " lost; " +
+               Statistics::Live().ToJson();
     }
 
     [[nodiscard]] bool FileKept() const { return std::filesystem::exists(m_dir / MatchSaveFile::kFileName); }
@@ -208,34 +225,41 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheTable,
                          ::testing::Values(LeaveCase{"Home", false}, LeaveCase{"Restart", true}),
                          casenames::ByName{});
 
-TEST_F(KeptMatch, GivingUpFromTheMenuLetsTheMatchGoAndKeepsTheProfileAsItWas) {
+TEST_F(KeptMatch, GivingUpFromTheMenuCountsAsLeavingThroughHome) {
     ASSERT_NO_FATAL_FAILURE(Interrupt(3));
-    SaveLoadManager::LoadGame();
-    const int coins = SaveData::Instance()->UserCoins;
-    const int played = SaveData::Instance()->GamePlayed;
-    const int lost = SaveData::Instance()->gameLoses;
-    EXPECT_EQ(played, 1);
+    EXPECT_EQ(Player().rfind("1950 coins, 1 played, 0 won, 0 lost", 0), 0u) << Player();
+    std::string gaveUp;
+    {
+        World world;
+        Harness h(world);
+        world.LoadSceneNow("MainMenu");
+        h.RunFor(1.0);
+        GameObject* offer = world.Find("MatchOfferScreen");
+        ASSERT_NE(offer, nullptr) << "the menu asks about the interrupted match";
+        const auto* text = world.Find("MatchOfferText")->GetComponent<Text>();
+        EXPECT_NE(text->text.find("table of 4"), std::string::npos) << text->text;
+        ASSERT_NO_FATAL_FAILURE(Press(h, "GiveUpButton"));
+        h.RunFor(0.5);
+        EXPECT_FALSE(offer->ActiveSelf());
+        EXPECT_FALSE(FileKept());
+        gaveUp = Player();
 
+        world.LoadSceneNow("MainMenu");
+        h.RunFor(1.0);
+        EXPECT_EQ(world.Find("MatchOfferScreen"), nullptr) << "a match given up is not offered again";
+    }
+
+    // The same match left through Home at the same trick, in a data folder of its own.
+    Fresh();
     World world;
     Harness h(world);
-    world.LoadSceneNow("MainMenu");
-    h.RunFor(1.0);
-    GameObject* offer = world.Find("MatchOfferScreen");
-    ASSERT_NE(offer, nullptr) << "the menu asks about the interrupted match";
-    const auto* text = world.Find("MatchOfferText")->GetComponent<Text>();
-    EXPECT_NE(text->text.find("table of 4"), std::string::npos) << text->text;
-    ASSERT_NO_FATAL_FAILURE(Press(h, "GiveUpButton"));
-    h.RunFor(0.5);
-    EXPECT_FALSE(offer->ActiveSelf());
-    EXPECT_FALSE(FileKept());
-    SaveLoadManager::LoadGame();
-    EXPECT_EQ(SaveData::Instance()->UserCoins, coins) << "the entry stays paid, nothing is paid out";
-    EXPECT_EQ(SaveData::Instance()->GamePlayed, played);
-    EXPECT_EQ(SaveData::Instance()->gameLoses, lost);
-
-    world.LoadSceneNow("MainMenu");
-    h.RunFor(1.0);
-    EXPECT_EQ(world.Find("MatchOfferScreen"), nullptr) << "a match given up is not offered again";
+    world.LoadSceneNow("GamePlay_");
+    KeptWatcher watcher;
+    app::AutoPlayer player(11);
+    ASSERT_TRUE(PlayUntil(h, player, [&] { return watcher.tricks >= 3; }));
+    GameHandler::Instance()->GotoHomeScreen();
+    ASSERT_TRUE(h.RunUntil([&] { return world.ActiveScene() == "MainMenu" && !world.fade().Busy(); }, 10.0));
+    EXPECT_EQ(gaveUp, Player()) << "the entry stays paid, nothing is paid out or counted";
 }
 
 TEST_F(KeptMatch, TheBackKeyPutsTheQuestionAwayAndTheMatchStaysKept) {
@@ -298,10 +322,21 @@ TEST_F(KeptMatch, ContinuingFromTheMenuOpensTheTableAsItStoodAndPaysTheResultOnc
     EXPECT_EQ(SaveData::Instance()->GamePlayed, 1);
 }
 
-TEST_F(KeptMatch, ALevelsMatchIsContinuedAtTheLevelTableAndGoesWhenThatTableIsLeft) {
+struct LadderCase {
+    const char* name;
+    bool survival;
+};
+
+void PrintTo(const LadderCase& c, std::ostream* os) { *os << c.name; }
+
+class LevelTableMatch : public KeptMatch, public ::testing::WithParamInterface<LadderCase> {};
+
+TEST_P(LevelTableMatch, IsContinuedAtTheLevelTableAndGoesWhenThatTableIsLeft) {
+    const bool survival = GetParam().survival;
     GameManager* gm = GameManager::Instance();
-    gm->CurrentGameMode = GameMode::LevelMode;
+    gm->CurrentGameMode = survival ? GameMode::SurvivalMode : GameMode::LevelMode;
     gm->CurrentLevel = 1;
+    LevelMatch::Survival() = {3, 2};  // two matches survived, the third being played
     const std::string levelScene = SceneName(Scenes::GamePlay);
     {
         World world;
@@ -316,22 +351,33 @@ TEST_F(KeptMatch, ALevelsMatchIsContinuedAtTheLevelTableAndGoesWhenThatTableIsLe
     const auto kept = MatchSaveFile::Load();
     ASSERT_TRUE(kept.has_value());
     ASSERT_TRUE(kept->ladder.has_value()) << "kept with its level";
-    EXPECT_EQ(kept->ladder->level, 1);
+    EXPECT_EQ(kept->ladder->level, survival ? 0 : 1);
+    EXPECT_EQ(kept->ladder->match, survival ? 3 : 1);
+    EXPECT_EQ(kept->ladder->survived, survival ? 2 : 0);
     EXPECT_EQ(kept->entryFee, 0);
 
-    // Survival chosen meanwhile does not matter: the match goes back to its level.
-    gm->CurrentGameMode = GameMode::SurvivalMode;
+    // The next start knows nothing of the run; another mode and level chosen meanwhile do not
+    // matter: the match goes back to its own.
+    LevelMatch::Survival() = {};
+    gm->CurrentGameMode = survival ? GameMode::LevelMode : GameMode::SurvivalMode;
     gm->CurrentLevel = 3;
     World world;
     Harness h(world);
     world.LoadSceneNow("MainMenu");
     h.RunFor(1.0);
-    EXPECT_NE(world.Find("MatchOfferText")->GetComponent<Text>()->text.find("level 1"), std::string::npos);
+    const std::string text = world.Find("MatchOfferText")->GetComponent<Text>()->text;
+    EXPECT_NE(text.find(survival ? "survival run at table 3" : "level 1"), std::string::npos) << text;
     ASSERT_NO_FATAL_FAILURE(Press(h, "ContinueMatchButton"));
     ASSERT_TRUE(h.RunUntil([&] { return world.ActiveScene() == levelScene && !world.fade().Busy(); }, 30.0));
-    EXPECT_EQ(gm->CurrentGameMode, GameMode::LevelMode);
-    EXPECT_EQ(gm->CurrentLevel, 1);
+    EXPECT_EQ(gm->CurrentGameMode, survival ? GameMode::SurvivalMode : GameMode::LevelMode);
+    if (survival) {
+        EXPECT_EQ(LevelMatch::Survival().match, 3) << "the run goes on from its third table";
+        EXPECT_EQ(LevelMatch::Survival().survived, 2);
+    } else {
+        EXPECT_EQ(gm->CurrentLevel, 1);
+    }
     ASSERT_TRUE(h.RunUntil([] { return setupTable::Instance() != nullptr && setupTable::Instance()->CardsDistributed; }, 5.0));
+    EXPECT_EQ(gm->CurrentGameMode, survival ? GameMode::SurvivalMode : GameMode::LevelMode) << "and stays so";
     const setupTable* table = setupTable::Instance();
     for (int s = 0; s < kept->seats; ++s) {
         EXPECT_EQ(setupTable::HandSize(table->AllPayers[static_cast<std::size_t>(s)].get()),
@@ -340,7 +386,12 @@ TEST_F(KeptMatch, ALevelsMatchIsContinuedAtTheLevelTableAndGoesWhenThatTableIsLe
     EXPECT_TRUE(FileKept());
     world.FindObjectOfType<Orvex_GameController>()->LoadPreviousLevel();
     EXPECT_FALSE(FileKept()) << "leaving the level table gives its match up";
+    LevelMatch::Survival() = {};
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, LevelTableMatch,
+                         ::testing::Values(LadderCase{"Level", false}, LadderCase{"Survival", true}),
+                         casenames::ByName{});
 
 TEST_F(KeptMatch, AMatchInterruptedWhileDealingIsDealtAfreshWithoutAnotherEntry) {
     {
