@@ -29,7 +29,6 @@ protected:
         m_folder = m_scratch->path();
         std::filesystem::create_directories(m_folder);
         testsupport::FreshProcessState(m_folder);
-        platform::Prefs::Reload();
         scenes::RegisterAll();
         GameManager::ResetForTests();
         GameManager::Instance()->InitializeGame();

@@ -46,15 +46,6 @@ protected:
         m_dir = m_scratch->path();
         std::filesystem::create_directories(m_dir);
         testsupport::FreshProcessState(m_dir);
-        platform::Prefs::Reload();
-        Statistics::Reload();
-        GameManager::ResetForTests();
-        SaveData::InstallDefault();
-        platform::Device::ResetRecord();
-        RewardReceivers::Clear();
-        platform::PrimaryAdNetwork::Reset();
-        platform::SecondAdNetwork::Reset();
-        platform::AdNetworkDriver::Reset();
         platform::Random::Seed(11);
         platform::Log::SetQuiet(true);
         scenes::RegisterAll();
