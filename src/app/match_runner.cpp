@@ -125,6 +125,15 @@ std::string ReportLine(const MatchReport& r) {
            "}";
 }
 
+std::string StuckReport(const MatchReport& r) {
+    std::string text = "dorrik: match " + std::to_string(r.match) + " (seed " + std::to_string(r.seed) +
+                       ") is stuck after " + SecondsText(r.gameSeconds) + " s of game time; still waiting:\n";
+    for (const std::string& line : r.waits) {
+        text += "  " + line + "\n";
+    }
+    return text;
+}
+
 MatchOutcome PlayPlanned(const MatchPlan& plan, int index, const SaveData& base, MatchRecorder& recorder,
                          const std::string& scratchFolder) {
     const std::string dataFolder = platform::Storage::DataFolder();
@@ -219,11 +228,7 @@ int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out) {
         std::fprintf(out, "%s\n", ReportLine(report).c_str());
         std::fflush(out);
         if (!report.ended) {
-            std::fprintf(stderr, "dorrik: match %d (seed %llu) is stuck after %s s of game time; still waiting:\n",
-                         report.match, static_cast<unsigned long long>(report.seed), SecondsText(report.gameSeconds).c_str());
-            for (const std::string& line : report.waits) {
-                std::fprintf(stderr, "  %s\n", line.c_str());
-            }
+            std::fputs(StuckReport(report).c_str(), stderr);
         }
         if (transcript.IsOpen()) {
             transcript.Write(outcome.transcript);  // a failure is reported when the file is closed

@@ -92,6 +92,10 @@ MatchReport PlayMatch(int players, std::uint64_t seed, MatchRecorder& recorder,
 /// The JSON line of one match.
 [[nodiscard]] std::string ReportLine(const MatchReport& report);
 
+/// What `--matches` writes to its error stream for a match that did not end: its number, seed
+/// and game time, then an indented line for each object's sequence or delayed call still waiting.
+[[nodiscard]] std::string StuckReport(const MatchReport& report);
+
 /// `--matches N`: loads the profile, plays N matches (seeds `seed`, `seed` + 1, ...) in
 /// `--jobs` workers, prints one line per match in match order and a summary to `out`, and
 /// keeps in the profile what the matches changed, as if they had been played one after the

@@ -98,6 +98,13 @@ TEST_F(WholeMatches, AMatchCutShortSaysWhichSequenceWaitsOnWhat) {
         return line.find("(setupTable): NullCardsDistribution waits") != std::string::npos;
     });
     EXPECT_TRUE(dealing) << ::testing::PrintToString(report.waits);
+    // As --matches says it: the match, then each wait on a line of its own.
+    const std::string said = app::StuckReport(report);
+    EXPECT_EQ(said.substr(0, said.find('\n')), "dorrik: match " + std::to_string(report.match) + " (seed 5) is stuck after " +
+                                                  app::SecondsText(report.gameSeconds) + " s of game time; still waiting:");
+    for (const std::string& line : report.waits) {
+        EXPECT_NE(said.find("\n  " + line + "\n"), std::string::npos) << said;
+    }
 }
 
 TEST_F(WholeMatches, TranscriptRecordsEveryCardFromTheDealToTheResult) {

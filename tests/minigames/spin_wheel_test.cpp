@@ -33,6 +33,15 @@ protected:
         return world->time() - start;
     }
 
+    /// With the draw seeded, opens the wheel, spins it and waits until its prize shows.
+    void SpinToAPrize() {
+        platform::Random::Seed(4);
+        OpenWheel();
+        Click("SpinNowButton");
+        RunUntilStopped();
+        harness->RunFor(1.2);
+    }
+
     SpinnerScript* spinner = nullptr;
     NeddleScript* needle = nullptr;
 };
@@ -114,11 +123,7 @@ TEST_F(SpinWheel, SecondSpinPressInOneOpeningIsIgnored) {
 }
 
 TEST_F(SpinWheel, CollectPaysTheShownPrizeOnceAndClosesTheScreen) {
-    platform::Random::Seed(4);
-    OpenWheel();
-    Click("SpinNowButton");
-    RunUntilStopped();
-    harness->RunFor(1.2);
+    SpinToAPrize();
     const int prize = spinner->prizeGot;
     ASSERT_GT(prize, 0);
     Click("CollectButton");
@@ -145,11 +150,7 @@ class SpinWheelClosing : public SpinWheel, public ::testing::WithParamInterface<
 
 // Collected by its button, the prize is not paid a second time by the closing.
 TEST_P(SpinWheelClosing, WithAPrizeShowingCollectsItOnce) {
-    platform::Random::Seed(4);
-    OpenWheel();
-    Click("SpinNowButton");
-    RunUntilStopped();
-    harness->RunFor(1.2);
+    SpinToAPrize();
     const int prize = spinner->prizeGot;
     ASSERT_GT(prize, 0);
     ASSERT_TRUE(spinner->PrizeWaiting());
