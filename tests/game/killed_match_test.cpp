@@ -86,13 +86,18 @@ bool KeptHolds(const fs::path& dir, const std::string& key) {
 
 /// Runs the game with `--transcript` on a pipe and kills it (SIGKILL) as soon as it has written
 /// `killAfter` events (never when 0), or, with `killAt`, as soon as the kept match holds that key
-/// ("result": while the result is being paid; "dealing": while the cards are dealt). The transcript is written unbuffered, so
-/// what is read after the kill is all the process wrote before it died.
+/// ("result": while the result is being paid; "dealing": while the cards are dealt). With
+/// `killAt` "save" it is killed at the first write of the kept match begun after those events,
+/// its temporary made and not yet renamed: a kill cuts a save short however long the game takes
+/// to begin it (under the sanitizers, longer than a kill takes to land). The transcript is
+/// written unbuffered, so what is read after the kill is all the process wrote before it died.
 GameRun RunGame(std::vector<std::string> args, const fs::path& dir, std::size_t killAfter,
                 const std::string& killAt = {}) {
-    // Told of every file renamed into the data folder: the kept match's writes.
+    // Told of every file made or renamed into the data folder: the kept match's writes.
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    EXPECT_GE(::inotify_add_watch(watch, dir.c_str(), IN_MOVED_TO), 0);
+    EXPECT_GE(::inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    const bool atSave = killAt == "save";
+    bool armed = false;  // the events are written: the next save is the one to cut short
     const fs::path pipe = dir / "transcript.pipe";
     fs::remove(pipe);
     EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -113,20 +118,32 @@ GameRun RunGame(std::vector<std::string> args, const fs::path& dir, std::size_t 
             run.events.push_back(Json::parse(pending.substr(0, end)));
             pending.erase(0, end + 1);
             if (!run.killed && killAfter > 0 && run.events.size() == killAfter) {
-                ::kill(pid, SIGKILL);
-                run.killed = true;
+                if (atSave) {
+                    armed = true;
+                } else {
+                    ::kill(pid, SIGKILL);
+                    run.killed = true;
+                }
             }
         }
     };
     while (!exited) {
         pollfd p[2] = {{fd, POLLIN, 0}, {watch, POLLIN, 0}};
         ::poll(p, 2, 100);
-        char events[4096];
+        alignas(inotify_event) char events[4096];
         bool renamed = false;
-        while (::read(watch, events, sizeof events) > 0) {
-            renamed = true;
+        bool saving = false;
+        for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+            for (std::size_t at = 0; at < static_cast<std::size_t>(n);) {
+                const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+                renamed = renamed || (e->mask & IN_MOVED_TO) != 0;
+                saving = saving || ((e->mask & IN_CREATE) != 0 && e->len > 0 &&
+                                    std::string(e->name).rfind(std::string(kKept) + ".tmp-", 0) == 0);
+                at += sizeof(inotify_event) + e->len;
+            }
         }
-        if (!killAt.empty() && renamed && !run.killed && KeptHolds(dir, killAt)) {
+        if (!run.killed && ((atSave && armed && saving) ||
+                            (!atSave && !killAt.empty() && renamed && KeptHolds(dir, killAt)))) {
             ::kill(pid, SIGKILL);
             run.killed = true;
         }
@@ -379,7 +396,10 @@ TEST(KilledMatch, ContinuedAfterEveryKillItEndsAsTheUninterruptedMatchDoes) {
                 const bool dealing = !continuing && !atResult && rng() % 8 == 0;
                 const std::size_t killAfter =
                     kill && !atResult && !dealing ? KillPoint(rng, ref.events, lastKept) + skip : 0;
-                const GameRun run = RunGame(args, dir, killAfter, atResult ? "result" : dealing ? "dealing" : "");
+                // One kill at an event in three waits for the save that follows it to be under way.
+                const bool atSave = killAfter > 0 && rng() % 3 == 0;
+                const GameRun run =
+                    RunGame(args, dir, killAfter, atResult ? "result" : dealing ? "dealing" : atSave ? "save" : "");
                 std::vector<Json> played = run.events;
                 if (continuing) {
                     // A continued part starts with the table it was put back at: one the match
