@@ -425,6 +425,15 @@ void BuildHud(World& world, GameObject* canvas, GameHandler& handler, const Tabl
         ui::IconButton(world, canvas, "SettingsButton", "icons/settings", {-760, 480}, 96)->AddListener(host->settings);
     }
 
+    // The computer players' level, under the prize: what this table is played against. It sits in
+    // the top right corner, right of the top seats at every table size and above the right one.
+    GameObject* level = ui::Picture(world, canvas, "OpponentLevel", "ui/panel", {770, 400}, {340, 72},
+                                    Color{0, 0, 0, 0.55f});
+    ui::OneLine(ui::Label(world, level, "Caption", "OPPONENTS", {-88, 0}, {150, 40}, 22, pal::Muted,
+                          TextAlign::Center, true));
+    ui::OneLine(ui::Label(world, level, "Level", OpponentLevel::Caption(OpponentLevel::Current()), {82, 0},
+                          {160, 56}, 34, pal::Gold, TextAlign::Center, true));
+
     if (host != nullptr) {
         // No coins are at stake: the host's title takes the prize's place.
         GameObject* plate = ui::Picture(world, canvas, "HostTitle", "ui/panel", {760, 488}, {360, 88},
@@ -437,13 +446,6 @@ void BuildHud(World& world, GameObject* canvas, GameHandler& handler, const Tabl
     ui::Label(world, pool, "Caption", "PRIZE", {-40, 0}, {120, 60}, 26, pal::Muted, TextAlign::Center, true);
     handler.TotalBetAmount = ui::Label(world, pool, "TotalBetAmount", "0", {90, 0}, {170, 70}, 44, pal::Gold,
                                        TextAlign::Left, true);
-
-    // The computer players' level, beside the prize: what this table is played against.
-    GameObject* level = ui::Picture(world, canvas, "OpponentLevel", "ui/panel", {480, 488}, {180, 88},
-                                    Color{0, 0, 0, 0.55f});
-    ui::Label(world, level, "Caption", "OPPONENTS", {0, 22}, {170, 30}, 20, pal::Muted, TextAlign::Center, true);
-    ui::Label(world, level, "Level", OpponentLevel::Caption(OpponentLevel::Current()), {0, -12}, {170, 44}, 32,
-              pal::Gold, TextAlign::Center, true);
 
     GameObject* stake = ui::Rect(world, canvas, "Stake", {760, 424}, {300, 40});
     ui::Label(world, stake, "BetCaption", "BET", {-125, 0}, {90, 40}, 24, pal::Muted, TextAlign::Right);

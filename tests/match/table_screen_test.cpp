@@ -249,6 +249,60 @@ TEST_F(TableScreen, TableShowsOnlyWhatCanChangeAndNoCardCoversACount) {
     }
 }
 
+struct LevelLabelCase {
+    const char* scene;
+    int seats;
+    GameDificulty opponents;
+    int ladderLevel;  // the level played at the level table ("GamePlay"), which picks seats and opponents
+    const char* shown;
+};
+
+TEST_F(TableScreen, OpponentsLevelIsShownAndNoSeatOrCardCoversIt) {
+    for (const LevelLabelCase c : {
+             LevelLabelCase{"GamePlay_", 3, GameDificulty::easy, 0, "EASY"},
+             LevelLabelCase{"GamePlay_", 4, GameDificulty::Medium, 0, "MEDIUM"},
+             LevelLabelCase{"GamePlay_", 5, GameDificulty::Hard, 0, "HARD"},
+             LevelLabelCase{"GamePlay_ 2", 3, GameDificulty::Hard, 0, "HARD"},
+             LevelLabelCase{"GamePlay_ 2", 4, GameDificulty::easy, 0, "EASY"},
+             LevelLabelCase{"GamePlay_ 2", 5, GameDificulty::Medium, 0, "MEDIUM"},
+             LevelLabelCase{"GamePlay", 3, GameDificulty::easy, 1, "EASY"},
+             LevelLabelCase{"GamePlay", 4, GameDificulty::Medium, 4, "MEDIUM"},
+             LevelLabelCase{"GamePlay", 5, GameDificulty::Hard, 9, "HARD"},
+         }) {
+        SCOPED_TRACE(std::string(c.scene) + ", " + std::to_string(c.seats) + " seats, " + c.shown);
+        GameManager* gm = GameManager::Instance();
+        if (c.ladderLevel > 0) {
+            // The level sets the opponents itself, over whatever the lobby left.
+            gm->CurrentLevel = c.ladderLevel;
+            gm->gamemode = c.opponents == GameDificulty::easy ? GameDificulty::Hard : GameDificulty::easy;
+        } else {
+            gm->gamemode = c.opponents;
+        }
+        OpenTable(c.seats, c.scene);
+        ASSERT_EQ(gm->Gameplayers,
+                  c.seats == 3 ? GamePlayers::three : c.seats == 5 ? GamePlayers::Five : GamePlayers::Four);
+        ASSERT_TRUE(Active("OpponentLevel"));
+        ASSERT_TRUE(Active("OpponentLevel/Level"));
+        EXPECT_EQ(Obj("OpponentLevel/Level")->GetComponent<platform::Text>()->text, c.shown);
+        EXPECT_TRUE(Active("OpponentLevel/Caption"));
+
+        const Box label = BoxOf(*Obj("OpponentLevel"));
+        const char* plate = Active("PrizePool") ? "PrizePool" : "HostTitle";
+        ASSERT_TRUE(Active(plate));
+        EXPECT_FALSE(label.Overlaps(BoxOf(*Obj(plate))));
+        EXPECT_FALSE(label.Overlaps(BoxOf(*Obj("PlayerInfo/Avatar/Frame"))));
+        EXPECT_FALSE(label.Overlaps(BoxOf(*Obj("CardPlace 0"))));
+        for (int seat = 1; seat < 5; ++seat) {
+            const std::string s = std::to_string(seat);
+            ASSERT_EQ(Active("Seat " + s), seat < c.seats) << "seat " << s;
+            if (seat < c.seats) {
+                EXPECT_FALSE(label.Overlaps(BoxOf(*Obj("Seat " + s + "/Avatar/Frame")))) << "seat " << s;
+                EXPECT_FALSE(label.Overlaps(BoxOf(*Obj("CardPlace " + s)))) << "card of seat " << s;
+            }
+        }
+    }
+}
+
 TEST_F(TableScreen, KroshBannerNamesWhoPicksUpThePile) {
     OpenTable(4);
     GameObject* seat2 = Obj("Seat 2");
