@@ -193,8 +193,8 @@ void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
                  &TableSettings::SetHintOn, {68, 68});
     StoredSwitch(world, panel, menu, "FourColourDeck", "Four-colour deck", y -= kRow, "cards/four/AD",
                  &TableSettings::FourColourDeck, &TableSettings::SetFourColourDeck, {54, 76});
-    StoredSwitch(world, panel, menu, "LiftPlayable", "Lift playable cards", y -= kRow, "ui/card_outline",
-                 &TableSettings::LiftPlayable, &TableSettings::SetLiftPlayable, {54, 76});
+    StoredSwitch(world, panel, menu, "LiftPlayable", "Lift playable cards", y -= kRow, "icons/lift_cards",
+                 &TableSettings::LiftPlayable, &TableSettings::SetLiftPlayable);
     StoredSwitch(world, panel, menu, "LargeCards", "Larger cards", y -= kRow, "cards/four/KC",
                  &TableSettings::LargeCards, &TableSettings::SetLargeCards, {60, 84});
 

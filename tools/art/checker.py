@@ -23,7 +23,7 @@ def expected_keys():
         keys["avatars/avatar_%d" % i] = (200, 200)
     for name in ("coin", "sound_on", "sound_off", "vibration_on", "vibration_off", "settings", "pause", "home",
                  "info", "trophy", "store", "gift", "play", "restart", "close", "back", "star", "lock", "video",
-                 "user", "exit", "more"):
+                 "user", "exit", "more", "lift_cards"):
         keys["icons/" + name] = (128, 128)
     ui = {
         "panel": (800, 600), "panel_light": (800, 600), "button_green": (400, 120), "button_blue": (400, 120),

@@ -268,6 +268,18 @@ def coin_items(doc, cx=64, cy=64, r=56):
     return items
 
 
+def icon_lift_cards(doc):
+    """A hand of three cards whose middle one stands raised, with an arrow above it."""
+    def gl(c):
+        return [
+            rect(14, 58, 34, 50, 6, fill="none", stroke=c, stroke_width=7, transform="rotate(-12 31 83)"),
+            rect(80, 58, 34, 50, 6, fill="none", stroke=c, stroke_width=7, transform="rotate(12 97 83)"),
+            rect(45, 38, 38, 56, 7, fill=c),
+            path("M50,24 L64,10 L78,24", fill="none", stroke=c, stroke_width=8, stroke_linecap="round",
+                 stroke_linejoin="round")]
+    return shadowed(doc, gl)
+
+
 def icon_coin(doc):
     return coin_items(doc)
 
@@ -278,7 +290,7 @@ ICONS = {
     "pause": icon_pause, "home": icon_home, "info": icon_info, "trophy": icon_trophy, "store": icon_store,
     "gift": icon_gift, "play": icon_play, "restart": icon_restart, "close": icon_close, "back": icon_back,
     "star": icon_star, "lock": icon_lock, "video": icon_video, "user": icon_user, "exit": icon_exit,
-    "more": icon_more,
+    "more": icon_more, "lift_cards": icon_lift_cards,
 }
 
 
