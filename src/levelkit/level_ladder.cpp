@@ -11,13 +11,13 @@ constexpr std::array<LevelTable, kLevelCount> kLevels = {{
     {GamePlayers::three, GameDificulty::easy, 0x4C31A001},
     {GamePlayers::three, GameDificulty::easy, 0x4C31A002},
     {GamePlayers::three, GameDificulty::easy, 0x4C31A003},
-    {GamePlayers::Four, GameDificulty::Medium, 0x4C310400},
-    {GamePlayers::Four, GameDificulty::Medium, 0x4C310506},
-    {GamePlayers::Four, GameDificulty::Medium, 0x4C310600},
-    {GamePlayers::Four, GameDificulty::Hard, 0x4C310705},
-    {GamePlayers::Four, GameDificulty::Hard, 0x4C310803},
-    {GamePlayers::Five, GameDificulty::Hard, 0x4C31A00A},
-    {GamePlayers::Five, GameDificulty::Hard, 0x4C310903},
+    {GamePlayers::Four, GameDificulty::Medium, 0x4C310403},
+    {GamePlayers::Four, GameDificulty::Medium, 0x4C310613},
+    {GamePlayers::Four, GameDificulty::Medium, 0x4C31051C},
+    {GamePlayers::Four, GameDificulty::Hard, 0x4C31071A},
+    {GamePlayers::Four, GameDificulty::Hard, 0x4C310814},
+    {GamePlayers::Five, GameDificulty::Hard, 0x4C31091C},
+    {GamePlayers::Five, GameDificulty::Hard, 0x4C310A10},
 }};
 
 constexpr std::array<LevelTable, 5> kSurvival = {{
