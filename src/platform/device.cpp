@@ -13,6 +13,7 @@ struct DeviceState {
         return std::string(env != nullptr ? env : "Desktop");
     }();
     bool quit = false;
+    bool appStore = true;
     int vibrations = 0;
     std::vector<std::string> urls;
     Device::Hooks hooks;
@@ -43,6 +44,9 @@ void Device::OpenURL(std::string_view url) {
     }
 }
 
+bool Device::HasAppStore() noexcept { return State().appStore; }
+void Device::SetHasAppStore(bool has) noexcept { State().appStore = has; }
+
 void Device::Quit() { State().quit = true; }
 bool Device::QuitRequested() noexcept { return State().quit; }
 void Device::ClearQuit() noexcept { State().quit = false; }
@@ -53,6 +57,7 @@ void Device::ResetRecord() noexcept {
     State().vibrations = 0;
     State().urls.clear();
     State().quit = false;
+    State().appStore = true;
 }
 
 void Device::SetHooks(Hooks hooks) { State().hooks = std::move(hooks); }

@@ -30,7 +30,7 @@ function check(name, ok, detail = "") {
 }
 
 const scratch = await mkdtemp(join(tmpdir(), "dorrik-web-test-"));
-const { server, url, requests } = await serveCounting(folder);
+const { server, url, downloads } = await serveCounting(folder);
 const browser = await launchPhone(join(scratch, "profile"));
 const problems = [];
 try {
@@ -42,6 +42,8 @@ try {
   page.on("console", (m) => {
     if (m.type() === "error") problems.push(`console error: ${m.text()}`);
   });
+  // Leaving during a match asks first; the player here always leaves.
+  page.on("dialog", (dialog) => dialog.accept());
 
   // A first visit: the privacy question, answered by a tap on Accept.
   await page.goto(pageUrl(url, { autoplay: "", seed: 3 }));
@@ -162,9 +164,9 @@ try {
         JSON.stringify(state.statistics) === JSON.stringify(ended.statistics) && state.keptTricks === -1,
       JSON.stringify({ fresh: fresh.statistics, ended: ended.statistics, now: state.statistics }));
   }
-  check("each file of the page was downloaded once per visit",
-    ["/dorrik.wasm", "/dorrik.data", "/dorrik.js"].every((f) => requests.get(f) === visits),
-    JSON.stringify(Object.fromEntries(requests)));
+  check(`each file of the game was downloaded once in ${visits} visits: the later ones load it from the phone`,
+    ["/dorrik.wasm", "/dorrik.data", "/dorrik.js"].every((f) => downloads.get(f) === 1),
+    JSON.stringify(Object.fromEntries(downloads)));
 
   // The page itself: no scrolling, a canvas filling the view with the game's 16:9 picture
   // letterboxed in it whatever the landscape shape, a request to turn in portrait.
