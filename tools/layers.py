@@ -18,18 +18,22 @@ import sys
 LAYERS = [
     ["rules"],                                              # the rules core: plain values, no engine
     ["bots"],                                               # the computer players' decisions on the rules core
-    ["platform"],                                           # the engine: no game type
+    ["platform"],                                           # the engine (core, services, widgets): no game type
     ["platform/headless", "platform/sdl", "platform/web"],  # its back ends
+    ["adnetworks"],                                         # the two simulated ad networks and their panels
     ["profile"],                                            # the save file, its digest, the statistics
-    ["state"],                                              # game-wide state: GameManager, opponent level, sound
+    ["state"],                                              # game-wide state: GameManager, opponent level
+    ["shell/sound"],                                        # the sound controller
     ["ads"],                                                # the advertisement facade
     ["shell"],                                              # splash, loading screens, settings
     ["table"],                                              # the card table; its seats and its match are interfaces
     ["players"],                                            # the user's hand and the computer players
     ["match"],                                              # GameHandler: fee, result, prize, pause
     ["menu"],                                               # the main menu and lobby
-    ["minigames", "levelkit"],                              # Hi-Lo and the wheel; the level mode
+    ["levels"],                                             # the game's own ten levels and survival
+    ["minigames", "levelkit"],                              # Hi-Lo and the wheel; the kit's level mode
     ["scenes"],                                             # builds every scene from the parts above
+    ["simulator"],                                          # headless whole matches: runner, workers, transcript, autoplay
     ["app"],                                                # main(), the command line, the frame loop
 ]
 

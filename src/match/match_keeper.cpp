@@ -1,8 +1,8 @@
 #include "match/match_keeper.hpp"
 
 #include "match/game_handler.hpp"
-#include "platform/log.hpp"
-#include "platform/random.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/random.hpp"
 #include "players/opponent_ai.hpp"
 #include "players/player_controller.hpp"
 #include "players/table_knowledge.hpp"

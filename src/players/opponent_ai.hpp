@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bots/level.hpp"
-#include "platform/object.hpp"
-#include "platform/ui.hpp"
+#include "platform/core/object.hpp"
+#include "platform/widgets/ui.hpp"
 #include "table/single_card_info.hpp"
 #include "table/table_seat.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 
 /// Sign-in hook of the kit; the game signs in to nothing.
 class authentization final : public platform::Component {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 
 /// In-app purchase hook of the kit; the game sells nothing, so it only marks the scene.
 class Orvex_InAppController final : public platform::Component {};

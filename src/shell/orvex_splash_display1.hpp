@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 
 /// Second splash display of the kit; scenes may hold it, it does nothing each frame.
 class Orvex_SplashDisplay1 final : public platform::Component {

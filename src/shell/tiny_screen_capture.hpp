@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 
 /// Screen-capture hook of the kit; nothing is captured.
 class TinyScreenCapture final : public platform::Component {};

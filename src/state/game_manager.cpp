@@ -1,8 +1,8 @@
 #include "state/game_manager.hpp"
 
-#include "platform/log.hpp"
-#include "platform/prefs.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/prefs.hpp"
+#include "shell/sound/orvex_sound_controller.hpp"
 
 GameManager* GameManager::instance = nullptr;
 

@@ -1,6 +1,6 @@
 #include "platform/headless/harness.hpp"
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 #include "shell/camera_follow.hpp"
 #include "shell/loading.hpp"
 #include "shell/loadingbar.hpp"
