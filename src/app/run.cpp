@@ -425,6 +425,17 @@ int WindowGame::Finish() {
     return status;
 }
 
+RunRequest MatchRequest(const Options& options) {
+    RunRequest request;
+    request.players = options.players.value_or(4);
+    request.matches = options.matches.value_or(1);
+    request.jobs = options.jobs;
+    request.autoplay = options.autoplayLevel;
+    request.opponents = options.opponents;
+    request.transcript = options.transcript;
+    return request;
+}
+
 int Run(const Options& options) {
     if (!options.headless && !options.matches) {
         int status = 0;
@@ -442,7 +453,7 @@ int Run(const Options& options) {
         return 1;
     }
     if (options.matches) {
-        return RunMatches(options, seed, stdout);
+        return RunMatches(MatchRequest(options), seed, stdout);
     }
     int status = 0;
     const auto game = OpenFirstScene(options, seed, &status);

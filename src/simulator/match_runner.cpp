@@ -161,13 +161,13 @@ MatchOutcome PlayPlanned(const MatchPlan& plan, int index, const SaveData& base,
     return outcome;
 }
 
-int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out) {
+int RunMatches(const RunRequest& request, std::uint64_t seed, std::FILE* out) {
     // Runs of many matches keep none of them: nothing of theirs is continued.
     MatchKeeper::SetEnabled(false);
     platform::OutputFile transcript;
-    if (!options.transcript.empty()) {
+    if (!request.transcript.empty()) {
         std::string cause;
-        if (!transcript.Open(options.transcript, &cause)) {
+        if (!transcript.Open(request.transcript, &cause)) {
             std::fprintf(stderr, "dorrik: could not write the transcript %s\n", cause.c_str());
             return 1;
         }
@@ -175,8 +175,8 @@ int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out) {
     // The profile comes from the data folder, as when the main menu opens.
     GameManager* gm = GameManager::Instance();
     gm->InitializeGame();
-    if (options.opponents) {
-        gm->gamemode = OpponentLevel::FromBots(*options.opponents);
+    if (request.opponents) {
+        gm->gamemode = OpponentLevel::FromBots(*request.opponents);
     }
     gm->EntryFee = kQuickPlayEntryFee;
     if (!GameHandler::CanPayEntry()) {
@@ -185,12 +185,12 @@ int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out) {
     }
 
     MatchPlan plan;
-    plan.players = options.players.value_or(4);
-    plan.matches = options.matches.value_or(1);
+    plan.players = request.players;
+    plan.matches = request.matches;
     plan.seed = seed;
-    plan.autoplay = options.autoplayLevel;
+    plan.autoplay = request.autoplay;
     plan.transcript = transcript.IsOpen();
-    const int jobs = std::min(options.jobs.value_or(CoresAvailable()), plan.matches);
+    const int jobs = std::min(request.jobs.value_or(CoresAvailable()), plan.matches);
 
     // Each match is played from the profile as loaded; what it changed is added here in match
     // order, so the coins and counters come out as if the matches had been played in a row.

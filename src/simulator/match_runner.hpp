@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/options.hpp"
 #include "bots/level.hpp"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,11 +96,21 @@ MatchReport PlayMatch(int players, std::uint64_t seed, MatchRecorder& recorder,
 /// and game time, then an indented line for each object's sequence or delayed call still waiting.
 [[nodiscard]] std::string StuckReport(const MatchReport& report);
 
+/// What a run of whole matches is asked for: the command line's `--matches` and its companions.
+struct RunRequest {
+    int players = 4;
+    int matches = 1;
+    std::optional<int> jobs;               ///< parallel workers; empty: one per core
+    bots::Level autoplay = bots::Level::Easy;
+    std::optional<bots::Level> opponents;  ///< empty: the kept choice
+    std::string transcript;                ///< empty: none written
+};
+
 /// `--matches N`: loads the profile, plays N matches (seeds `seed`, `seed` + 1, ...) in
 /// `--jobs` workers, prints one line per match in match order and a summary to `out`, and
 /// keeps in the profile what the matches changed, as if they had been played one after the
 /// other. Returns the exit status: 0 when every match ended, 1 when one got stuck, a worker
 /// stopped or the transcript cannot be written.
-int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out);
+int RunMatches(const RunRequest& request, std::uint64_t seed, std::FILE* out);
 
 }  // namespace app

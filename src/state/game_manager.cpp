@@ -2,7 +2,6 @@
 
 #include "platform/services/log.hpp"
 #include "platform/services/prefs.hpp"
-#include "shell/sound/orvex_sound_controller.hpp"
 
 GameManager* GameManager::instance = nullptr;
 
@@ -69,7 +68,3 @@ void GameManager::SwitchPlayer(int index, bool active) {
 void GameManager::PauseTimer() { CurrentGameState = GameState::GamePaused; }
 void GameManager::ResumeTimer() { CurrentGameState = GameState::GameResumed; }
 
-bool GameManager::IsSFXControllerAvailable() const {
-    const Orvex_SoundController* controller = Orvex_SoundController::Instance();
-    return controller != nullptr && controller->gameObject().Alive();
-}

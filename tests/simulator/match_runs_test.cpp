@@ -2,6 +2,7 @@
 #include "simulator/match_summary.hpp"
 #include "simulator/match_workers.hpp"
 #include "app/options.hpp"
+#include "app/run.hpp"
 #include "platform/services/prefs.hpp"
 #include "platform/services/storage.hpp"
 #include "profile/save_data.hpp"
@@ -107,7 +108,7 @@ protected:
         EXPECT_TRUE(options) << error;
         Run run;
         std::FILE* out = std::tmpfile();
-        run.status = app::RunMatches(*options, options->seed.value_or(1), out);
+        run.status = app::RunMatches(app::MatchRequest(*options), options->seed.value_or(1), out);
         std::rewind(out);
         std::string text;
         char buffer[4096];

@@ -50,6 +50,13 @@ void PlayOn(platform::AudioSource* source, const platform::ClipRef* clip) {
 
 }  // namespace
 
+// Declared with the game-wide state, answered here beside the controller it asks about, so
+// the state needs nothing of the shell.
+bool GameManager::IsSFXControllerAvailable() const {
+    const Orvex_SoundController* controller = Orvex_SoundController::Instance();
+    return controller != nullptr && controller->gameObject().Alive();
+}
+
 void Orvex_SoundController::Awake() {
     Orvex_SoundController* live = s_instance.get();
     if (live != nullptr && live != this && live->gameObject().Alive()) {
