@@ -1,8 +1,8 @@
 #include "profile/statistics.hpp"
 
-#include "platform/log.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/storage.hpp"
 #include "profile/experience.hpp"
-#include "platform/storage.hpp"
 
 #include <algorithm>
 #include <cmath>

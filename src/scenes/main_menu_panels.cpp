@@ -1,5 +1,5 @@
 #include "menu/orvex_main_menu.hpp"
-#include "platform/number_text.hpp"
+#include "platform/widgets/number_text.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/how_to_play.hpp"
 #include "scenes/main_menu_parts.hpp"
