@@ -18,6 +18,9 @@ import sys
 LAYERS = [
     ["rules"],                                              # the rules core: plain values, no engine
     ["bots"],                                               # the computer players' decisions on the rules core
+    ["online"],                                             # the online table's messages
+    ["server"],                                             # dorrik-server's tables and lobby, on rules and bots
+    ["server/front"],                                       # its WebSocket front and main()
     ["platform"],                                           # the engine: no game type
     ["platform/headless", "platform/sdl", "platform/web"],  # its back ends
     ["profile"],                                            # the save file, its digest, the statistics
