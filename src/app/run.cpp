@@ -327,6 +327,7 @@ World& WindowGame::world() { return *m_state->game->world; }
 std::unique_ptr<WindowGame> WindowGame::Start(const Options& options, int* status) {
     auto state = std::make_unique<State>();
     state->options = options;
+    MatchKeeper::HoldAfterTrick(BenchReport::HoldAfterTrick());
     const std::uint64_t seed = Setup(options);
     if (!ClaimDataFolder(true)) {
         *status = 1;

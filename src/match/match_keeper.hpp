@@ -40,6 +40,11 @@ public:
     /// The match has ended and been paid, or been left: its file goes.
     static void Forget();
 
+    /// Once the match has kept trick `trick` (counted from 1; 0: never), the table stops: game
+    /// time stands still (a time scale of 0), so that a test of the browser page can hide and
+    /// reload it at that trick however fast its frames run.
+    static void HoldAfterTrick(int trick);
+
     /// Whether tables keep their match (on by default; runs of many matches turn it off).
     static void SetEnabled(bool enabled);
     [[nodiscard]] static bool Enabled();
