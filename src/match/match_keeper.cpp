@@ -1,9 +1,9 @@
 #include "match/match_keeper.hpp"
 
 #include "match/game_handler.hpp"
-#include "platform/log.hpp"
-#include "platform/random.hpp"
-#include "platform/world.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/random.hpp"
+#include "platform/core/world.hpp"
 #include "players/opponent_ai.hpp"
 #include "players/player_controller.hpp"
 #include "players/table_knowledge.hpp"
