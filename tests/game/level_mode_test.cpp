@@ -16,7 +16,6 @@
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "support/process_state.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,22 +34,16 @@ using platform::GameObject;
 
 /// The level mode and survival through the real scenes, with the profile and the preference
 /// store in a data folder of the test's own.
-class Levels : public ::testing::Test {
+class Levels : public testsupport::FreshTest {
 protected:
+    Levels() : FreshTest("levels") {}
     void SetUp() override {
-        m_scratch.emplace("levels");
-        m_folder = m_scratch->path();
-        testsupport::FreshProcessState(m_folder);
-        platform::Prefs::Reload();
-        Statistics::Reload();
         scenes::RegisterAll();
-        GameManager::ResetForTests();
         LevelMatch::Survival() = {};
         GameManager::Instance()->InitializeGame();
     }
     void TearDown() override {
         LevelMatch::Survival() = {};
-        std::filesystem::remove_all(m_folder);
     }
 
     /// Closes a full-screen advertisement (one may follow a match) as soon as it can be closed,
@@ -83,9 +76,6 @@ protected:
                                      << ::testing::PrintToString(world.DescribeWaits());
         return *match;
     }
-
-    std::filesystem::path m_folder;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST(LevelLadder, TablesGrowAndSharpenFromLevelToLevelEachWithItsOwnDeal) {
@@ -250,7 +240,7 @@ TEST_F(Levels, SurvivalCountsTheMatchesUntilTheDorrikAndKeepsTheBest) {
     // The best is kept with the statistics, beside the save file and not in it.
     Statistics::Reload();
     EXPECT_EQ(Statistics::Live().SurvivalBest(), best);
-    std::ifstream save(m_folder / "SaveFile.json");
+    std::ifstream save(scratch() / "SaveFile.json");
     const std::string saved((std::istreambuf_iterator<char>(save)), std::istreambuf_iterator<char>());
     EXPECT_EQ(saved.find("urvival"), std::string::npos);
 }

@@ -11,7 +11,7 @@
 #include "shell/simple_loading.hpp"
 #include "shell/simplerotate.hpp"
 
-#include "shell/process_state.hpp"
+#include "support/process_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,9 @@ using namespace platform;
 
 namespace {
 
-class IndicatorFixture : public ::testing::Test {
+class IndicatorFixture : public testsupport::FreshTest {
 protected:
-    void SetUp() override { shell_test::FreshProcessState(); }
+    IndicatorFixture() : FreshTest("shell") {}
 
     World world;
     Harness harness{world, 0.05f};
