@@ -1,9 +1,9 @@
 #include "match/first_match_tips.hpp"
 
 #include "match/game_handler.hpp"
-#include "platform/log.hpp"
-#include "platform/prefs.hpp"
-#include "platform/world.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/prefs.hpp"
+#include "platform/core/world.hpp"
 #include "rules/card.hpp"
 #include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
@@ -55,8 +55,6 @@ void FirstMatchTips::OnTurn(int seat) {
 }
 
 void FirstMatchTips::OnPlay(int, const SingleCardInfo&) { m_cardLaid = true; }
-void FirstMatchTips::OnDiscard(const std::vector<const SingleCardInfo*>&) {}
-
 void FirstMatchTips::OnKrosh(int) { Show(Tip::FirstKrosh); }
 
 void FirstMatchTips::OnPickup(int seat, const std::vector<const SingleCardInfo*>&) {

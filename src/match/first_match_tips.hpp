@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/object.hpp"
-#include "platform/ui.hpp"
+#include "platform/core/object.hpp"
+#include "platform/widgets/ui.hpp"
 #include "table/table_events.hpp"
 
 #include <array>
@@ -37,7 +37,6 @@ public:
     void OnPlay(int seat, const SingleCardInfo& card) override;
     void OnKrosh(int receiverSeat) override;
     void OnPickup(int seat, const std::vector<const SingleCardInfo*>& cards) override;
-    void OnDiscard(const std::vector<const SingleCardInfo*>& cards) override;
     void OnOut(int seat) override;
 
     /// The tip on screen, or none (-1).

@@ -1,7 +1,7 @@
 #include "match/last_trick.hpp"
 
 #include "match/game_handler.hpp"
-#include "platform/world.hpp"
+#include "platform/core/world.hpp"
 #include "rules/card.hpp"
 #include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
@@ -98,8 +98,6 @@ void LastTrick::OnDeal(const std::vector<std::vector<const SingleCardInfo*>>&) {
     m_trickClosed = false;
 }
 
-void LastTrick::OnTurn(int) {}
-
 void LastTrick::OnPlay(int seat, const SingleCardInfo& card) {
     if (m_trickClosed) {
         m_current.clear();
@@ -111,8 +109,5 @@ void LastTrick::OnPlay(int seat, const SingleCardInfo& card) {
 
 void LastTrick::OnKrosh(int) { CloseTrick(); }
 
-void LastTrick::OnPickup(int, const std::vector<const SingleCardInfo*>&) {}
-
 void LastTrick::OnDiscard(const std::vector<const SingleCardInfo*>&) { CloseTrick(); }
 
-void LastTrick::OnOut(int) {}

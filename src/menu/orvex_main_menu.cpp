@@ -7,21 +7,23 @@
 #include "match/coins.hpp"
 #include "match/first_match_tips.hpp"
 #include "menu/pending_prize.hpp"
+#include "profile/experience.hpp"
 #include "profile/player_name.hpp"
-#include "platform/device.hpp"
-#include "platform/input.hpp"
-#include "platform/log.hpp"
-#include "platform/prefs.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/toast.hpp"
-#include "platform/tween.hpp"
-#include "platform/world.hpp"
+#include "platform/services/device.hpp"
+#include "platform/core/input.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/prefs.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/widgets/toast.hpp"
+#include "platform/core/tween.hpp"
+#include "platform/core/world.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "profile/statistics.hpp"
 #include "shell/orvex_settings.hpp"
+#include "state/daily_deal.hpp"
 #include "state/opponent_level.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "shell/sound/orvex_sound_controller.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -81,16 +83,6 @@ void SetSlider(const Ref<platform::Slider>& slider, float value) {
 }
 
 /// The win rate as a percentage with at most seven significant digits, "0 %" before any match.
-std::string WinRateText(int won, int played) {
-    if (played == 0) {
-        return "0 %";
-    }
-    const float rate = static_cast<float>(won) / static_cast<float>(played) * 100.0f;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(rate));
-    return std::string(buffer) + "%";
-}
-
 }  // namespace
 
 Orvex_MainMenu* Orvex_MainMenu::Instance() {
@@ -108,6 +100,7 @@ void Orvex_MainMenu::Awake() {
 }
 
 void Orvex_MainMenu::Start() {
+    DailyDeal::Disarm();
     CheckRewardedVideo();
     GameManager::Instance()->Gameplayers = GamePlayers::none;
     InitializeScene();
@@ -128,6 +121,13 @@ void Orvex_MainMenu::Update() {
         return;
     }
     if (m_backTaken) {
+        return;
+    }
+    // A new press on the open exit screen answers it as NO does, instead of asking for
+    // another advertisement behind the question.
+    if (platform::Input::BackKeyDown() && ExitScreen && ExitScreen->ActiveInHierarchy()) {
+        m_backTaken = true;
+        CloseExitScreen();
         return;
     }
     // With a panel open the back key only closes the top-most one, so the exit screen is
@@ -241,22 +241,27 @@ void Orvex_MainMenu::InitializeSound() {
 // ---------------------------------------------------------------- profile and free coins
 
 void Orvex_MainMenu::SetupProfileData() {
-    const SaveData* profile = SaveData::Instance();
-    const float played = static_cast<float>(profile->GamePlayed);
+    SaveData* profile = SaveData::Instance();
+    // The profile shows the statistics' own count (matches played to the end) and the level
+    // their experience has reached, so the two panels never tell different stories.
+    const Statistics& statistics = Statistics::Live();
+    const float progress = experience::Progress(statistics.experiencePoints);
+    profile->Level = statistics.Level();
     GameManager* gm = GameManager::Instance();
     gm->EntryFee = 0;
     gm->PrizeAmount = 0;
     ShowAvatar(AvatarSprite(profile->ProfileImageId));
     SetText(OnScreenUserName, profile->userName);
     SetText(OnScreenUserNameInMainMenu, profile->userName);
-    SetSlider(OnScreenUserRank, played / 100.0f);
-    SetSlider(OnScreenUserRankOnMainMenu, played / 100.0f);
+    SetSlider(OnScreenUserRank, progress);
+    SetSlider(OnScreenUserRankOnMainMenu, progress);
     SetText(ProfileuserCoins, std::to_string(profile->UserCoins));
     SetText(MainScreenUserCoins, std::to_string(profile->UserCoins));
-    SetText(ProfileuserLevel, std::to_string(profile->Level));
-    SetText(ProfileuserTotalgameLose, WinRateText(profile->gameWon, profile->GamePlayed));
-    SetText(ProfileuserTotalgameWon, std::to_string(profile->gameWon));
-    SetText(ProfileuserTotalgamePlayed, std::to_string(profile->GamePlayed));
+    SetText(ProfileuserLevel, std::to_string(statistics.Level()));
+    SetText(ProfileuserTotalgameLose, statistics.all.WinRateText());
+    SetText(ProfileuserTotalgameWon, std::to_string(statistics.all.first + statistics.all.second));
+    SetText(ProfileuserTotalgamePlayed, std::to_string(statistics.all.matches));
+    SetText(DailyDealLine, DailyDealStatus());
 }
 
 void Orvex_MainMenu::CheckRewardedVideo() {
@@ -335,6 +340,7 @@ void Orvex_MainMenu::SetupEntryFee(int i) {
 void Orvex_MainMenu::StartGame() {
     if (GameManager::Instance()->Gameplayers == GamePlayers::none) {
         ErrorOccurSound();
+        platform::Toast::Show(kChooseSeatsFirst);
         return;
     }
     Slide(PlayofflineScreen, kPlayOfflineClosed, 0.4f);
@@ -349,6 +355,23 @@ void Orvex_MainMenu::QuickPlayGame() {
     setPlayers(1);
     SetupEntryFee(50);
     gm->PrizeAmount = 300;
+}
+
+void Orvex_MainMenu::PlayDailyDeal() {
+    ButtonPressed();
+    DailyDeal::Arm(platform::Device::Today());
+    StartGame();
+}
+
+std::string Orvex_MainMenu::DailyDealStatus() {
+    const Statistics& statistics = Statistics::Live();
+    if (statistics.dailyPlayed == 0) {
+        return "4 players, Hard, no entry";
+    }
+    const bool today = statistics.dailyLast == platform::Device::Today();
+    return std::string(today ? "Played today \u00b7 best " : "Best ") + Statistics::Ordinal(statistics.dailyBest) +
+           " \u00b7 " + std::to_string(statistics.dailyStreak) + (statistics.dailyStreak == 1 ? " day" : " days") +
+           " in a row";
 }
 
 void Orvex_MainMenu::OpenErrorPanel() {
@@ -431,7 +454,10 @@ Task Orvex_MainMenu::closeMinigameAction() {
 void Orvex_MainMenu::OpenAvatarChangeScreen() { ShowDialog(AvatarChangeScreen); }
 
 void Orvex_MainMenu::SaveProfilePicID() {
+    // The confirmed avatar is written at once: the menu reads the file over the live profile
+    // whenever it opens, so an avatar left for a later save was lost at the next start.
     SaveData::Instance()->ProfileImageId = profileid;
+    SaveLoadManager::SaveGame();
     SetupProfileData();
     BeginClose(AvatarChangeScreen);
     StartCoroutine(closeAvatarScreen());

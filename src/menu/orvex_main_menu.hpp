@@ -1,9 +1,9 @@
 #pragma once
 
 #include "profile/save_data.hpp"
-#include "platform/object.hpp"
-#include "platform/task.hpp"
-#include "platform/ui.hpp"
+#include "platform/core/object.hpp"
+#include "platform/core/task.hpp"
+#include "platform/widgets/ui.hpp"
 #include "state/game_manager.hpp"
 
 #include <functional>
@@ -63,6 +63,10 @@ public:
     void SetupEntryFee(int i);
     void StartGame();
     void QuickPlayGame();
+    /// The main screen's daily deal tile: today's deal at a 4-seat Hard table, no entry.
+    void PlayDailyDeal();
+    /// The daily deal tile's line: the best place and the days in a row, or what the deal is.
+    [[nodiscard]] static std::string DailyDealStatus();
     void OpenErrorPanel();
 
     // Cues.
@@ -139,6 +143,8 @@ public:
     static constexpr const char* kMoreGamesURL = "https://play.google.com/store/apps/dev?id=TheQuillmoorStudios";
     /// Longest player name, in characters.
     static constexpr int kNameLimit = static_cast<int>(SaveData::kNameLimit);
+    /// What a stake tapped before the number of players says.
+    static constexpr const char* kChooseSeatsFirst = "Choose the number of players first, then a stake.";
 
     // Scene data.
     static inline platform::Ref<Orvex_MainMenu> instance;
@@ -174,6 +180,8 @@ public:
     platform::Ref<platform::Text> ProfileuserCoins;
     platform::Ref<platform::Text> MainScreenUserCoins;
     platform::Ref<platform::Text> ProfileuserLevel;
+    /// The daily deal tile's line (see `DailyDealStatus`).
+    platform::Ref<platform::Text> DailyDealLine;
     platform::Ref<platform::Text> ProfileuserTotalgamePlayed;
     platform::Ref<platform::Text> ProfileuserTotalgameWon;
     platform::Ref<platform::Text> ProfileuserTotalgameLose;

@@ -1,12 +1,13 @@
 #include "players/opponent_ai.hpp"
+#include "players/turn_ring.hpp"
 
 #include "bots/decide.hpp"
 #include "bots/decision_times.hpp"
 #include "bots/rng.hpp"
-#include "platform/log.hpp"
-#include "platform/random.hpp"
-#include "platform/threads.hpp"
-#include "platform/world.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/random.hpp"
+#include "platform/core/threads.hpp"
+#include "platform/core/world.hpp"
 #include "players/hint_advisor.hpp"
 #include "players/table_knowledge.hpp"
 #include "rules/trick.hpp"
@@ -23,8 +24,6 @@ using platform::GameObject;
 using platform::Ref;
 
 namespace {
-
-constexpr float kShineDegreesPerSecond = 80.0f;
 
 /// A uniform index into a list of `count` entries (`count` > 0).
 std::size_t RandomIndex(std::size_t count) {
@@ -45,15 +44,7 @@ void OpponentAI::Start() {
 }
 
 void OpponentAI::Update() {
-    if (cardthroughPending) {
-        if (GameObject* shine = MyShine.get()) {
-            shine->SetActive(true);
-            shine->localRotation += kShineDegreesPerSecond * world().deltaTime();
-            world().MarkAnimating();
-        }
-    } else if (GameObject* shine = MyShine.get()) {
-        shine->SetActive(false);
-    }
+    SpinTurnRing(world(), MyShine.get(), cardthroughPending);
 
     setupTable* table = setupTable::Instance();
     if (table == nullptr) {
@@ -238,15 +229,15 @@ bool OpponentAI::ChooseByObservation() {
     if (Level == bots::Level::Hard && platform::ThreadsAvailable()) {
         // The search runs beside the frames; the card is due 2 s later, long after it is done.
         try {
-            m_choice = std::async(std::launch::async, [o = *observation, seed] {
-                return static_cast<int>(bots::Decide(bots::Level::Hard, o, seed));
+            m_choice = std::async(std::launch::async, [o = *observation, seed, belief = m_belief] {
+                return static_cast<int>(bots::Decide(bots::Level::Hard, o, seed, belief.get()));
             });
             return true;
         } catch (const std::system_error&) {
             platform::Log::Warning("no thread for the computer player's search; it searches in the frame");
         }
     }
-    return TakeFromHand(bots::Decide(Level, *observation, seed));
+    return TakeFromHand(bots::Decide(Level, *observation, seed, m_belief.get()));
 }
 
 bool OpponentAI::TakeFromHand(int id) {

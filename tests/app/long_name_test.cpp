@@ -3,12 +3,12 @@
 
 #include "match/game_handler.hpp"
 #include "platform/headless/harness.hpp"
-#include "platform/prefs.hpp"
-#include "platform/random.hpp"
+#include "platform/services/prefs.hpp"
+#include "platform/services/random.hpp"
 #include "platform/sdl/sdl_libraries.hpp"
 #include "platform/sdl/world_renderer.hpp"
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
@@ -101,13 +101,12 @@ void Collect(GameObject* o, std::vector<Text*>& found) {
     }
 }
 
-class LongName : public ::testing::Test {
+class LongName : public testsupport::FreshTest {
 protected:
+    LongName() : FreshTest("long-name") {}
     void SetUp() override {
         libraries = platform::sdl::SdlLibraries::Acquire(nullptr);
         ASSERT_NE(libraries, nullptr);
-        m_scratch.emplace("long-name");
-        testsupport::FreshProcessState(m_scratch->path());
         platform::Prefs::SetInt("UserConsent", 1);
         platform::Random::Seed(5);
         scenes::RegisterAll();
@@ -176,7 +175,6 @@ protected:
     std::unique_ptr<platform::Harness> harness;
 
 private:
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(LongName, TwentyWideLettersStayOnOneLineInTheNameBoxTopBarProfileSeatAndResult) {

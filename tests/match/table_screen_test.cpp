@@ -2,18 +2,18 @@
 
 #include "ads/reward_receivers.hpp"
 #include "match/game_handler.hpp"
-#include "platform/ad_network_driver.hpp"
-#include "platform/ad_network_primary.hpp"
-#include "platform/ad_network_second.hpp"
-#include "platform/ad_panels.hpp"
-#include "platform/device.hpp"
+#include "adnetworks/driver.hpp"
+#include "adnetworks/primary.hpp"
+#include "adnetworks/second.hpp"
+#include "adnetworks/panels.hpp"
+#include "platform/services/device.hpp"
 #include "platform/headless/harness.hpp"
-#include "platform/prefs.hpp"
-#include "platform/random.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/storage.hpp"
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/services/prefs.hpp"
+#include "platform/services/random.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/services/storage.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 #include "players/opponent_ai.hpp"
 #include "players/player_controller.hpp"
 #include "profile/save_data.hpp"
@@ -23,7 +23,6 @@
 #include "table/setup_table.hpp"
 #include "support/process_state.hpp"
 #include "support/scene_objects.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +37,10 @@ namespace {
 
 using platform::GameObject;
 
-class TableScreen : public ::testing::Test {
+class TableScreen : public testsupport::FreshTest {
 protected:
+    TableScreen() : FreshTest("table") {}
     void SetUp() override {
-        m_scratch.emplace("table");
-        m_dir = m_scratch->path();
-        std::filesystem::create_directories(m_dir);
-        testsupport::FreshProcessState(m_dir);
         platform::Random::Seed(11);
         scenes::RegisterAll();
     }
@@ -52,9 +48,6 @@ protected:
     void TearDown() override {
         harness.reset();
         world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-        platform::Prefs::Reload();
     }
 
     /// Opens a table of `seats` at fee 50 and prize 300, as the lobby leaves it.
@@ -104,8 +97,6 @@ protected:
     setupTable* table = nullptr;
 
 private:
-    std::filesystem::path m_dir;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 struct AvatarCase {

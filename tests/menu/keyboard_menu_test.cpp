@@ -1,7 +1,7 @@
 #include "menu_fixture.hpp"
 
-#include "platform/input.hpp"
-#include "platform/ui.hpp"
+#include "platform/core/input.hpp"
+#include "platform/widgets/ui.hpp"
 #include "profile/statistics.hpp"
 #include "scenes/how_to_play.hpp"
 
@@ -15,15 +15,6 @@ using platform::Key;
 
 class KeyboardMenu : public MenuScene {
 protected:
-    void SetUp() override {
-        MenuScene::SetUp();
-        Statistics::Reload();
-    }
-    void TearDown() override {
-        Statistics::Reload();
-        MenuScene::TearDown();
-    }
-
     /// Tabs through the buttons until `name` has the focus; false when it never gets it.
     bool TabTo(std::string_view name) {
         const Button* target = Get<Button>(name);

@@ -1,9 +1,10 @@
 #include "menu/menu_fixture.hpp"
 
 #include "ads/admanager.hpp"
-#include "platform/file_reader.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/toast.hpp"
+#include "platform/services/file_reader.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/widgets/toast.hpp"
+#include "profile/statistics.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -147,7 +148,7 @@ TEST_F(Lobby, SeatValuesOutsideZeroToThreeChangeNothing) {
     }
 }
 
-TEST_F(Lobby, StakeBeforeAnySeatRecordsTheFeeButDoesNotStart) {
+TEST_F(Lobby, StakeBeforeAnySeatSaysToChooseThePlayersAndDoesNotStart) {
     Open();
     EXPECT_EQ(GameManager::Instance()->Gameplayers, GamePlayers::none);
     Click("ClassicTableButton");
@@ -162,6 +163,14 @@ TEST_F(Lobby, StakeBeforeAnySeatRecordsTheFeeButDoesNotStart) {
     EXPECT_FALSE(Active("ErrorPanelForNoCoins"));
     EXPECT_FALSE(world->fade().Busy());
     EXPECT_EQ(Obj("PlayOfflineScreen")->anchoredPosition, (platform::Vec2{0, 0}));
+    ASSERT_NE(platform::Toast::Current(), nullptr);
+    EXPECT_TRUE(platform::Toast::Current()->Showing());
+    EXPECT_EQ(platform::Toast::Current()->Message(), Orvex_MainMenu::kChooseSeatsFirst);
+
+    // With the players chosen the same stake starts the match.
+    Click("Seats3");
+    Click("Stake50");
+    EXPECT_TRUE(world->fade().Busy());
 }
 
 TEST_F(Lobby, VibrationSwitchSilencesTheErrorPulse) {
@@ -174,40 +183,64 @@ TEST_F(Lobby, VibrationSwitchSilencesTheErrorPulse) {
 }
 
 struct WinRateCase {
-    int played;
+    int matches;
     int won;
     const char* text;
 };
 
-TEST_F(Lobby, WinRateTextHasSevenSignificantDigits) {
-    for (const WinRateCase c : {WinRateCase{0, 0, "0 %"}, WinRateCase{2, 1, "50%"}, WinRateCase{3, 1, "33.33334%"},
-                                WinRateCase{3, 2, "66.66667%"}, WinRateCase{7, 7, "100%"}, WinRateCase{8, 0, "0%"}}) {
+TEST_F(Lobby, ProfileShowsTheStatisticsCountAndWinRateRoundedAsTheStatisticsPanel) {
+    Open();
+    ASSERT_NE(Obj("StatisticsScreen"), nullptr);
+    for (const WinRateCase c : {WinRateCase{0, 0, "-"}, WinRateCase{2, 1, "50%"}, WinRateCase{3, 1, "33%"},
+                                WinRateCase{3, 2, "67%"}, WinRateCase{7, 7, "100%"}, WinRateCase{8, 0, "0%"}}) {
         SCOPED_TRACE(c.text);
-        if (menu == nullptr) {
-            Open();
-        }
-        SaveData::Instance()->GamePlayed = c.played;
+        // The save file counts every table sat down at; the statistics the matches played to the end.
+        SaveData::Instance()->GamePlayed = c.matches + 2;
         SaveData::Instance()->gameWon = c.won;
+        Statistics::Tally& all = Statistics::Live().all;
+        all = Statistics::Tally{c.matches, c.won, 0, 0};
         menu->SetupProfileData();
-        EXPECT_EQ(Obj("WinRateBox")->FindChild("Value")->GetComponent<platform::Text>()->text, c.text);
-        EXPECT_EQ(Obj("PlayedBox")->FindChild("Value")->GetComponent<platform::Text>()->text, std::to_string(c.played));
-        EXPECT_EQ(Obj("WonBox")->FindChild("Value")->GetComponent<platform::Text>()->text, std::to_string(c.won));
+        const auto value = [this](const char* box) {
+            return Obj(box)->FindChild("Value")->GetComponent<platform::Text>()->text;
+        };
+        EXPECT_EQ(value("WinRateBox"), c.text);
+        EXPECT_EQ(value("PlayedBox"), std::to_string(c.matches));
+        EXPECT_EQ(value("WonBox"), std::to_string(c.won));
+        Click("ProfileButton");
+        harness->RunFor(0.6);
+        Click("StatisticsButton");
+        harness->RunFor(0.5);
+        EXPECT_EQ(Get<platform::Text>("AllMATCHES")->text, std::to_string(c.matches));
+        EXPECT_EQ(Get<platform::Text>("AllWIN RATE")->text, c.text);
+        Click("CloseStatistics");
+        Click("CloseProfile");
+        harness->RunFor(0.6);
     }
 }
 
-TEST_F(Lobby, ProgressSlidersTakeMatchesOverOneHundred) {
+TEST_F(Lobby, LevelAndItsBarFollowTheExperienceAndTheSavedLevelFollows) {
     WriteProfile(2000, 37, 5, "Mira");
+    Statistics::Live().experiencePoints = 300;  // level 2 runs from 200 to 600 points
     Open();
-    EXPECT_FLOAT_EQ(menu->OnScreenUserRankOnMainMenu->value(), 0.37f);
-    EXPECT_FLOAT_EQ(menu->OnScreenUserRank->value(), 0.37f);
+    EXPECT_FLOAT_EQ(menu->OnScreenUserRankOnMainMenu->value(), 0.25f);
+    EXPECT_FLOAT_EQ(menu->OnScreenUserRank->value(), 0.25f);
+    EXPECT_EQ(menu->ProfileuserLevel->text, "2");
     EXPECT_EQ(menu->OnScreenUserNameInMainMenu->text, "Mira");
-    EXPECT_EQ(menu->ProfileuserLevel->text, "1");
+    EXPECT_EQ(SaveData::Instance()->Level, 2);
 
-    SaveData::Instance()->GamePlayed = 250;
-    menu->OnScreenUserRank->maxValue = 10.0f;
+    Statistics::Live().experiencePoints = 0;
     menu->SetupProfileData();
-    EXPECT_FLOAT_EQ(menu->OnScreenUserRank->value(), 2.5f);
-    EXPECT_FLOAT_EQ(menu->OnScreenUserRankOnMainMenu->value(), 1.0f) << "the bar's own range applies";
+    EXPECT_FLOAT_EQ(menu->OnScreenUserRank->value(), 0.0f);
+    EXPECT_EQ(menu->ProfileuserLevel->text, "1");
+    EXPECT_EQ(SaveData::Instance()->Level, 1);
+}
+
+TEST_F(Lobby, AchievementNumbersAreGroupedByThousands) {
+    WriteProfile(2500);
+    Open();
+    Click("AchievementsButton");
+    harness->RunFor(0.7);
+    EXPECT_EQ(Obj("Achievement4")->FindChild("Progress")->GetComponent<platform::Text>()->text, "2,500 / 10,000");
 }
 
 TEST_F(Lobby, ProfileRefreshClearsTheStake) {

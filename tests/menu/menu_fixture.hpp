@@ -2,25 +2,24 @@
 
 #include "ads/reward_receivers.hpp"
 #include "menu/orvex_main_menu.hpp"
-#include "platform/ad_network_driver.hpp"
-#include "platform/ad_network_primary.hpp"
-#include "platform/ad_network_second.hpp"
-#include "platform/device.hpp"
+#include "adnetworks/driver.hpp"
+#include "adnetworks/primary.hpp"
+#include "adnetworks/second.hpp"
+#include "platform/services/device.hpp"
 #include "platform/headless/harness.hpp"
-#include "platform/log.hpp"
-#include "platform/prefs.hpp"
-#include "platform/resources.hpp"
-#include "platform/storage.hpp"
-#include "platform/world.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/prefs.hpp"
+#include "platform/services/resources.hpp"
+#include "platform/services/storage.hpp"
+#include "platform/core/world.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "scenes/registry.hpp"
 #include "shell/orvex_settings.hpp"
 #include "state/game_manager.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "shell/sound/orvex_sound_controller.hpp"
 #include "support/process_state.hpp"
 #include "support/scene_objects.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +37,10 @@ inline constexpr const char* kInterstitialNotReady = "Interstitial ad not ready 
 /// The main menu scene in a fresh data folder, on the headless clock. The second ad network
 /// never starts, so every interstitial request leaves its "not ready" line and no ad covers
 /// the screen.
-class MenuScene : public ::testing::Test {
+class MenuScene : public testsupport::FreshTest {
 protected:
+    MenuScene() : FreshTest("menu", "data") {}
     void SetUp() override {
-        m_scratch.emplace("menu");
-        m_dir = m_scratch->path();
-        std::filesystem::create_directories(m_dir / "data");
-        testsupport::FreshProcessState(m_dir / "data");
         platform::Prefs::SetInt("UserConsent", 1);
         PrepareResources();
         scenes::RegisterAll();
@@ -57,9 +53,6 @@ protected:
         world.reset();
         platform::Resources::SetResourceDir({});
         Orvex_Settings::ResetForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-        platform::Prefs::Reload();
     }
 
     /// Writes a profile file that the menu reads when it opens.
@@ -142,7 +135,8 @@ private:
     void PrepareResources() {
         platform::Resources::SetResourceDir({});
         const std::filesystem::path original = std::filesystem::path(platform::Resources::ResourcePath("ads.json")).parent_path();
-        const std::filesystem::path copy = m_dir / "resources";
+        const std::filesystem::path copy = scratch() / "resources";
+        std::filesystem::remove_all(copy);
         std::filesystem::copy(original, copy, std::filesystem::copy_options::recursive);
         std::ifstream in(copy / "ads.json");
         std::stringstream text;
@@ -157,8 +151,6 @@ private:
         platform::Resources::SetResourceDir(copy.string());
     }
 
-    std::filesystem::path m_dir;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 }  // namespace menu_test

@@ -1,19 +1,19 @@
-#include "platform/audio.hpp"
+#include "platform/services/audio.hpp"
 #include "platform/headless/harness.hpp"
-#include "platform/log.hpp"
-#include "platform/resources.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/resources.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "shell/orvex_loading_screen.hpp"
 #include "shell/orvex_settings.hpp"
 #include "shell/orvex_splash_screen.hpp"
 #include "state/game_manager.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "shell/sound/orvex_sound_controller.hpp"
 
-#include "shell/process_state.hpp"
+#include "support/process_state.hpp"
 #include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -27,10 +27,10 @@ using namespace platform;
 namespace {
 
 /// Registers the game's splash and loading screens and stand-ins for the scenes they open.
-class ScreensFixture : public ::testing::Test {
+class ScreensFixture : public testsupport::FreshTest {
 protected:
+    ScreensFixture() : FreshTest("shell") {}
     void SetUp() override {
-        shell_test::FreshProcessState();
         scenes::RegisterSplashScreen();
         scenes::RegisterLoadingScreen();
         for (const char* name : {"MainMenu", "GamePlay_", "GamePlay_ 2", "LevelSelection"}) {
