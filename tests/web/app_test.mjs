@@ -34,7 +34,8 @@ function check(name, ok, detail = "") {
 const scratch = await mkdtemp(join(tmpdir(), "dorrik-web-app-test-"));
 const folder = join(scratch, "page");
 await cp(source, folder, { recursive: true });
-const { server, url, requests, transferred } = await serveCounting(folder);
+let served = await serveCounting(folder);
+const { url, transferred } = served;
 const browser = await launchPhone(join(scratch, "profile"));
 const problems = [];
 const left = [];  // the pages that asked before the player left them
@@ -268,27 +269,30 @@ try {
   const awake = await tab.waitForFunction(() => dorrikPage.wakeLock !== null, { timeout: 10000 }).then(() => true, () => false);
   check("at the table the screen is kept awake", awake);
   s = await playOn(tab, (s) => s.keptTricks >= 1 && !s.ad, 60);
+  const vibrated = await tab.waitForFunction(() => window.vibrations.length > 0, { timeout: 30000 }).then(() => true, () => false);
+  check("the player's turn vibrates the phone through the browser", vibrated);
+  // The back gesture opens the pause menu, which holds the match where it is: leaving then
+  // is leaving a match.
   const address = tab.url();
   await tab.goBack();
   s = await waitForState(tab, (s) => s.paused, 10);
   check("the back gesture is the game's back key: the match pauses and the page stays", s !== null && tab.url() === address,
     JSON.stringify({ address, now: tab.url(), state: await state(tab) }));
-  await tab.goBack();
-  s = await waitForState(tab, (s) => !s.paused, 10);
-  check("a second back closes the pause menu again", s !== null && tab.url() === address, JSON.stringify(await state(tab)));
-  // At the player's next turn the match holds still, so that it cannot end before the reload.
-  const before = await tab.evaluate(() => { window.holdAtVibration = true; return window.vibrations.length; });
-  const vibrated = await tab.waitForFunction((n) => window.vibrations.length > n, { timeout: 30000 }, before)
-    .then(() => true, () => false);
-  check("the player's turn vibrates the phone through the browser", vibrated);
-  const midMatch = !(await state(tab)).resultPanel;
   const asked = left.length;
+  const midMatch = !(await state(tab)).resultPanel;
   await tab.reload();
   check("leaving the page during a match asks first", midMatch && left.length === asked + 1 && left[asked] === "beforeunload",
     JSON.stringify({ midMatch, left }));
   s = await waitForState(tab, (s) => s.scene === "MainMenu" && s.matchOffer, 30);
   const awakeAtMenu = await tab.evaluate(() => dorrikPage.wakeLock === null);
   check("away from the table the screen may sleep again", s !== null && awakeAtMenu, JSON.stringify(s));
+  s = await toTable(tab);
+  s = s && await playOn(tab, (s) => !s.ad && !s.paused, 30);
+  await tab.goBack();
+  s = s && await waitForState(tab, (s) => s.paused, 10);
+  await tab.goBack();
+  s = s && await waitForState(tab, (s) => !s.paused, 10);
+  check("a second back closes the pause menu again", s !== null && tab.url() === address, JSON.stringify(await state(tab)));
 
   // ---- A close while the saves are being copied to IndexedDB loses nothing. At each moment
   // the game is held still (its frames stop) and the tab is closed; if the moment is inside
@@ -299,8 +303,8 @@ try {
     { name: "at the first copy's first write", copy: 1, put: 1, cut: true },
     { name: "at the second copy's first write", copy: 2, put: 1, cut: true },
     { name: "at the second copy's first write, the copy left to run", copy: 2, put: 1, cut: false },
-    { name: "as the third copy starts", copy: 3, put: 0, cut: false },
-    { name: "at the third copy's first write", copy: 3, put: 1, cut: true },
+    { name: "as the second copy starts", copy: 2, put: 0, cut: false },
+    { name: "at the first copy's first write, the copy left to run", copy: 1, put: 1, cut: false },
   ];
   for (const moment of moments) {
     await tab.evaluate((moment) => {
@@ -364,18 +368,18 @@ try {
     tab = await openTab();
     await tab.goto(pageUrl(url, { autoplay: "", seed: 7 }));
     s = await waitForState(tab, (s) => s.scene === "MainMenu", 30);
-    // A match that had ended (its result paid) is no longer offered at the next start.
+    // A match that had ended (its result paid) is not offered again at the next start.
     const same = (a, b) => a && b && a.coins === b.coins && a.played === b.played && a.won === b.won &&
-      a.lost === b.lost && a.keptTricks === (a.resultPanel ? b.keptTricks : a.keptTricks) &&
-      (a.resultPanel ? b.keptTricks === -1 : a.keptTricks === b.keptTricks) &&
+      a.lost === b.lost && (a.resultPanel ? !b.matchOffer : a.keptTricks === b.keptTricks) &&
       JSON.stringify(a.statistics) === JSON.stringify(b.statistics);
     check(`closed ${moment.name}, the next visit has the profile and the kept match as the game left them`,
       held !== null && same(held, s), JSON.stringify({ atTable, held, now: s }));
   }
 
-  // ---- Offline: the page, the game and its data come from the phone; a whole match plays.
-  const asked = new Map(requests);
-  await tab.setOfflineMode(true);
+  // ---- Offline: the server is gone; the page, the game and its data come from the phone,
+  // and a whole match plays.
+  served.server.closeAllConnections();
+  await new Promise((done) => served.server.close(done));
   await tab.goto(pageUrl(url, { autoplay: "", seed: 11 }));
   s = await waitForState(tab, (s) => s.scene === "MainMenu" && (s.matchOffer || s.keptTricks < 0), 30);
   check("offline, the game loads again from the phone", s !== null, JSON.stringify(await state(tab)));
@@ -384,9 +388,7 @@ try {
   s = s && await playOn(tab, (s) => s.resultPanel, 150);
   check("offline, a whole match plays to its result and is counted",
     s !== null && s.resultPanel && s.statistics.matches === counted + 1, JSON.stringify({ counted, now: await state(tab) }));
-  const reached = [...requests].filter(([path, n]) => n !== (asked.get(path) || 0)).map(([path]) => path);
-  check("offline, nothing reached the server", reached.length === 0, reached.join(" "));
-  await tab.setOfflineMode(false);
+  served = await serveCounting(folder, Number(new URL(url).port));
 
   // ---- A new version: the worker of a changed build is fetched beside the running one, the
   // player is told, and a tap on the notice loads the new version.
@@ -416,7 +418,7 @@ try {
   check("the test ran to its end", false, error.stack || String(error));
 } finally {
   await browser.close();
-  server.close();
+  served.server.close();
   await rm(scratch, { recursive: true, force: true });
 }
 console.log(`${passed} passed, ${failed} failed`);

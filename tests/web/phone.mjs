@@ -31,12 +31,12 @@ export function launchPhone(profileFolder) {
 
 /// Serves a page folder, counting the requests for each path, the downloads (answers with
 /// the file, not "304: you have it") and the bytes sent (`transferred.bytes`, which a test
-/// may set back to 0).
-export async function serveCounting(folder) {
+/// may set back to 0), on `port` (0: a free one).
+export async function serveCounting(folder, port = 0) {
   const requests = new Map();
   const downloads = new Map();
   const transferred = { bytes: 0 };
-  const { server, url } = await serve(folder, 0, (path) => requests.set(path, (requests.get(path) || 0) + 1),
+  const { server, url } = await serve(folder, port, (path) => requests.set(path, (requests.get(path) || 0) + 1),
     (path, bytes, status) => {
       transferred.bytes += bytes;
       if (status === 200) downloads.set(path, (downloads.get(path) || 0) + 1);
