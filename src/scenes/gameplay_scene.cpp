@@ -331,6 +331,41 @@ public:
     Ref<GameObject> mark;
 };
 
+/// The tag over the card lifted by a tap (tap to lift): what the card will do when tapped again.
+class LiftedCardMark final : public Component {
+public:
+    /// Every frame: follows the lifted card and names its play, or hides.
+    void Update() override {
+        GameObject* m = mark.get();
+        const playerController* h = hand.get();
+        if (m == nullptr) {
+            return;
+        }
+        const GameObject* card = h != nullptr ? h->Chosen() : nullptr;
+        if (card == nullptr) {
+            if (m->ActiveSelf()) {
+                m->SetActive(false);
+            }
+            return;
+        }
+        const std::string action = h->ChosenAction();
+        if (Text* t = label.get(); t != nullptr && t->text != action) {
+            t->text = action;
+            if (Image* back = m->GetComponent<Image>()) {
+                back->sprite = action == "KROSH!" ? "ui/button_red" : "ui/button_gold";
+            }
+        }
+        m->SetPosition(card->Position() + Vec2{0.0f, card->sizeDelta.y * 0.5f + 30.0f});
+        if (!m->ActiveSelf()) {
+            m->SetActive(true);
+        }
+    }
+
+    Ref<playerController> hand;
+    Ref<GameObject> mark;
+    Ref<Text> label;
+};
+
 /// The hint button above the user's portrait and the mark it lays on the hinted card, drawn over the hand.
 void BuildHint(World& world, GameObject* canvas, playerController& hand) {
     Button* button = ui::MakeButton(world, canvas, "HintButton", "ui/button_gold", kUserAvatar + Vec2{0, 176},
@@ -350,6 +385,12 @@ void BuildHint(World& world, GameObject* canvas, playerController& hand) {
     auto* follow = layer->AddComponent<KeySelectionMark>();
     follow->hand = &hand;
     follow->mark = chosen;
+    GameObject* liftTag = Hidden(ui::Picture(world, layer, "LiftedCardTag", "ui/button_gold", {0, 0}, {170, 50}));
+    liftTag->GetComponent<Image>()->raycastTarget = false;
+    auto* lifted = layer->AddComponent<LiftedCardMark>();
+    lifted->hand = &hand;
+    lifted->mark = liftTag;
+    lifted->label = ui::Label(world, liftTag, "Text", "", {0, 2}, {160, 44}, 28, Color::White(), TextAlign::Center, true);
     auto* advisor = canvas->AddComponent<HintAdvisor>();
     advisor->hand = &hand;
     advisor->button = Hidden(&button->gameObject());
@@ -373,6 +414,8 @@ void BuildUserSeat(World& world, GameObject* canvas, GameObject* pile, setupTabl
     pc->colorhint = Color{0.36f, 0.36f, 0.40f, 1.0f};
     pc->handCardScale = TableSettings::LargeCards() ? kLargeHandScale : 1.0f;
     pc->liftPlayable = TableSettings::LiftPlayable();
+    pc->tapToLift = TableSettings::TapToLift();
+    pc->playOnlyCard = TableSettings::PlayOnlyCard();
 
     // Avatar, name and count sit to the left of the hand, on the canvas (not under the seat, so
     // the hand's layout owns every child of the row).
@@ -577,6 +620,27 @@ void ResultSlot(World& world, GameObject* panel, const char* name, const char* b
     *amount = ui::Label(world, chip, "Value", "", {22, 0}, {170, 64}, 40, amountColor, TextAlign::Center, true);
 }
 
+/// The user's own account on the result panel: the ribbon's title says how they did, a line
+/// under it their place, coins and balance, and a row over the buttons their level, its bar, the
+/// experience earned and, when a level was reached, a banner that pops in.
+void BuildUserResult(World& world, GameObject* panel, GameHandler& handler) {
+    if (GameObject* ribbon = panel->FindChild("Ribbon")) {
+        handler.ResultHeadline = ribbon->FindChild("Title")->GetComponent<Text>();
+    }
+    handler.ResultDetail = ui::OneLine(
+        ui::Label(world, panel, "ResultDetail", "", {0, 318}, {1200, 44}, 34, pal::Cream, TextAlign::Center, true), 0.6f);
+    GameObject* row = ui::Rect(world, panel, "LevelRow", {0, -255}, {1240, 56});
+    handler.ResultLevel =
+        ui::OneLine(ui::Label(world, row, "LevelText", "", {-170, 0}, {400, 44}, 30, pal::Gold, TextAlign::Left, true), 0.6f);
+    handler.ResultLevelBar = ui::MakeSlider(world, row, "LevelBar", {260, 0}, {400, 24});
+    GameObject* banner = Hidden(ui::Picture(world, row, "LevelUpBanner", "ui/button_gold", {-500, 0}, {230, 58}));
+    banner->GetComponent<Image>()->raycastTarget = false;
+    handler.LevelUpLabel =
+        ui::OneLine(ui::Label(world, banner, "Label", "", {0, 3}, {214, 48}, 26, Color::White(), TextAlign::Center, true), 0.5f);
+    AddPopIn(banner, {0.0f, 60.0f}, 0.5f);
+    handler.LevelUpBanner = banner;
+}
+
 void BuildResult(World& world, GameHandler& handler, const char* scene, TableHost* host) {
     GameObject* root = ui::Canvas(world, "ResultCanvas", 20);
     GameObject* panelRoot = Hidden(ui::Rect(world, root, "GameCompletePanel", {0, 0}, {kCanvasWidth, kCanvasHeight}));
@@ -607,6 +671,7 @@ void BuildResult(World& world, GameHandler& handler, const char* scene, TableHos
         host->nextButton = &next->gameObject();
         return;
     }
+    BuildUserResult(world, panel, handler);
     Ref<GameHandler> h = &handler;
     Button* home = ui::MakeButton(world, panel, "Home", "ui/button_blue", {-420, -340}, {330, 110}, "Home");
     home->AddListener([h] {

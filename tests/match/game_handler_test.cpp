@@ -13,13 +13,14 @@
 #include "players/player_controller.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
+#include "profile/statistics.hpp"
 #include "scenes/services.hpp"
 #include "state/game_manager.hpp"
 #include "shell/sound/orvex_sound_controller.hpp"
+#include "state/opponent_level.hpp"
 #include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
 #include "support/process_state.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +38,10 @@ using platform::World;
 
 /// A hand-built table: the table controller and the seats exist, but their own behaviour is
 /// switched off so the test decides who holds what and who has gone out.
-class MatchEnd : public ::testing::Test {
+class MatchEnd : public testsupport::FreshTest {
 protected:
+    MatchEnd() : FreshTest("match") {}
     void SetUp() override {
-        m_scratch.emplace("match");
-        m_folder = m_scratch->path();
-        testsupport::FreshProcessState(m_folder);
-        GameManager::ResetForTests();
-        SaveData::InstallDefault();
-        platform::Device::ResetRecord();
         GameManager* gm = GameManager::Instance();
         gm->EntryFee = 50;
         gm->PrizeAmount = 300;
@@ -54,7 +50,6 @@ protected:
     void TearDown() override {
         m_harness.reset();
         m_world.reset();
-        std::filesystem::remove_all(m_folder);
     }
 
     /// Builds the table with `seats` seats (seat 0 the user) and a handler; the handler's
@@ -68,6 +63,7 @@ protected:
         GameObject* tableObject = w.Create("Table");
         m_table = tableObject->AddComponent<setupTable>();
         m_table->SetEnabled(false);
+        m_table->playersAmount = seats;
         for (int s = 0; s < seats; ++s) {
             GameObject* seat = w.Create(s == 0 ? "Player" : "AI " + std::to_string(s));
             if (s == 0) {
@@ -105,6 +101,12 @@ protected:
         m_handler->Winner1Image = image("W1I");
         m_handler->Winner2Image = image("W2I");
         m_handler->DorrikImage = image("DI");
+        m_handler->ResultHeadline = label("Headline");
+        m_handler->ResultDetail = label("Detail");
+        m_handler->ResultLevel = label("LevelText");
+        m_handler->LevelUpLabel = label("LevelUpText");
+        m_handler->LevelUpBanner = w.Create("LevelUp", handlerObject);
+        m_handler->LevelUpBanner->SetActive(false);
         m_handler->GameCompletePanel = w.Create("Result", handlerObject);
         m_handler->GameCompletePanel->SetActive(false);
         m_handler->DoubleRewardButton = w.Create("Double", handlerObject);
@@ -140,9 +142,6 @@ protected:
 
     GameObject* Seat(int s) const { return m_seats[static_cast<std::size_t>(s)]; }
     SaveData& Profile() const { return *SaveData::Instance(); }
-
-    std::filesystem::path m_folder;
-    std::optional<testsupport::ScratchFolder> m_scratch;
     std::unique_ptr<World> m_world;
     std::unique_ptr<Harness> m_harness;
     setupTable* m_table = nullptr;
@@ -213,7 +212,7 @@ TEST_F(MatchEnd, UserOutFirstAtThreeSeatsWinsAndTheComputerWithMoreCardsIsDorrik
     EXPECT_EQ(m_handler->Winner2Name->text, "Bot1");
     EXPECT_EQ(m_handler->Winner2Amount->text, "+300");
     EXPECT_EQ(m_handler->DorrikName->text, "Bot2");
-    EXPECT_EQ(m_handler->DorrikAmount->text, "-300");
+    EXPECT_EQ(m_handler->DorrikAmount->text, "-50") << "every Dorrik lost the entry, the user's or not";
     EXPECT_EQ(m_handler->DorrikImage->sprite, "avatars/avatar_2");
     EXPECT_EQ(Profile().UserCoins, 2000 - 50 + 300);
     EXPECT_EQ(Profile().gameWon, 1);
@@ -225,6 +224,75 @@ TEST_F(MatchEnd, UserOutFirstAtThreeSeatsWinsAndTheComputerWithMoreCardsIsDorrik
     SaveLoadManager::LoadGame();
     EXPECT_EQ(SaveData::Instance()->UserCoins, 2250) << "the result is saved";
     EXPECT_EQ(SaveData::Instance()->gameWon, 1);
+}
+
+struct ResultCase {
+    const char* name;
+    int seats;
+    std::vector<int> out;  ///< seats in the order they went out
+    int dorrik;            ///< -1: decided by the cards left
+    const char* headline;
+    const char* detail;
+};
+
+TEST_F(MatchEnd, ResultPanelSaysHowTheUserDidWithPlaceCoinsAndBalance) {
+    const std::vector<ResultCase> cases = {
+        {"first", 3, {0}, -1, "You won!", "Place 1 of 3   \u00b7   +300 coins   \u00b7   Balance 2,250"},
+        {"second", 4, {2, 0}, -1, "2nd place: you won too!", "Place 2 of 4   \u00b7   +300 coins   \u00b7   Balance 2,250"},
+        {"third", 4, {1, 2, 0}, -1, "3rd place", "Place 3 of 4   \u00b7   -50 coins   \u00b7   Balance 1,950"},
+        {"fourth", 5, {1, 2, 3, 0}, -1, "4th place", "Place 4 of 5   \u00b7   -50 coins   \u00b7   Balance 1,950"},
+        {"dorrik", 3, {1, 2}, 0, "You are the Dorrik", "Place 3 of 3   \u00b7   -50 coins   \u00b7   Balance 1,950"},
+    };
+    for (const ResultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveData::InstallDefault();
+        GameManager::Instance()->Gameplayers = static_cast<GamePlayers>(c.seats - 3 + static_cast<int>(GamePlayers::three));
+        Build(c.seats);
+        for (int s = 1; s < c.seats; ++s) {
+            Deal(s, 2 + s);
+        }
+        for (const int seat : c.out) {
+            GoOut(seat);
+        }
+        if (c.dorrik >= 0) {
+            Deal(c.dorrik, 4);
+            m_handler->Dorrik = Seat(c.dorrik);
+        }
+        m_handler->ShowGameCompletePAnel();
+        EXPECT_EQ(m_handler->ResultHeadline->text, c.headline);
+        EXPECT_EQ(m_handler->ResultDetail->text, c.detail);
+        EXPECT_EQ(m_handler->DorrikAmount->text, "-50");
+    }
+}
+
+TEST_F(MatchEnd, EveryFinishedMatchEarnsExperienceAndAReachedLevelIsShownAndSaved) {
+    OpponentLevel::Choose(GameDificulty::Hard);
+    Statistics::Live().experiencePoints = 150;
+    Build(3);
+    Deal(1, 5);
+    Deal(2, 8);
+    GoOut(0);
+    m_handler->ShowGameCompletePAnel();
+    EXPECT_EQ(Statistics::Live().experiencePoints, 350) << "a win against hard opponents: twice 100";
+    EXPECT_EQ(m_handler->ResultLevel->text, "Level 2   +200 XP");
+    EXPECT_TRUE(m_handler->LevelUpBanner->ActiveSelf());
+    EXPECT_EQ(Profile().Level, 2);
+    Statistics::Reload();
+    EXPECT_EQ(Statistics::Live().experiencePoints, 350) << "kept in the statistics file";
+    SaveData::InstallDefault();
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(SaveData::Instance()->Level, 2) << "the save file's level follows";
+
+    // The next match, a Dorrik, earns a little and reaches no level.
+    Build(3);
+    GoOut(1);
+    GoOut(2);
+    Deal(0, 3);
+    m_handler->Dorrik = Seat(0);
+    m_handler->ShowGameCompletePAnel();
+    EXPECT_EQ(Statistics::Live().experiencePoints, 390);
+    EXPECT_EQ(m_handler->ResultLevel->text, "Level 2   +40 XP");
+    EXPECT_FALSE(m_handler->LevelUpBanner->ActiveSelf());
 }
 
 TEST_F(MatchEnd, LoserAndSecondWinnerFollowCardCountsWithTiesToTheEarlierPlayer) {
@@ -551,14 +619,14 @@ protected:
 TEST_F(Background, MidMatchTheMenuIsThereAtOnceWithTimeFrozenAndTheProfileSaved) {
     Build(3);
     Profile().UserCoins = 4321;  // in memory only, as between two saves
-    std::filesystem::remove(m_folder / platform::Prefs::kFileName);
+    std::filesystem::remove(scratch() / platform::Prefs::kFileName);
     m_world->SetInBackground(true);
     EXPECT_TRUE(m_handler->GamePaused);
     EXPECT_TRUE(m_handler->FadeBackground->ActiveSelf());
     EXPECT_FLOAT_EQ(m_world->timeScale(), 0.0f);
     EXPECT_EQ(m_handler->GamePauseScreen->anchoredPosition, (platform::Vec2{-341, 0}));
     EXPECT_NE(SavedFile().find("\"UserCoins\": 4321"), std::string::npos) << SavedFile();
-    EXPECT_TRUE(std::filesystem::exists(m_folder / platform::Prefs::kFileName));
+    EXPECT_TRUE(std::filesystem::exists(scratch() / platform::Prefs::kFileName));
 
     m_harness->RunFor(3.0);  // a window minimised on the desktop goes on running frames
     m_world->SetInBackground(false);
@@ -615,10 +683,10 @@ TEST_F(Background, AfterTheMatchEndedNoPauseMenuOpensButTheResultIsSaved) {
 
 TEST_F(Background, BeforeTheProfileIsReadNothingIsWritten) {
     GameManager::ResetForTests();  // as on the splash screen of a fresh launch
-    std::filesystem::remove_all(m_folder);
+    std::filesystem::remove_all(scratch());
     World world;
     world.SetInBackground(true);
-    EXPECT_FALSE(std::filesystem::exists(m_folder / SaveLoadManager::kFileName));
+    EXPECT_FALSE(std::filesystem::exists(scratch() / SaveLoadManager::kFileName));
 }
 
 class TableCues : public MatchEnd {};
