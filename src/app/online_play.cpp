@@ -7,13 +7,16 @@
 #include "online/seat_view.hpp"
 #include "platform/net/beast_connection.hpp"
 #include "platform/services/connection.hpp"
+#include "platform/services/storage.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
+#include "profile/statistics.hpp"
 #include "simulator/match_runner.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -38,6 +41,7 @@ public:
     explicit OnlineMatch(const Options& options) : m_options(options), m_rng(options.seed.value_or(1)) {}
 
     int Run() {
+        LoadIdentity();
         if (!m_options.transcript.empty()) {
             m_transcript.open(m_options.transcript, std::ios::trunc);
             if (!m_transcript) {
@@ -112,9 +116,14 @@ private:
     int Handle(const nlohmann::json& message) {
         const std::string type = message.value("type", "");
         if (type == "welcome") {
-            const bool first = m_token.empty();
             m_token = message.value("token", "");
-            if (first) {
+            SaveIdentity();
+            if (message.value("table", "").empty()) {
+                if (m_asked && m_view.Dealt()) {
+                    std::fprintf(stderr, "dorrik: the server no longer holds the table\n");
+                    return 1;
+                }
+                m_asked = true;
                 Ask();
             }
             return -1;
@@ -132,22 +141,33 @@ private:
             m_codeShown = true;
             std::printf("code: %s\n", message.value("code", "").c_str());
             std::fflush(stdout);
-            m_stake = message.value("stake", 0);
-        } else if (type == "table") {
-            m_stake = message.value("stake", 0);
+        }
+        if (type == "table" || type == "state") {
+            m_stake = std::max(0, message.value("stake", 0));
+        }
+        if (type == "table" || type == "state") {
+            const auto level = bots::ParseLevel(message.value("level", ""));
+            m_level = bots::LevelName(level.value_or(bots::Level::Medium));
+        }
+        if (type == "table" || type == "state") {
+            m_table = message.value("table", "");
         }
         if ((type == "deal" || type == "state") && !m_charged) {
-            Charge();
+            if (!m_table.empty() && m_table == m_chargedTable) {
+                m_charged = true;  // a game started again at the table whose entry it paid
+            } else {
+                Charge();
+            }
         }
         if (type == "deal") {
             Write({{"ev", "match"}, {"players", m_view.Observation().seats}, {"online", true},
                    {"seat", m_view.Seat()}, {"table", m_table}});
         }
-        if (type == "table" || type == "state") {
-            m_table = message.value("table", "");
-        }
         for (const std::string& line : m_view.TakeTranscript()) {
             m_transcript << line << '\n';
+        }
+        if (m_transcript.is_open()) {
+            m_transcript.flush();  // what the seat saw stays on disk if the game is killed
         }
         if (type == "turn" && !m_view.MyTurn().Empty() && m_options.autoplay) {
             nlohmann::json play = online::Message("play");
@@ -193,9 +213,14 @@ private:
     /// The entry, once, when the cards are dealt (or the table is first seen already dealt).
     void Charge() {
         SaveData* profile = SaveData::Instance();
+        profile->GamePlayed = Coins::Add(profile->GamePlayed, 1);
         profile->UserCoins = Coins::Sub(profile->UserCoins, m_stake);
         SaveLoadManager::SaveGame();
+        Statistics::Live().AddCoinsLost(m_stake);
+        Statistics::Save();
         m_charged = true;
+        m_chargedTable = m_table;
+        SaveIdentity();
     }
 
     /// The prize, once, when the server names the user a winner.
@@ -206,13 +231,52 @@ private:
         m_paid = true;
         SaveData* profile = SaveData::Instance();
         const int seat = m_view.Seat();
+        // The prize stands to the entry as at the headless local table.
+        const int prize = Coins::Mul(m_stake, kQuickPlayPrize / kQuickPlayEntryFee);
+        Statistics::Place place = Statistics::Place::Neither;
         if (result.value("winner1", -1) == seat || result.value("winner2", -1) == seat) {
+            place = result.value("winner1", -1) == seat ? Statistics::Place::First : Statistics::Place::Second;
             profile->gameWon = Coins::Add(profile->gameWon, 1);
-            profile->UserCoins = Coins::Add(profile->UserCoins, kQuickPlayPrize * m_stake / kQuickPlayEntryFee);
+            profile->UserCoins = Coins::Add(profile->UserCoins, prize);
         } else {
+            place = result.value("dorrik", -1) == seat ? Statistics::Place::Dorrik : Statistics::Place::Neither;
             profile->gameLoses = Coins::Add(profile->gameLoses, 1);
         }
         SaveLoadManager::SaveGame();
+        Statistics& statistics = Statistics::Live();
+        statistics.RecordMatch(m_view.Observation().seats, m_level, place);
+        if (place == Statistics::Place::First || place == Statistics::Place::Second) {
+            statistics.AddCoinsWon(prize);
+        }
+        Statistics::Save();
+    }
+
+    /// The identity and the table whose entry is paid, kept in the data folder so that a game
+    /// started again comes back to its seat and pays no second entry.
+    [[nodiscard]] static std::string IdentityPath() { return platform::Storage::DataFolder() + "/OnlineIdentity.json"; }
+
+    void LoadIdentity() {
+        std::ifstream in(IdentityPath());
+        const nlohmann::json kept = nlohmann::json::parse(in, nullptr, false);
+        if (kept.is_object()) {
+            m_token = kept.value("token", "");
+            m_chargedTable = kept.value("paidTable", "");
+        }
+    }
+
+    void SaveIdentity() const {
+        const std::string path = IdentityPath();
+        const std::string temporary = path + ".tmp";
+        {
+            std::ofstream out(temporary, std::ios::trunc);
+            out << nlohmann::json{{"token", m_token}, {"paidTable", m_chargedTable}}.dump() << '\n';
+            if (!out.flush()) {
+                std::fprintf(stderr, "dorrik: cannot keep the online identity in %s\n", path.c_str());
+                return;
+            }
+        }
+        std::error_code ec;
+        std::filesystem::rename(temporary, path, ec);
     }
 
     void Write(const nlohmann::json& line) {
@@ -242,9 +306,12 @@ private:
     std::ofstream m_transcript;
     std::string m_token;
     std::string m_table;
+    std::string m_chargedTable;
     std::string m_lastError;
+    std::string m_level = "medium";  ///< the computer players' level, as the statistics name it
     int m_stake = 0;
     bool m_codeShown = false;
+    bool m_asked = false;
     bool m_charged = false;
     bool m_paid = false;
 };

@@ -219,7 +219,17 @@ bool SeatView::ApplyChecked(const nlohmann::json& m) {
     return true;  // messages that change nothing the seat knows of the cards
 }
 
-void SeatView::Record(nlohmann::json line) { m_transcript.push_back(line.dump()); }
+void SeatView::Record(const nlohmann::json& line) {
+    // The event's name first, as the local table's transcript writes it.
+    nlohmann::ordered_json ordered;
+    ordered["ev"] = line.at("ev");
+    for (const auto& [key, value] : line.items()) {
+        if (key != "ev") {
+            ordered[key] = value;
+        }
+    }
+    m_transcript.push_back(ordered.dump());
+}
 
 std::vector<std::string> SeatView::TakeTranscript() { return std::exchange(m_transcript, {}); }
 

@@ -33,7 +33,7 @@ public:
 
 private:
     bool ApplyChecked(const nlohmann::json& message);
-    void Record(nlohmann::json line);
+    void Record(const nlohmann::json& line);
 
     bots::Observation m_o;
     rules::CardSet m_legal;
