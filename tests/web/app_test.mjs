@@ -42,10 +42,10 @@ const left = [];  // the pages that asked before the player left them
 
 /// A tab of the game in a landscape phone viewport, its problems gathered; the player
 /// always leaves when asked, and the asking is recorded.
-async function openTab(options = {}, { fast = true } = {}) {
+async function openTab(options = {}, { fast = true, environment = {} } = {}) {
   const tab = await browser.newPage();
   await tab.setViewport({ width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-  if (fast) await fastForward(tab);
+  if (fast) await fastForward(tab, environment);
   await tab.evaluateOnNewDocument(() => {
     // The phone's vibration, recorded; with `holdAtVibration` set, the game's frames stop there
     // (the match holds still at the player's turn).
@@ -260,15 +260,16 @@ try {
   console.log(`     later visit: ${(transferred.bytes / 1e3).toFixed(1)} KB transferred`);
   await tab.close();
 
-  // ---- At the table: the back gesture, vibration, the screen kept awake, leaving asks.
-  tab = await openTab();
+  // ---- At the table: the back gesture, vibration, the screen kept awake, leaving asks. The
+  // table holds once its second trick is kept, so the match is still on when the player leaves.
+  tab = await openTab({}, { environment: { DORRIK_HOLD_AFTER_TRICK: "2" } });
   await tab.goto(pageUrl(url, { autoplay: "", seed: 7 }));
   s = await waitForState(tab, (s) => s.scene === "MainMenu", 30);
   s = await tapOn(tab, "QuickPlayButton", (s) => s.scene.startsWith("GamePlay_"), 2);
   check("a tap on quick play opens a card table", s !== null, JSON.stringify(await state(tab)));
   const awake = await tab.waitForFunction(() => dorrikPage.wakeLock !== null, { timeout: 10000 }).then(() => true, () => false);
   check("at the table the screen is kept awake", awake);
-  s = await playOn(tab, (s) => s.keptTricks >= 1 && !s.ad, 60);
+  s = await playOn(tab, (s) => s.keptTricks >= 2 && !s.ad, 60);
   const vibrated = await tab.waitForFunction(() => window.vibrations.length > 0, { timeout: 30000 }).then(() => true, () => false);
   check("the player's turn vibrates the phone through the browser", vibrated);
   // The back gesture opens the pause menu, which holds the match where it is: leaving then
@@ -351,7 +352,7 @@ try {
       };
     }, moment);
     // At the table: a copy after every trick.
-    const atTable = await toTable(tab);
+    const atTable = (await state(tab)).scene.startsWith("GamePlay_") ? await state(tab) : await toTable(tab);
     let held = null;
     for (let ads = 0; held === null && ads < 5; ++ads) {
       // The table may open with an advertisement; the match waits behind it.
