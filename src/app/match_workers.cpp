@@ -1,6 +1,7 @@
 #include "app/match_workers.hpp"
 
 #include "app/transcript.hpp"
+#include "platform/json_text.hpp"
 #include "profile/save_data.hpp"
 
 #include <nlohmann/json.hpp>
@@ -257,7 +258,10 @@ std::string OutcomeText(const MatchOutcome& outcome) {
 
 bool OutcomeFromText(const std::string& text, MatchOutcome* outcome) {
     try {
-        const Json doc = Json::parse(text);
+        const Json doc = platform::ParseJson<Json>(text);
+        if (!doc.is_object()) {
+            return false;
+        }
         const Json& report = doc.at("report");
         MatchReport& r = outcome->report;
         r.match = report.at("match").get<int>();

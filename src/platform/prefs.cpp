@@ -1,5 +1,6 @@
 #include "platform/prefs.hpp"
 
+#include "platform/json_text.hpp"
 #include "platform/log.hpp"
 #include "platform/storage.hpp"
 
@@ -10,6 +11,11 @@
 
 namespace platform {
 namespace {
+
+/// The entries read from a store file, and the longest key: the game's own keys are short, and
+/// so many entries of such keys always fit the store's read cap when written back.
+constexpr std::size_t kMaxEntries = 1000;
+constexpr std::size_t kMaxKeyBytes = 128;
 
 std::optional<std::map<std::string, int, std::less<>>>& Store() {
     static std::optional<std::map<std::string, int, std::less<>>> store;
@@ -29,7 +35,7 @@ std::map<std::string, int, std::less<>>& Loaded() {
 
 std::map<std::string, int, std::less<>> Prefs::Parse(std::string_view text) {
     std::map<std::string, int, std::less<>> result;
-    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    nlohmann::json doc = ParseJson(text);
     if (!doc.is_object()) {
         if (!text.empty()) {
             Log::Warning("preferences: the store file is not a JSON object; starting empty");
@@ -37,6 +43,13 @@ std::map<std::string, int, std::less<>> Prefs::Parse(std::string_view text) {
         return result;
     }
     for (const auto& [key, value] : doc.items()) {
+        if (result.size() == kMaxEntries) {
+            Log::Warning("preferences: the store file holds more entries than the game keeps; the rest are dropped");
+            break;
+        }
+        if (key.size() > kMaxKeyBytes) {
+            continue;
+        }
         // Unsigned first: the JSON library also calls unsigned numbers integers.
         if (value.is_number_unsigned()) {
             const auto v = value.get<std::uint64_t>();
@@ -84,7 +97,11 @@ bool Prefs::Save() {
     for (const auto& [key, value] : Loaded()) {
         doc[key] = value;
     }
-    return Storage::WriteAtomic(kFileName, doc.dump(2) + "\n");
+    std::string text = doc.dump(2) + "\n";
+    if (text.size() > FileReader::MaxBytes(FileKind::Preferences)) {
+        text = doc.dump() + "\n";  // what is written is always read back
+    }
+    return Storage::WriteAtomic(kFileName, text);
 }
 
 void Prefs::Reload() { Store().reset(); }

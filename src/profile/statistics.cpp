@@ -1,5 +1,6 @@
 #include "profile/statistics.hpp"
 
+#include "platform/json_text.hpp"
 #include "platform/log.hpp"
 #include "platform/storage.hpp"
 
@@ -22,12 +23,13 @@ LiveStatistics& LiveSlot() {
     return live;
 }
 
-/// The sections this version reads and writes; any other is kept as it was.
-constexpr const char* kKnown[] = {"version", "all", "seats", "opponents", "runs", "coins", "survival"};
+/// The opponents' levels the statistics count; a tally of any other name in a file is dropped,
+/// so that what is written back stays as small as what the game itself writes.
+constexpr const char* kLevels[] = {"easy", "medium", "hard"};
 
-bool IsKnown(const std::string& key) {
-    for (const char* k : kKnown) {
-        if (key == k) {
+bool IsKnownLevel(const std::string& name) {
+    for (const char* level : kLevels) {
+        if (name == level) {
             return true;
         }
     }
@@ -158,14 +160,11 @@ std::string Statistics::ToJson() const {
            {"runs", Json{{"current", currentRun}, {"best", bestRun}}},
            {"coins", Json{{"won", coinsWon}, {"lost", coinsLost}}},
            {"survival", Json{{"runs", survivalRuns}, {"best", survivalBest}}}};
-    for (const auto& [key, value] : otherSections.items()) {
-        j[key] = value;
-    }
     return j.dump(2) + "\n";
 }
 
 std::optional<Statistics> Statistics::FromJson(const std::string& text) {
-    const Json j = Json::parse(text, nullptr, false);
+    const Json j = platform::ParseJson<Json>(text);
     if (j.is_discarded() || !j.is_object()) {
         return std::nullopt;
     }
@@ -195,7 +194,7 @@ std::optional<Statistics> Statistics::FromJson(const std::string& text) {
                     return std::nullopt;
                 }
                 s.bySeats[std::stoi(name)] = t;
-            } else {
+            } else if (IsKnownLevel(name)) {
                 s.byLevel[name] = t;
             }
         }
@@ -218,11 +217,6 @@ std::optional<Statistics> Statistics::FromJson(const std::string& text) {
         if (!survival.is_object() || !ReadCount(survival, "runs", &s.survivalRuns) ||
             !ReadCount(survival, "best", &s.survivalBest)) {
             return std::nullopt;
-        }
-    }
-    for (const auto& [key, value] : j.items()) {
-        if (!IsKnown(key)) {
-            s.otherSections[key] = value;
         }
     }
     return s;

@@ -2,6 +2,7 @@
 
 #include "ads/admanager.hpp"
 #include "ads/admob_ads.hpp"
+#include "platform/json_text.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
 
@@ -44,7 +45,7 @@ const json& Section(const json& root, const char* key) {
 
 AdSettings ParseAdSettings(std::string_view text) {
     AdSettings settings;
-    const json root = json::parse(text, nullptr, false);
+    const json root = platform::ParseJson<json>(text);
     if (root.is_discarded() || !root.is_object()) {
         platform::Log::Warning("ads settings are not a JSON object; using the defaults");
         return settings;

@@ -1,6 +1,7 @@
 #include "shell/orvex_settings.hpp"
 
 #include "platform/device.hpp"
+#include "platform/json_text.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
 
@@ -73,7 +74,7 @@ void ReadIfPresent(const nlohmann::json& json, const char* key, T& into) {
 }  // namespace
 
 std::unique_ptr<Orvex_Settings> Orvex_Settings::FromJson(const std::string& text) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json json = platform::ParseJson(text);
     if (json.is_discarded() || !json.is_object()) {
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "state/match_save.hpp"
 
+#include "platform/json_text.hpp"
 #include "platform/log.hpp"
 #include "platform/storage.hpp"
 #include "profile/save_data.hpp"
@@ -522,7 +523,7 @@ std::string MatchSaveFile::Serialize(const MatchSave& save) {
 }
 
 std::optional<MatchSave> MatchSaveFile::Parse(std::string_view text, std::string* why) {
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json doc = platform::ParseJson<Json>(text);
     if (doc.is_discarded() || !doc.is_object()) {
         *why = "it is not a whole JSON object";
         return std::nullopt;

@@ -322,6 +322,9 @@ const DamageCase kDamage[] = {
                   {"digest", d["digest"]}};
      })},
     {"a damaged built-in player", Resigned([](Json& d) { d["userPlayer"]["draws"] = -1; })},
+    {"brackets nested 100000 deep", [](const std::string& t) {
+         return "{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + ", " + t.substr(t.find('"'));
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedMatchFile, ::testing::ValuesIn(kDamage), casenames::ByName{});
