@@ -202,7 +202,7 @@ int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out) {
         live->gameWon = totals.won;
         live->gameLoses = totals.lost;
         live->UserCoins = totals.coins;
-        SaveLoadManager::SaveGame();
+        return SaveLoadManager::SaveGame();
     };
     MatchSummary summary(OpponentLevel::ToBots(OpponentLevel::Current()), plan.autoplay);
     auto lastSave = std::chrono::steady_clock::now();
@@ -242,7 +242,10 @@ int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out) {
     };
     std::string error;
     const bool complete = PlayInWorkers(plan, jobs, take, &error);
-    keep();
+    const bool saved = keep();
+    if (!saved) {
+        std::fprintf(stderr, "dorrik: the profile could not be saved; the coins of these matches are lost\n");
+    }
     if (!complete) {
         std::fprintf(stderr, "dorrik: %s\n", error.c_str());
     }
@@ -259,7 +262,7 @@ int RunMatches(const Options& options, std::uint64_t seed, std::FILE* out) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::fprintf(out, "%s\n", summary.Line(plan.matches, wall).c_str());
     std::fflush(out);
-    return complete && written && unpaid == 0 && summary.Ended() == plan.matches ? 0 : 1;
+    return complete && written && saved && unpaid == 0 && summary.Ended() == plan.matches ? 0 : 1;
 }
 
 }  // namespace app

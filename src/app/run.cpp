@@ -138,6 +138,16 @@ int CloseTranscript(const Drivers& drivers) {
     return 0;
 }
 
+/// 1 (with one line) when a result this run paid is still not saved after a last try, else 0.
+int UnsavedResultStatus() {
+    if (MatchKeeper::SaveUnsaved()) {
+        return 0;
+    }
+    std::fprintf(stderr, "dorrik: the game could not save the result of a match; it is kept and paid at the next "
+                         "start\n");
+    return 1;
+}
+
 int RunHeadless(World& world, const Options& options, const Drivers& drivers) {
     platform::Harness harness(world);
     double gameSeconds = 0.0;
@@ -157,7 +167,8 @@ int RunHeadless(World& world, const Options& options, const Drivers& drivers) {
         ReportLevel(world, *options.level);
     }
     const int transcript = CloseTranscript(drivers);
-    return Screenshot(world, options) != 0 || transcript != 0 ? 1 : 0;
+    const int unsaved = UnsavedResultStatus();
+    return Screenshot(world, options) != 0 || transcript != 0 || unsaved != 0 ? 1 : 0;
 }
 
 /// What every run sets up first: the log, the data folder, the random source, the scenes.
@@ -176,10 +187,15 @@ std::uint64_t Setup(const Options& options) {
 }
 
 /// Makes this process the owner of the data folder; false (the message printed, and shown in
-/// a window of its own when the game was to open one) when another process owns it.
+/// a window of its own when the game was to open one) when another process owns it. An ended
+/// match's result still kept from an earlier run is paid then, before any match is played.
 bool ClaimDataFolder(bool window) {
     std::string error;
     if (platform::Storage::ClaimDataFolder(&error)) {
+        if (MatchSaveFile::Exists()) {
+            GameManager::Instance()->InitializeGame();
+            (void)MatchSaveFile::Load();
+        }
         return true;
     }
     std::fprintf(stderr, "dorrik: %s\n", error.c_str());
@@ -415,6 +431,7 @@ int WindowGame::Finish() {
     s.bench.SetMatchEnded(MatchEnded());
     s.bench.Write();
     int status = CloseTranscript(s.game->drivers);
+    status = std::max(status, UnsavedResultStatus());
     std::string error;
     if (!s.options.screenshot.empty() && !s.window->SaveScreenshot(s.options.screenshot, &error)) {
         std::fprintf(stderr, "dorrik: could not write the screenshot: %s\n", error.c_str());

@@ -7,6 +7,8 @@
 #include "players/player_controller.hpp"
 #include "players/table_knowledge.hpp"
 #include "profile/save_data.hpp"
+#include "profile/save_load_manager.hpp"
+#include "profile/statistics.hpp"
 #include "state/opponent_level.hpp"
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
@@ -20,6 +22,8 @@ namespace {
 
 /// Runs of many matches turn keeping off.
 bool g_enabled = true;
+/// A result paid in memory whose saves failed.
+bool g_unsaved = false;
 
 const std::vector<Ref<GameObject>>* HandOf(const GameObject* seat) {
     if (seat == nullptr) {
@@ -165,12 +169,13 @@ std::optional<MatchSave> MatchKeeper::Describe() const {
     save.random = platform::Random::GetState();
     save.userPlayer = PendingMatch::UserPlayerStream();
     save.seed = PendingMatch::RunSeed();
+    save.owner = MatchSave::Owner::Now();
     return save;
 }
 
-void MatchKeeper::KeepDealing() {
+bool MatchKeeper::KeepDealing(const MatchSave::Owner& owner, std::int64_t lostBefore) {
     if (!Enabled()) {
-        return;
+        return true;
     }
     const GameManager* gm = GameManager::Instance();
     MatchSave save;
@@ -187,7 +192,11 @@ void MatchKeeper::KeepDealing() {
     save.level = OpponentLevel::Current();
     save.ladder = ladder;
     save.seed = PendingMatch::RunSeed();
-    MatchSaveFile::Write(save);
+    save.owner = owner;
+    save.lostBefore = lostBefore;
+    save.random = platform::Random::GetState();
+    save.userPlayer = PendingMatch::UserPlayerStream();
+    return MatchSaveFile::Write(save);
 }
 
 void MatchKeeper::KeepResult(const MatchSave::Result& result) {
@@ -198,6 +207,28 @@ void MatchKeeper::KeepResult(const MatchSave::Result& result) {
 }
 
 void MatchKeeper::Forget() { MatchSaveFile::Remove(); }
+
+void MatchKeeper::KeepUnsaved() {
+    g_unsaved = true;
+    platform::Log::Error("the game could not save the ended match's result; it is kept and saved again before the "
+                         "next match");
+}
+
+bool MatchKeeper::SaveUnsaved() {
+    if (!g_unsaved) {
+        return true;
+    }
+    if (!SaveLoadManager::SaveGame() || !Statistics::Save()) {
+        platform::Log::Error("the game still cannot save the ended match's result");
+        return false;
+    }
+    g_unsaved = false;
+    Forget();
+    platform::Log::Info("the ended match's result is saved now");
+    return true;
+}
+
+bool MatchKeeper::Unsaved() { return g_unsaved; }
 
 void MatchKeeper::SetEnabled(bool enabled) { g_enabled = enabled; }
 
