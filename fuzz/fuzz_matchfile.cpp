@@ -8,8 +8,8 @@
 #include "fuzz_common.hpp"
 
 #include "state/match_save.hpp"
-#include "platform/json_text.hpp"
-#include "platform/storage.hpp"
+#include "platform/services/storage.hpp"
+#include "platform/services/json_text.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 

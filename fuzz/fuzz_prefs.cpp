@@ -4,8 +4,8 @@
 
 #include "fuzz_common.hpp"
 
-#include "platform/json_text.hpp"
-#include "platform/prefs.hpp"
+#include "platform/services/prefs.hpp"
+#include "platform/services/json_text.hpp"
 
 #include <nlohmann/json.hpp>
 

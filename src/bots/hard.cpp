@@ -161,7 +161,37 @@ CardId HardDecideWith(const Observation& o, Rng& rng, const HardSettings& settin
     return candidates[alive.front()];
 }
 
+namespace {
+
+/// The search on deals from the plain sampler: every deal that fits the observation alike.
+CardId PlainDecide(const Observation& o, Rng& rng, const HardSettings& settings) {
+    const CardSet legal = o.Legal();
+    if (legal.Count() <= 1) {
+        return legal.Empty() ? o.hand.Lowest() : legal.Lowest();
+    }
+    const DealSampler sampler(o);
+    if (!sampler.Possible()) {
+        return MediumDecide(o, rng);
+    }
+    return HardDecideWith(o, rng, settings, [&sampler](Rng& r) { return sampler.Sample(r); });
+}
+
+/// Whether an opponent still holding cards plays Medium, whose plays rule deals out.
+bool FacesMedium(const Observation& o) noexcept {
+    for (int s : o.inGame.Seats()) {
+        if (s != o.seat && o.levels[static_cast<std::size_t>(s)] == Level::Medium) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 CardId HardDecide(const Observation& o, Rng& rng, const HardSettings& settings, DealBelief* belief) {
+    if (!settings.belief.softLevels && !FacesMedium(o)) {
+        return PlainDecide(o, rng, settings);
+    }
     DealBelief fresh;
     DealBelief& held = belief != nullptr ? *belief : fresh;
     // The belief follows every play, the seat's forced ones too, so that none is replayed twice.
@@ -174,11 +204,7 @@ CardId HardDecide(const Observation& o, Rng& rng, const HardSettings& settings, 
     if (held.Holds()) {
         return HardDecideWith(o, rng, settings, [&held](Rng& r) { return held.Draw(r); });
     }
-    const DealSampler sampler(o);
-    if (!sampler.Possible()) {
-        return MediumDecide(o, rng);
-    }
-    return HardDecideWith(o, rng, settings, [&sampler](Rng& r) { return sampler.Sample(r); });
+    return PlainDecide(o, rng, settings);
 }
 
 }  // namespace bots

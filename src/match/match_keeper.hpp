@@ -1,7 +1,7 @@
 #pragma once
 
 #include "state/match_save.hpp"
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 #include "table/table_events.hpp"
 
 #include <cstdint>
@@ -52,6 +52,11 @@ public:
     static bool SaveUnsaved();
     /// Whether a result paid in this process is still not saved.
     [[nodiscard]] static bool Unsaved();
+
+    /// Once the match has kept trick `trick` (counted from 1; 0: never), the table stops: game
+    /// time stands still (a time scale of 0), so that a test of the browser page can hide and
+    /// reload it at that trick however fast its frames run.
+    static void HoldAfterTrick(int trick);
 
     /// Whether tables keep their match (on by default; runs of many matches turn it off).
     static void SetEnabled(bool enabled);

@@ -1,7 +1,7 @@
 #include "profile/save_data.hpp"
 
-#include "platform/json_text.hpp"
-#include "platform/log.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/json_text.hpp"
 #include "profile/player_name.hpp"
 
 #include <nlohmann/json.hpp>

@@ -2,9 +2,9 @@
 
 #include "ads/admanager.hpp"
 #include "ads/admob_ads.hpp"
-#include "platform/json_text.hpp"
-#include "platform/log.hpp"
-#include "platform/resources.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/resources.hpp"
+#include "platform/services/json_text.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,9 @@
 #include "shell/orvex_settings.hpp"
 
-#include "platform/device.hpp"
-#include "platform/json_text.hpp"
-#include "platform/log.hpp"
-#include "platform/resources.hpp"
+#include "platform/services/device.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/resources.hpp"
+#include "platform/services/json_text.hpp"
 
 #include <nlohmann/json.hpp>
 

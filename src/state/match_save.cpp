@@ -1,8 +1,8 @@
 #include "state/match_save.hpp"
 
-#include "platform/json_text.hpp"
-#include "platform/log.hpp"
-#include "platform/storage.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/storage.hpp"
+#include "platform/services/json_text.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 

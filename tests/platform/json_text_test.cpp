@@ -1,4 +1,4 @@
-#include "platform/json_text.hpp"
+#include "platform/services/json_text.hpp"
 
 #include "support/case_names.hpp"
 
