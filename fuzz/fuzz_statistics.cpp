@@ -6,7 +6,7 @@
 
 #include "fuzz_common.hpp"
 
-#include "platform/file_reader.hpp"
+#include "platform/services/file_reader.hpp"
 #include "profile/statistics.hpp"
 
 #include <cstddef>
