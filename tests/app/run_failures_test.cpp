@@ -110,6 +110,41 @@ INSTANTIATE_TEST_SUITE_P(
                       Unwritable{"match transcript on a full device", "--matches 1 --jobs 1 --seed 4 --transcript /dev/full"}),
     casenames::ByName{});
 
+// ---------------------------------------------------------------- outputs aimed at the data folder
+
+struct AimedAtData {
+    const char* name;
+    std::string args;  ///< the run; DATA stands for the data folder
+};
+
+void PrintTo(const AimedAtData& c, std::ostream* os) { *os << c.name; }
+
+class OutputInTheDataFolder : public ::testing::TestWithParam<AimedAtData> {};
+
+TEST_P(OutputInTheDataFolder, IsRefusedAndTheFileStays) {
+    const ScratchFolder data("data");
+    SaveProfile(data.path(), 1234);
+    std::string args = GetParam().args;
+    for (std::size_t at; (at = args.find("DATA")) != std::string::npos;) {
+        args.replace(at, 4, data.str());
+    }
+    const Exit e = RunGame("--data-dir '" + data.str() + "' " + args);
+    EXPECT_EQ(e.status, 2);
+    ASSERT_EQ(e.errorLines.size(), 1u);
+    EXPECT_NE(e.errorLines[0].find("is in the data folder"), std::string::npos) << e.errorLines[0];
+    EXPECT_EQ(SavedProfile(data.path())["UserCoins"], 1234) << "the profile is as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, OutputInTheDataFolder,
+    ::testing::Values(AimedAtData{"a table transcript over the save file",
+                                  "--headless --scene GamePlay_ --autoplay --seconds 1 --transcript DATA/SaveFile.json"},
+                      AimedAtData{"a match transcript over the statistics",
+                                  "--matches 1 --jobs 1 --transcript DATA/Statistics.json"},
+                      AimedAtData{"a screenshot over the save file by another path",
+                                  "--headless --seconds 0.2 --screenshot DATA/../$(basename DATA)/SaveFile.json"}),
+    casenames::ByName{});
+
 /// One run of the game inside this test process, as `dorrik ARGS` would run.
 int RunHere(std::vector<std::string> args) {
     GameManager::ResetForTests();
