@@ -250,6 +250,11 @@ TEST(UnpaidTable, ARunOfMatchesStopsWhereTheCoinsRunOut) {
     int coins = 100;
     std::istringstream lines(e.out);
     for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("{\"matches\":", 0) == 0) {
+            const auto summary = nlohmann::json::parse(line);
+            EXPECT_EQ(summary["stuck"], 0) << "a match not played is not stuck";
+            EXPECT_EQ(summary["unplayed"], 28);
+        }
         if (line.rfind("{\"match\":", 0) != 0) {
             continue;
         }
