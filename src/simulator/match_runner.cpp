@@ -267,6 +267,10 @@ int RunMatches(const RunRequest& request, std::uint64_t seed, std::FILE* out) {
         }
     };
     std::string error;
+    if (!ScratchFoldersUsable(&error)) {
+        std::fprintf(stderr, "dorrik: %s\n", error.c_str());
+        return 1;
+    }
     const bool complete = PlayInWorkers(plan, jobs, take, &error);
     const bool saved = keep();
     if (!saved) {

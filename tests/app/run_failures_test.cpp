@@ -145,6 +145,44 @@ INSTANTIATE_TEST_SUITE_P(
                                   "--headless --seconds 0.2 --screenshot DATA/../$(basename DATA)/SaveFile.json"}),
     casenames::ByName{});
 
+// ---------------------------------------------------------------- a TMPDIR that cannot be used
+
+struct TempCase {
+    const char* name;
+    std::string tmpdir;  ///< SCRATCH stands for a folder of the test's own
+};
+
+void PrintTo(const TempCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableTemp : public ::testing::TestWithParam<TempCase> {};
+
+TEST_P(UnusableTemp, StopsARunOfMatchesWithOneLineAndExitOne) {
+    const ScratchFolder data("data");
+    const ScratchFolder scratch("tmpdir");
+    std::ofstream(scratch / "a-file") << "not a folder";
+    std::string tmpdir = GetParam().tmpdir;
+    if (const auto at = tmpdir.find("SCRATCH"); at != std::string::npos) {
+        tmpdir.replace(at, 7, scratch.str());
+    }
+    const fs::path err = scratch / "stderr.txt";
+    const std::string command = "TMPDIR='" + tmpdir + "' " + DORRIK_EXECUTABLE + " --data-dir '" + data.str() +
+                                "' --matches 2 --jobs 2 --seed 3 >/dev/null 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    std::ifstream in(err);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0]);
+    EXPECT_NE(lines[0].find("TMPDIR"), std::string::npos) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, UnusableTemp,
+                         ::testing::Values(TempCase{"a folder that is missing", "SCRATCH/missing"},
+                                           TempCase{"a file in place of the folder", "SCRATCH/a-file"}),
+                         casenames::ByName{});
+
 /// One run of the game inside this test process, as `dorrik ARGS` would run.
 int RunHere(std::vector<std::string> args) {
     GameManager::ResetForTests();
