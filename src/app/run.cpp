@@ -208,7 +208,8 @@ bool ClaimDataFolder(bool window) {
 }
 
 /// False (one line printed) when a file the run writes (the transcript, the screenshot) is a file
-/// of the data folder: writing it would replace the profile or another file the game keeps.
+/// of the data folder, by whatever path: writing it would replace the profile or another file
+/// the game keeps.
 bool OutputsOutsideTheDataFolder(const Options& options) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -218,7 +219,7 @@ bool OutputsOutsideTheDataFolder(const Options& options) {
             continue;
         }
         const fs::path target = fs::weakly_canonical(*file, ec);
-        if (!ec && target.parent_path() == folder) {
+        if (!ec && target.parent_path() == folder && fs::is_regular_file(target, ec)) {
             std::fprintf(stderr, "dorrik: %s %s is in the data folder %s, whose files the game keeps; choose another\n",
                          flag, file->c_str(), folder.c_str());
             return false;

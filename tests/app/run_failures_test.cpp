@@ -139,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, OutputInTheDataFolder,
     ::testing::Values(AimedAtData{"a table transcript over the save file",
                                   "--headless --scene GamePlay_ --autoplay --seconds 1 --transcript DATA/SaveFile.json"},
-                      AimedAtData{"a match transcript over the statistics",
-                                  "--matches 1 --jobs 1 --transcript DATA/Statistics.json"},
+                      AimedAtData{"a match transcript over the save file",
+                                  "--matches 1 --jobs 1 --transcript DATA/SaveFile.json"},
                       AimedAtData{"a screenshot over the save file by another path",
                                   "--headless --seconds 0.2 --screenshot DATA/../$(basename DATA)/SaveFile.json"}),
     casenames::ByName{});
