@@ -30,7 +30,9 @@
 #include <chrono>
 #include <limits>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace app {
 namespace {
@@ -205,6 +207,27 @@ bool ClaimDataFolder(bool window) {
     return false;
 }
 
+/// False (one line printed) when a file the run writes (the transcript, the screenshot) is a file
+/// of the data folder, by whatever path: writing it would replace the profile or another file
+/// the game keeps.
+bool OutputsOutsideTheDataFolder(const Options& options) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(platform::Storage::DataFolder(), ec);
+    for (const auto& [flag, file] : {std::pair{"--transcript", &options.transcript}, std::pair{"--screenshot", &options.screenshot}}) {
+        if (file->empty()) {
+            continue;
+        }
+        const fs::path target = fs::weakly_canonical(*file, ec);
+        if (!ec && target.parent_path() == folder && fs::is_regular_file(target, ec)) {
+            std::fprintf(stderr, "dorrik: %s %s is in the data folder %s, whose files the game keeps; choose another\n",
+                         flag, file->c_str(), folder.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 /// The world with its first scene loaded and the drivers beside it.
 struct Game {
     std::unique_ptr<World> world;
@@ -345,6 +368,10 @@ std::unique_ptr<WindowGame> WindowGame::Start(const Options& options, int* statu
     state->options = options;
     MatchKeeper::HoldAfterTrick(BenchReport::HoldAfterTrick());
     const std::uint64_t seed = Setup(options);
+    if (!OutputsOutsideTheDataFolder(options)) {
+        *status = 2;
+        return nullptr;
+    }
     if (!ClaimDataFolder(true)) {
         *status = 1;
         return nullptr;
@@ -467,6 +494,9 @@ int Run(const Options& options) {
         return game->Finish();
     }
     const std::uint64_t seed = Setup(options);
+    if (!OutputsOutsideTheDataFolder(options)) {
+        return 2;
+    }
     if (!ClaimDataFolder(false)) {
         return 1;
     }

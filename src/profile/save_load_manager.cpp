@@ -76,7 +76,7 @@ void SaveLoadManager::ResetForTests() { HeldFile().clear(); }
 
 bool SaveLoadManager::SaveGame() {
     if (ProfileInMemoryOnly()) {
-        return false;  // said once when the file could not be read
+        return true;  // the file the system will not let us read is left alone, as said once
     }
     SaveData* live = SaveData::Instance();
     live->m_writePending = !WriteLiveProfile();

@@ -19,6 +19,7 @@ using Json = nlohmann::ordered_json;
 struct LiveStatistics {
     std::unique_ptr<Statistics> statistics;
     std::string folder;  ///< the data folder they were read from
+    bool leftAlone = false;  ///< the system would not let the file be read: it is never written
 };
 
 LiveStatistics& LiveSlot() {
@@ -105,13 +106,22 @@ std::optional<std::int64_t> DayNumber(const std::string& date) {
     return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
-Statistics LoadFromFile() {
-    const std::optional<std::string> text = platform::Storage::Read(Statistics::kFileName, platform::FileKind::SaveFile);
-    if (!text) {
+Statistics LoadFromFile(bool* leftAlone) {
+    const platform::FileRead read = platform::Storage::Load(Statistics::kFileName, platform::FileKind::SaveFile);
+    *leftAlone = read.error == platform::ReadError::System;
+    if (*leftAlone) {
+        platform::Log::Error("statistics: " + platform::Storage::PathOf(Statistics::kFileName) + " cannot be read (" +
+                             read.Describe() + "); it is left as it is and these statistics are not saved");
         return Statistics{};
     }
-    if (std::optional<Statistics> read = Statistics::FromJson(*text)) {
-        return *std::move(read);
+    if (!read.Ok()) {
+        if (read.error != platform::ReadError::Missing) {
+            platform::Log::Warning("statistics: Statistics.json is damaged; starting fresh statistics");
+        }
+        return Statistics{};
+    }
+    if (std::optional<Statistics> statistics = Statistics::FromJson(read.contents)) {
+        return *std::move(statistics);
     }
     platform::Log::Warning("statistics: Statistics.json is damaged; starting fresh statistics");
     return Statistics{};
@@ -134,14 +144,20 @@ Statistics& Statistics::Live() {
     LiveStatistics& live = LiveSlot();
     if (!live.statistics || live.folder != platform::Storage::DataFolder()) {
         live.folder = platform::Storage::DataFolder();
-        live.statistics = std::make_unique<Statistics>(LoadFromFile());
+        live.statistics = std::make_unique<Statistics>(LoadFromFile(&live.leftAlone));
     }
     return *live.statistics;
 }
 
 void Statistics::Reload() { LiveSlot().statistics.reset(); }
 
-bool Statistics::Save() { return platform::Storage::WriteAtomic(kFileName, Live().ToJson()); }
+bool Statistics::Save() {
+    const Statistics& live = Live();
+    if (LiveSlot().leftAlone) {
+        return true;  // as said once when it was read
+    }
+    return platform::Storage::WriteAtomic(kFileName, live.ToJson());
+}
 
 void Statistics::Reset() {
     LiveStatistics& live = LiveSlot();

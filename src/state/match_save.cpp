@@ -222,8 +222,11 @@ void RandomFrom(const Json& doc, Reader& r, MatchSave& s) {
         MatchSave::Stream stream;
         const auto seed = it->find("seed");
         const auto draws = it->find("draws");
+        // A match makes some thousands of draws; a count far beyond that (which putting the
+        // stream back would have to replay) is no stream of ours.
+        constexpr std::uint64_t kMostDraws = 10000000;
         if (!it->is_object() || seed == it->end() || draws == it->end() || !FromHex(*seed, &stream.seed) ||
-            !draws->is_number_unsigned()) {
+            !draws->is_number_unsigned() || draws->get<std::uint64_t>() > kMostDraws) {
             r.Fail("the built-in player's stream is damaged");
         } else {
             stream.draws = draws->get<std::uint64_t>();
@@ -619,6 +622,14 @@ std::optional<MatchSave> MatchSaveFile::Parse(std::string_view text, std::string
 
 namespace {
 
+/// The path of a match file the system would not let us read: it is neither replaced nor removed.
+std::string& HeldPath() {
+    static std::string path;
+    return path;
+}
+
+bool Held() { return !HeldPath().empty() && HeldPath() == platform::Storage::PathOf(MatchSaveFile::kFileName); }
+
 /// The table this process kept at its entry and has not dealt yet.
 std::optional<MatchSave>& KeptDealing() {
     static std::optional<MatchSave> dealing;
@@ -633,6 +644,9 @@ MatchSave::Owner MatchSave::Owner::Now() {
 }
 
 bool MatchSaveFile::Write(const MatchSave& save) {
+    if (Held()) {
+        return false;  // as said once when it could not be read
+    }
     KeptDealing() = save.dealing ? std::optional<MatchSave>(save) : std::nullopt;
     return platform::Storage::WriteAtomic(kFileName, Serialize(save));
 }
@@ -652,9 +666,17 @@ std::optional<MatchSave> MatchSaveFile::Load() {
     if (!platform::Storage::Exists(kFileName)) {
         return std::nullopt;
     }
-    const std::optional<std::string> text = platform::Storage::Read(kFileName, platform::FileKind::SaveFile);
-    std::string why = "it cannot be read";
-    std::optional<MatchSave> save = text ? Parse(*text, &why) : std::nullopt;
+    const platform::FileRead read = platform::Storage::Load(kFileName, platform::FileKind::SaveFile);
+    if (read.error == platform::ReadError::System) {
+        if (!Held()) {
+            platform::Log::Error("the interrupted match cannot be read (" + read.Describe() +
+                                 "); its file is left as it is and no match is kept");
+        }
+        HeldPath() = platform::Storage::PathOf(kFileName);
+        return std::nullopt;
+    }
+    std::string why = "it cannot be read: " + read.Describe();
+    std::optional<MatchSave> save = read.Ok() ? Parse(read.contents, &why) : std::nullopt;
     if (!save) {
         platform::Log::Warning("the interrupted match is dropped: " + why);
         platform::Storage::Delete(kFileName);
@@ -738,7 +760,7 @@ bool MatchSaveFile::Exists() { return platform::Storage::Exists(kFileName); }
 
 void MatchSaveFile::Remove() {
     KeptDealing().reset();
-    if (platform::Storage::Exists(kFileName)) {
+    if (!Held() && platform::Storage::Exists(kFileName)) {
         platform::Storage::Delete(kFileName);
     }
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -435,6 +436,9 @@ const DamageCase kDamage[] = {
                   {"digest", d["digest"]}};
      })},
     {"a damaged built-in player", Resigned([](Json& d) { d["userPlayer"]["draws"] = -1; })},
+    {"a built-in player that drew without end", Resigned([](Json& d) {
+         d["userPlayer"]["draws"] = std::numeric_limits<std::uint64_t>::max();
+     })},
     {"brackets nested 100000 deep", [](const std::string& t) {
          return "{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + ", " + t.substr(t.find('"'));
      }},

@@ -22,11 +22,26 @@ std::optional<std::map<std::string, int, std::less<>>>& Store() {
     return store;
 }
 
+/// The store file's path when the system would not let it be read: it is left as it is, and
+/// the store lives in memory only for that folder.
+std::string& HeldPath() {
+    static std::string path;
+    return path;
+}
+
 std::map<std::string, int, std::less<>>& Loaded() {
     auto& store = Store();
     if (!store) {
-        const auto text = Storage::Read(Prefs::kFileName, FileKind::Preferences);
-        store = text ? Prefs::Parse(*text) : std::map<std::string, int, std::less<>>{};
+        const FileRead read = Storage::Load(Prefs::kFileName, FileKind::Preferences);
+        HeldPath().clear();
+        if (read.error == ReadError::System) {
+            HeldPath() = Storage::PathOf(Prefs::kFileName);
+            Log::Error("preferences: " + HeldPath() + " cannot be read (" + read.Describe() +
+                       "); it is left as it is and the preferences are not saved");
+        } else if (!read.Ok() && read.error != ReadError::Missing) {
+            Log::Error("storage: could not read " + Storage::PathOf(Prefs::kFileName) + ": " + read.Describe());
+        }
+        store = read.Ok() ? Prefs::Parse(read.contents) : std::map<std::string, int, std::less<>>{};
     }
     return *store;
 }
@@ -93,6 +108,9 @@ void Prefs::DeleteAll() {
 }
 
 bool Prefs::Save() {
+    if (!HeldPath().empty() && HeldPath() == Storage::PathOf(kFileName)) {
+        return true;  // as said once when it was read
+    }
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : Loaded()) {
         doc[key] = value;
