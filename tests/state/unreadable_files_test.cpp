@@ -28,7 +28,10 @@ struct UnreadableCase {
 
 void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
-class UnreadableFile : public ::testing::TestWithParam<UnreadableCase> {};
+class UnreadableFile : public testsupport::FreshTestWithParam<UnreadableCase> {
+protected:
+    UnreadableFile() : FreshTestWithParam("unreadable") {}
+};
 
 std::string TextOf(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -38,8 +41,7 @@ std::string TextOf(const std::filesystem::path& file) {
 }
 
 TEST_P(UnreadableFile, IsLeftAsItIsWithOneLogLine) {
-    const testsupport::FreshGame game("unreadable");
-    const std::filesystem::path file = game.folder() / GetParam().file;
+    const std::filesystem::path file = dataFolder() / GetParam().file;
     const std::string contents = "{\"kept\": \"as it was\"}\n";
     std::ofstream(file, std::ios::binary) << contents;
     platform::FileReader::SetReadFault([name = std::string(GetParam().file)](std::string_view path)
