@@ -190,6 +190,13 @@ void Component::SetEnabled(bool enabled) {
     world().OnEnabledChanged(*this);
 }
 
+void Component::SetTicking(bool ticking) {
+    if (ticking == m_ticking) {
+        return;
+    }
+    m_ticking = ticking;
+    world().OnTickingChanged(*this);
+}
 
 void Component::StartCoroutine(Task task) {
     if (!Alive() || !m_owner->ActiveInHierarchy()) {

@@ -146,6 +146,7 @@ private:
     void RefreshActiveInHierarchy() noexcept;
 
     World* m_world;
+    std::size_t m_index = 0;  // place in the world's list of objects
     GameObject* m_parent = nullptr;
     std::vector<GameObject*> m_children;
     std::vector<std::unique_ptr<Component>> m_components;

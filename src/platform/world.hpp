@@ -3,6 +3,7 @@
 #include "platform/input.hpp"
 #include "platform/object.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -68,7 +69,7 @@ public:
     [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
     [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
-    [[nodiscard]] std::size_t ObjectCount() const noexcept { return m_objects.size(); }
+    [[nodiscard]] std::size_t ObjectCount() const noexcept { return m_objects.size() - m_deadObjects; }
 
     // Scenes.
     /// Loads a scene by name at the end of this frame. Unknown names log an error.
@@ -142,6 +143,7 @@ public:
     void OnComponentAttached(Component& component);
     void OnActiveChanged(GameObject& object, bool nowActive);
     void OnEnabledChanged(Component& component);
+    void OnTickingChanged(Component& component);
 
     /// Visits active objects in drawing order (roots by sorting order, then depth first).
     void VisitDrawOrder(const std::function<void(GameObject&)>& visit) const;
@@ -153,6 +155,22 @@ private:
         double due = 0.0;
         std::uint64_t minFrame = 0;
         bool cancelled = false;
+    };
+    /// A place in one of the scheduled lists, kept in creation order; `component` is null
+    /// once it left (the place goes at the end of the frame, or is taken again on return).
+    struct Slot {
+        std::uint64_t serial = 0;
+        Component* component = nullptr;
+    };
+    /// Components doing one kind of work, in creation order, walked by index while they
+    /// may join and leave: a join before the walk's place moves the place along.
+    struct Schedule {
+        std::vector<Slot> slots;
+        std::size_t cursor = SIZE_MAX;  // the place being walked; SIZE_MAX while no walk runs
+        bool hasGaps = false;
+        void Join(Component& component);
+        void Leave(const Component& component);
+        void Compact();
     };
     struct PendingDestroy {
         ObjectId id = 0;
@@ -169,14 +187,20 @@ private:
     void PerformLoad(const std::string& name);
     void DestroyTree(GameObject& object);
     void DestroyComponent(Component& component);
-    void ForgetComponent(const Component& component);
+    void ForgetComponent(Component& component);
     void WakeComponent(Component& component);
+    void JoinUpdates(Component& component);
+    void LeaveUpdates(Component& component);
+    void JoinStartedIn(GameObject& object);
     void CompactLists();
 
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<std::unique_ptr<GameObject>> m_graveyard;
     std::vector<std::unique_ptr<Component>> m_componentGraveyard;
-    std::vector<Component*> m_components;  // creation order; nullptr once destroyed
+    std::vector<Component*> m_components;  // every component, in creation order (dead ones until the frame's end)
+    std::vector<Component*> m_unstarted;   // not started yet, in creation order; nullptr once started
+    Schedule m_updates;                    // started, with an `Update`, ticking, last seen active
+    Schedule m_sequenced;                  // owners of timed sequences
     std::vector<Component*> m_awakeQueue;  // components created while a scene is built
     std::vector<Collider2D*> m_colliders;  // trigger areas, in creation order; nullptr once destroyed
     std::vector<Component*> m_physicsTicked;  // components with a physics tick; nullptr once destroyed
@@ -209,7 +233,10 @@ private:
     // What QuietFor() last told, and after which frame: the allowance of the next frame.
     mutable double m_quietTold = 0.0;
     mutable std::uint64_t m_quietToldFrame = 0;
+    std::uint64_t m_nextSerial = 1;
+    std::size_t m_deadObjects = 0;        // null places in m_objects until the frame's end
     bool m_hasDeadComponents = false;
+    bool m_startsDue = false;             // an unstarted component may have become active
 };
 
 template <class T>
