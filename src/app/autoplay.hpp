@@ -1,10 +1,12 @@
 #pragma once
 
+#include "bots/deal_belief.hpp"
 #include "bots/level.hpp"
 #include "platform/object.hpp"
 
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <random>
 
 class playerController;
@@ -25,7 +27,8 @@ public:
     /// (0 touches in the first frame of the turn).
     /// `level`: Easy touches a random playable card; Medium and Hard the card their decision
     /// from the user's seat's observation names, taken on a worker thread from the first frame
-    /// of the turn so no frame waits for it (the touch waits when it is not in by then).
+    /// of the turn so no frame waits for it (the touch waits when it is not in by then), seeded
+    /// from that observation as the computer players are.
     explicit AutoPlayer(std::uint64_t seed, double thinkSeconds = 0.0, bots::Level level = bots::Level::Easy)
         : m_rng{std::mt19937_64(seed)}, m_seed(seed), m_think(thinkSeconds), m_level(level) {}
 
@@ -63,6 +66,9 @@ private:
     bool m_holding = false;
     int m_presses = 0;
     std::future<int> m_choice;  // the card a Medium or Hard decision names for this turn (-1: none)
+    /// What Hard believes of the hidden hands, carried from its last decision (only the decision
+    /// on its way touches it).
+    std::shared_ptr<bots::DealBelief> m_belief = std::make_shared<bots::DealBelief>();
 };
 
 }  // namespace app

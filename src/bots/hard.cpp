@@ -48,8 +48,6 @@ std::optional<rules::TableState> Imagined(const Observation& o, const Deal& hand
     return rules::TableState::FromSetup(setup);
 }
 
-using Voids = std::array<std::uint8_t, rules::kMaxSeats>;
-
 /// Lays `card` for the player to play, noting a suit he shows he lacks.
 void Lay(rules::TableState& state, Voids& voids, CardId card) noexcept {
     const CardType led = state.CurrentTrick().Led();
@@ -163,10 +161,18 @@ CardId HardDecideWith(const Observation& o, Rng& rng, const HardSettings& settin
     return candidates[alive.front()];
 }
 
-CardId HardDecide(const Observation& o, Rng& rng, const HardSettings& settings) {
+CardId HardDecide(const Observation& o, Rng& rng, const HardSettings& settings, DealBelief* belief) {
+    DealBelief fresh;
+    DealBelief& held = belief != nullptr ? *belief : fresh;
+    // The belief follows every play, the seat's forced ones too, so that none is replayed twice.
+    Rng beliefRng(rng.Next());
+    held.Update(o, beliefRng, settings.belief);
     const CardSet legal = o.Legal();
     if (legal.Count() <= 1) {
         return legal.Empty() ? o.hand.Lowest() : legal.Lowest();
+    }
+    if (held.Holds()) {
+        return HardDecideWith(o, rng, settings, [&held](Rng& r) { return held.Draw(r); });
     }
     const DealSampler sampler(o);
     if (!sampler.Possible()) {

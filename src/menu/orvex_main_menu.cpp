@@ -130,6 +130,13 @@ void Orvex_MainMenu::Update() {
     if (m_backTaken) {
         return;
     }
+    // A new press on the open exit screen answers it as NO does, instead of asking for
+    // another advertisement behind the question.
+    if (platform::Input::BackKeyDown() && ExitScreen && ExitScreen->ActiveInHierarchy()) {
+        m_backTaken = true;
+        CloseExitScreen();
+        return;
+    }
     // With a panel open the back key only closes the top-most one, so the exit screen is
     // never stacked on an open panel; the press is spent until the key is let go.
     if (AnyPanelOpen()) {
@@ -335,6 +342,7 @@ void Orvex_MainMenu::SetupEntryFee(int i) {
 void Orvex_MainMenu::StartGame() {
     if (GameManager::Instance()->Gameplayers == GamePlayers::none) {
         ErrorOccurSound();
+        platform::Toast::Show(kChooseSeatsFirst);
         return;
     }
     Slide(PlayofflineScreen, kPlayOfflineClosed, 0.4f);
@@ -431,7 +439,10 @@ Task Orvex_MainMenu::closeMinigameAction() {
 void Orvex_MainMenu::OpenAvatarChangeScreen() { ShowDialog(AvatarChangeScreen); }
 
 void Orvex_MainMenu::SaveProfilePicID() {
+    // The confirmed avatar is written at once: the menu reads the file over the live profile
+    // whenever it opens, so an avatar left for a later save was lost at the next start.
     SaveData::Instance()->ProfileImageId = profileid;
+    SaveLoadManager::SaveGame();
     SetupProfileData();
     BeginClose(AvatarChangeScreen);
     StartCoroutine(closeAvatarScreen());

@@ -479,6 +479,7 @@ void World::Frame(float realSeconds) {
     RunEndOfFrame();
     RunSceneChange();
     CompactLists();
+    m_fadeInput.Restore(m_input);
     m_input.ClearEdges();
     m_busy = m_busyNow;
     m_animating = m_animatingNow;
@@ -511,6 +512,7 @@ void World::SetInBackground(bool background) {
 }
 
 void World::RunInput() {
+    m_fadeInput.Filter(m_input, m_fade->BlocksInput(), m_sceneLoads);
     if (m_input.pointerDown || m_input.pointerUp || m_input.backDown || m_input.enter || m_input.keysDown != 0 ||
         !m_input.typedText.empty()) {
         MarkBusy();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fade_input.hpp"
 #include "platform/input.hpp"
 #include "platform/object.hpp"
 
@@ -210,6 +211,7 @@ private:
     std::unique_ptr<ScreenFade> m_fade;
     std::unique_ptr<EventSystem> m_events;
     InputState m_input;
+    FadeInput m_fadeInput;
     std::string m_activeScene;
     std::string m_pendingScene;
     std::shared_ptr<AsyncLoad> m_asyncLoad;

@@ -7,6 +7,7 @@
 #include "match/game_handler.hpp"
 #include "match/match_keeper.hpp"
 #include "state/match_save.hpp"
+#include "platform/ad_panels.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
@@ -290,9 +291,16 @@ TEST_F(KeptMatch, ContinuingFromTheMenuOpensTheTableAsItStoodAndPaysTheResultOnc
     Harness h(world);
     world.LoadSceneNow("MainMenu");
     h.RunFor(1.0);
+    platform::LogCapture log;
+    bool adShown = false;
     ASSERT_NO_FATAL_FAILURE(Press(h, "ContinueMatchButton"));
-    ASSERT_TRUE(h.RunUntil([&] { return world.ActiveScene().rfind("GamePlay_", 0) == 0; }, 30.0));
+    ASSERT_TRUE(h.RunUntil([&] {
+        adShown = adShown || platform::AdPanel::AnyOpen();
+        return world.ActiveScene().rfind("GamePlay_", 0) == 0;
+    }, 30.0));
     ASSERT_TRUE(h.RunUntil([] { return setupTable::Instance() != nullptr && setupTable::Instance()->CardsDistributed; }, 5.0));
+    EXPECT_FALSE(adShown) << "a continued match opens without an advertisement before it";
+    EXPECT_FALSE(log.Contains("Interstitial ad not ready")) << "nor asks for one";
 
     const setupTable* table = setupTable::Instance();
     ASSERT_EQ(table->playersAmount, kept->seats);
