@@ -78,11 +78,22 @@ public:
     [[nodiscard]] T* GetComponent() const noexcept;
     [[nodiscard]] const std::string& tag() const noexcept;
 
+    /// This component as a `T`, or null when it is not one; told by its class's type id, and
+    /// for a class that others derive from, by what its class learned the first time it was asked.
+    template <class T>
+    [[nodiscard]] T* As() noexcept;
+    template <class T>
+    [[nodiscard]] const T* As() const noexcept {
+        return const_cast<Component*>(this)->As<T>();  // NOLINT: the same lookup, read only
+    }
+
 private:
     friend class World;
     friend class GameObject;
 
     GameObject* m_owner = nullptr;
+    const void* m_classKey = nullptr;            // its class's type id (set when attached)
+    detail::ComponentClass* m_class = nullptr;   // what is known of its class
     TaskRunner m_tasks;
     std::uint64_t m_serial = 0;     // creation order in its world
     bool m_enabled = true;

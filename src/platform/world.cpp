@@ -21,7 +21,11 @@
 namespace platform {
 namespace {
 
-World* g_current = nullptr;
+/// The worlds that exist, oldest first: the current one is the last.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 
 std::unordered_map<std::string, SceneBuilder>& Registry() {
     static std::unordered_map<std::string, SceneBuilder> registry;
@@ -39,8 +43,9 @@ World::World()
     : m_tweens(std::make_unique<TweenSystem>()),
       m_fade(std::make_unique<ScreenFade>(*this)),
       m_events(std::make_unique<EventSystem>(*this)),
-      m_previous(g_current) {
-    g_current = this;
+      m_handles(detail::TakeHandleTable()) {
+    LiveWorlds().push_back(this);
+    detail::SetCurrentHandleTable(m_handles);
 }
 
 World::~World() {
@@ -61,17 +66,17 @@ World::~World() {
     m_objects.clear();
     m_graveyard.clear();
     m_componentGraveyard.clear();
-    if (g_current == this) {
-        g_current = m_previous;
-    }
+    std::erase(LiveWorlds(), this);
+    detail::SetCurrentHandleTable(LiveWorlds().empty() ? 0 : LiveWorlds().back()->m_handles);
+    detail::GiveBackHandleTable(m_handles);
 }
 
 World& World::Current() noexcept {
-    assert(g_current != nullptr && "no engine world exists");
-    return *g_current;
+    assert(!LiveWorlds().empty() && "no engine world exists");
+    return *LiveWorlds().back();
 }
 
-bool World::Exists() noexcept { return g_current != nullptr; }
+bool World::Exists() noexcept { return !LiveWorlds().empty(); }
 
 void World::RegisterScene(std::string name, SceneBuilder builder) { Registry()[std::move(name)] = std::move(builder); }
 
@@ -319,7 +324,7 @@ void World::OnComponentAttached(Component& component) {
     m_components.push_back(&component);
     m_unstarted.push_back(&component);
     m_startsDue = true;
-    if (auto* collider = dynamic_cast<Collider2D*>(&component)) {
+    if (auto* collider = component.As<Collider2D>()) {
         m_colliders.push_back(collider);
     }
     if (component.m_hasFixedUpdate) {

@@ -46,7 +46,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    /// The live world (the most recently created one that still exists).
+    /// The live world: the most recently created one that still exists (never one that is
+    /// gone, whatever order worlds go in).
     [[nodiscard]] static World& Current() noexcept;
     [[nodiscard]] static bool Exists() noexcept;
 
@@ -136,6 +137,9 @@ public:
     /// last that much longer than the longest frame, so game time keeps up with real time.
     [[nodiscard]] double QuietFor() const;
 
+    /// The number of this world's table of object handles.
+    [[nodiscard]] std::uint32_t HandleTableNumber() const noexcept { return m_handles; }
+
     // Internal, used by components.
     void StartTask(Component& owner, Task task);
     void ScheduleInvoke(Component& target, NamedMethod method, float delaySeconds);
@@ -215,7 +219,7 @@ private:
     std::string m_activeScene;
     std::string m_pendingScene;
     std::shared_ptr<AsyncLoad> m_asyncLoad;
-    World* m_previous = nullptr;
+    std::uint32_t m_handles = 0;
     double m_time = 0.0;
     double m_unscaledTime = 0.0;
     double m_physicsAccumulator = 0.0;
@@ -247,7 +251,7 @@ T* World::FindObjectOfType(bool includeInactive) const {
         if (c == nullptr || !c->Alive()) {
             continue;
         }
-        if (auto* t = dynamic_cast<T*>(c)) {
+        if (auto* t = c->template As<T>()) {
             if (includeInactive || c->gameObject().ActiveInHierarchy()) {
                 return t;
             }
@@ -263,7 +267,7 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
         if (c == nullptr || !c->Alive()) {
             continue;
         }
-        if (auto* t = dynamic_cast<T*>(c)) {
+        if (auto* t = c->template As<T>()) {
             if (includeInactive || c->gameObject().ActiveInHierarchy()) {
                 result.push_back(t);
             }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,78 @@ TEST(FrameOrder, TearingDownAWideTreeLeavesTheRestInOrder) {
     ASSERT_EQ(roots.size(), 2u);
     EXPECT_EQ(roots[0]->name, "before");
     EXPECT_EQ(roots[1]->name, "after");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Worlds, TheCurrentWorldIsTheNewestThatStillExistsWhateverOrderTheyGo) {
+    auto first = std::make_unique<World>();
+    auto second = std::make_unique<World>();
+    auto third = std::make_unique<World>();
+    EXPECT_EQ(&World::Current(), third.get());
+    second.reset();  // a world in the middle goes first
+    EXPECT_EQ(&World::Current(), third.get());
+    third.reset();   // then the newest: the current one is the oldest, never the one gone
+    EXPECT_EQ(&World::Current(), first.get());
+    first.reset();
+    EXPECT_FALSE(World::Exists());
+}
+
+TEST(Handles, AReferenceReadsEmptyOnceItsObjectIsDestroyedEvenWhenTheSlotServesAnother) {
+    World world;
+    Harness clock(world);
+    GameObject* doomed = world.Create("doomed");
+    Ref<GameObject> kept(doomed);
+    const ObjectId id = doomed->InstanceId();
+    world.Destroy(doomed);
+    clock.Step();
+    EXPECT_EQ(kept.get(), nullptr);
+    // Objects made after it take the freed places; the old reference still reads empty and no
+    // new object has the old id.
+    for (int i = 0; i < 8; ++i) {
+        GameObject* fresh = world.Create("fresh");
+        EXPECT_NE(fresh->InstanceId(), id);
+        EXPECT_EQ(kept.get(), nullptr);
+    }
+    EXPECT_FALSE(Object::IsLive(id));
+}
+
+TEST(Handles, AReferenceKeptPastItsWorldReadsEmptyInTheNextWorld) {
+    Ref<GameObject> kept;
+    ObjectId id = 0;
+    {
+        World gone;
+        kept = gone.Create("kept past its world");
+        id = kept->InstanceId();
+    }
+    World next;  // takes the table the gone world gave back
+    for (int i = 0; i < 8; ++i) {
+        next.Create("new");
+    }
+    EXPECT_EQ(kept.get(), nullptr);
+    EXPECT_FALSE(Object::IsLive(id));
+}
+
+/// A base class that other components derive from, and two that do.
+class Shape : public Component {};
+class Circle final : public Shape {};
+class Square final : public Shape {};
+
+TEST(Handles, FindingAComponentTellsItsClassAndItsBaseClasses) {
+    World world;
+    GameObject* o = world.Create("shapes");
+    auto* circle = o->AddComponent<Circle>();
+    auto* square = o->AddComponent<Square>();
+    for (int asked = 0; asked < 2; ++asked) {  // the second time from what the classes learned
+        EXPECT_EQ(o->GetComponent<Circle>(), circle);
+        EXPECT_EQ(o->GetComponent<Square>(), square);
+        EXPECT_EQ(o->GetComponent<Shape>(), circle);
+        EXPECT_EQ(o->GetComponents<Shape>(), (std::vector<Shape*>{circle, square}));
+        EXPECT_EQ(o->GetComponent<Tracer>(), nullptr);
+        EXPECT_EQ(square->As<Circle>(), nullptr);
+    }
 }
 
 }  // namespace
