@@ -1,9 +1,9 @@
 #pragma once
 
 #include "profile/save_data.hpp"
-#include "platform/object.hpp"
-#include "platform/task.hpp"
-#include "platform/ui.hpp"
+#include "platform/core/object.hpp"
+#include "platform/core/task.hpp"
+#include "platform/widgets/ui.hpp"
 #include "state/game_manager.hpp"
 
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "bots/deal_belief.hpp"
 #include "bots/level.hpp"
-#include "platform/object.hpp"
-#include "platform/ui.hpp"
+#include "platform/core/object.hpp"
+#include "platform/widgets/ui.hpp"
 #include "table/single_card_info.hpp"
 #include "table/table_seat.hpp"
 

@@ -1,7 +1,7 @@
 #include "players/table_knowledge.hpp"
 
-#include "platform/log.hpp"
-#include "platform/world.hpp"
+#include "platform/services/log.hpp"
+#include "platform/core/world.hpp"
 #include "state/match_save.hpp"
 #include "state/opponent_level.hpp"
 #include "table/setup_table.hpp"

@@ -1,10 +1,10 @@
 #include "shell/orvex_loading_screen.hpp"
 
 #include "ads/admanager.hpp"
-#include "platform/screen_fade.hpp"
+#include "platform/services/screen_fade.hpp"
 #include "shell/orvex_settings.hpp"
 #include "state/match_save.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "shell/sound/orvex_sound_controller.hpp"
 
 #include <functional>
 

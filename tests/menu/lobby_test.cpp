@@ -1,9 +1,9 @@
 #include "menu/menu_fixture.hpp"
 
 #include "ads/admanager.hpp"
-#include "platform/file_reader.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/toast.hpp"
+#include "platform/services/file_reader.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/widgets/toast.hpp"
 
 #include <cerrno>
 #include <climits>

@@ -1,8 +1,8 @@
 #include "menu/menu_fixture.hpp"
 
 #include "profile/player_name.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/toast.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/widgets/toast.hpp"
 #include "support/case_names.hpp"
 
 #include <functional>

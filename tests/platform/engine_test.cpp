@@ -1,11 +1,11 @@
-#include "platform/audio.hpp"
+#include "platform/services/audio.hpp"
 #include "platform/headless/harness.hpp"
-#include "platform/lifecycle.hpp"
-#include "platform/log.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/tween.hpp"
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/core/lifecycle.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/core/tween.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 
 #include <gtest/gtest.h>
 
