@@ -4,7 +4,7 @@
 // cost of a frame must stay flat as N grows.
 //   frame_loop_bench [--benchmark_* options of Google Benchmark]
 
-#include "platform/world.hpp"
+#include "platform/core/world.hpp"
 
 #include <benchmark/benchmark.h>
 

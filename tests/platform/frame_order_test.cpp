@@ -1,5 +1,5 @@
 #include "platform/headless/harness.hpp"
-#include "platform/world.hpp"
+#include "platform/core/world.hpp"
 
 #include <gtest/gtest.h>
 
