@@ -1,7 +1,8 @@
 #include "simulator/match_workers.hpp"
 
-#include "simulator/transcript.hpp"
+#include "platform/services/storage.hpp"
 #include "profile/save_data.hpp"
+#include "simulator/transcript.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +49,9 @@ std::string MakeScratchFolder() {
 void PlayShare(const MatchPlan& plan, int first, int step, const std::function<void(MatchOutcome&&)>& put) {
     const SaveData base = *SaveData::Instance();
     const std::string scratch = MakeScratchFolder();
+    // What the table saves during a match is read by nobody once it is over: it stays in
+    // memory. The totals go to the real data folder from the runner.
+    platform::Storage::KeepInMemory(scratch);
     {
         MatchRecorder recorder;
         if (plan.transcript) {
@@ -57,6 +61,7 @@ void PlayShare(const MatchPlan& plan, int first, int step, const std::function<v
             put(PlayPlanned(plan, i, base, recorder, scratch));
         }
     }
+    platform::Storage::ForgetMemoryFolder(scratch);
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
 }

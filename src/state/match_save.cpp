@@ -553,6 +553,10 @@ std::optional<MatchSave> MatchSaveFile::Parse(std::string_view text, std::string
 
 bool MatchSaveFile::Write(const MatchSave& save) { return platform::Storage::WriteAtomic(kFileName, Serialize(save)); }
 
+platform::WriteTicket MatchSaveFile::WriteLater(const MatchSave& save) {
+    return platform::Storage::Write(kFileName, Serialize(save));
+}
+
 std::optional<MatchSave> MatchSaveFile::Load() {
     if (!platform::Storage::Exists(kFileName)) {
         return std::nullopt;
