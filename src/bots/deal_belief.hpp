@@ -28,6 +28,12 @@ struct BeliefSettings {
     long work = 20000;
     /// The chance taken that a Hard player lays another card than Medium's.
     double hardSlip = 0.3;
+    /// Whether Hard deals from the belief also where no opponent plays Medium. The plays of Easy
+    /// and Hard players only weigh the deals, and a few heavy deals played again and again make
+    /// a worse search than fresh deals from the plain sampler: measured, Hard lost more often
+    /// against Easy and Hard players so, and it deals from the belief only where a Medium
+    /// player's plays rule deals out.
+    bool softLevels = false;
 };
 
 /// What one seat believes of the hidden hands, from the cards it has seen the others lay: a set

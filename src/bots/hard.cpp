@@ -58,9 +58,11 @@ void Lay(rules::TableState& state, Voids& voids, CardId card) noexcept {
 }
 
 /// Plays the match out: Medium's play everywhere, each player deciding from what it would have
-/// seen (the voids shown so far in `voids`), with the opponents' random slips. Returns the
+/// seen (the voids shown so far in `voids`), with the opponents' random slips; an opponent
+/// shown as Easy lays any legal card, as Easy does (when `settings.easyAsShown`). Returns the
 /// cards laid.
-int PlayOut(rules::TableState& state, Voids& voids, int seat, Rng& rng, const HardSettings& settings) {
+int PlayOut(rules::TableState& state, Voids& voids, int seat, const SeatLevels& levels, Rng& rng,
+            const HardSettings& settings) {
     int laid = 0;
     while (!state.Over()) {
         const int player = state.ToPlay();
@@ -72,7 +74,8 @@ int PlayOut(rules::TableState& state, Voids& voids, int seat, Rng& rng, const Ha
         if (legal.Empty()) {
             return laid;
         }
-        if (player != seat && rng.Unit() < settings.noise) {
+        const bool easy = settings.easyAsShown && levels[static_cast<std::size_t>(player)] == Level::Easy;
+        if (player != seat && (easy || rng.Unit() < settings.noise)) {
             std::uint32_t pick = rng.Below(static_cast<std::uint32_t>(legal.Count()));
             for (CardId id : legal) {
                 if (pick-- == 0) {
@@ -151,7 +154,7 @@ CardId HardDecideWith(const Observation& o, Rng& rng, const HardSettings& settin
                 Voids voids = o.voids;
                 Lay(state, voids, candidates[c]);
                 Rng playoutRng(playoutSeed);
-                laid += 1 + PlayOut(state, voids, o.seat, playoutRng, settings);
+                laid += 1 + PlayOut(state, voids, o.seat, o.levels, playoutRng, settings);
                 score[c] += OutcomeValue(state, o.seat, settings);
             }
         }
@@ -161,7 +164,37 @@ CardId HardDecideWith(const Observation& o, Rng& rng, const HardSettings& settin
     return candidates[alive.front()];
 }
 
+namespace {
+
+/// The search on deals from the plain sampler: every deal that fits the observation alike.
+CardId PlainDecide(const Observation& o, Rng& rng, const HardSettings& settings) {
+    const CardSet legal = o.Legal();
+    if (legal.Count() <= 1) {
+        return legal.Empty() ? o.hand.Lowest() : legal.Lowest();
+    }
+    const DealSampler sampler(o);
+    if (!sampler.Possible()) {
+        return MediumDecide(o, rng);
+    }
+    return HardDecideWith(o, rng, settings, [&sampler](Rng& r) { return sampler.Sample(r); });
+}
+
+/// Whether an opponent still holding cards plays Medium, whose plays rule deals out.
+bool FacesMedium(const Observation& o) noexcept {
+    for (int s : o.inGame.Seats()) {
+        if (s != o.seat && o.levels[static_cast<std::size_t>(s)] == Level::Medium) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 CardId HardDecide(const Observation& o, Rng& rng, const HardSettings& settings, DealBelief* belief) {
+    if (!settings.belief.softLevels && !FacesMedium(o)) {
+        return PlainDecide(o, rng, settings);
+    }
     DealBelief fresh;
     DealBelief& held = belief != nullptr ? *belief : fresh;
     // The belief follows every play, the seat's forced ones too, so that none is replayed twice.
@@ -174,11 +207,7 @@ CardId HardDecide(const Observation& o, Rng& rng, const HardSettings& settings, 
     if (held.Holds()) {
         return HardDecideWith(o, rng, settings, [&held](Rng& r) { return held.Draw(r); });
     }
-    const DealSampler sampler(o);
-    if (!sampler.Possible()) {
-        return MediumDecide(o, rng);
-    }
-    return HardDecideWith(o, rng, settings, [&sampler](Rng& r) { return sampler.Sample(r); });
+    return PlainDecide(o, rng, settings);
 }
 
 }  // namespace bots
