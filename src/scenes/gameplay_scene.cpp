@@ -3,6 +3,7 @@
 #include "match/last_trick.hpp"
 #include "match/match_keeper.hpp"
 #include "platform/core/tween.hpp"
+#include "platform/services/random.hpp"
 #include "platform/widgets/ui.hpp"
 #include "platform/core/world.hpp"
 #include "players/hint_advisor.hpp"
@@ -16,7 +17,9 @@
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "scenes/ui_kit.hpp"
+#include "state/daily_deal.hpp"
 #include "state/game_manager.hpp"
+#include "state/match_save.hpp"
 #include "state/opponent_level.hpp"
 #include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
@@ -705,6 +708,10 @@ void BuildResult(World& world, GameHandler& handler, const char* scene, TableHos
 
 void BuildTable(World& world, const TableLook& look, TableHost* host) {
     AddServices(world);
+    // The daily deal is dealt from the day's seed: every player gets the same cards on that date.
+    if (host == nullptr && DailyDeal::Armed() && PendingMatch::Get() == nullptr) {
+        platform::Random::Seed(DailyDeal::SeedFor(DailyDeal::Date()));
+    }
     const int seats = SeatsInPlay();
 
     GameObject* canvas = ui::Canvas(world, "Canvas", 0);
