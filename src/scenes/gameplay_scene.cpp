@@ -271,6 +271,10 @@ SeatParts SeatFrame(World& world, GameObject* parent, Vec2 position, std::string
     ui::Picture(world, frame, "Picture", std::move(sprite), {0, 0}, Vec2{150, 150});
     // The turn ring lies on the rim of the portrait and spins while the seat is to play.
     parts.shine = Hidden(ui::Picture(world, frame, "MyShine", "ui/turn_ring", {0, 0}, {196, 196}, pal::Gold));
+    // Drawn from 45 turns made once instead of rotated anew every frame.
+    if (auto* ring = parts.shine->GetComponent<Image>()) {
+        ring->turnStep = 8.0f;
+    }
     parts.name = ui::OneLine(ui::Label(world, frame, "myname", "", FramePoint(130, 228), Vec2{210, 40} * kFrameScale,
                                        26, Color::White(), TextAlign::Center, true));
     // The count sits right of the pill's little card picture.
