@@ -818,22 +818,11 @@ double World::QuietFor() const {
     return m_quietTold;
 }
 
-void World::VisitDrawOrder(const std::function<void(GameObject&)>& visit) const {
+std::vector<GameObject*> World::RootsInDrawOrder() const {
     auto roots = Roots();
     std::stable_sort(roots.begin(), roots.end(),
                      [](const GameObject* a, const GameObject* b) { return a->sortingOrder < b->sortingOrder; });
-    auto walk = [&](auto&& self, GameObject& o) -> void {
-        if (!o.ActiveSelf() || !o.Alive()) {
-            return;
-        }
-        visit(o);
-        for (std::size_t i = 0; i < o.ChildCount(); ++i) {
-            self(self, *o.Child(i));
-        }
-    };
-    for (GameObject* root : roots) {
-        walk(walk, *root);
-    }
+    return roots;
 }
 
 }  // namespace platform

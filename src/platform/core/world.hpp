@@ -65,6 +65,8 @@ public:
     /// Marks a root object (and so its tree) to survive scene loads.
     void DontDestroyOnLoad(GameObject* object);
     [[nodiscard]] std::vector<GameObject*> Roots() const;
+    /// The roots by sorting order (a stable order: among equals, creation order).
+    [[nodiscard]] std::vector<GameObject*> RootsInDrawOrder() const;
     /// First active object with that name.
     [[nodiscard]] GameObject* Find(std::string_view name) const;
     template <class T>
@@ -151,7 +153,8 @@ public:
     void OnTickingChanged(Component& component);
 
     /// Visits active objects in drawing order (roots by sorting order, then depth first).
-    void VisitDrawOrder(const std::function<void(GameObject&)>& visit) const;
+    template <class Visit>
+    void VisitDrawOrder(Visit&& visit) const;
 
 private:
     struct Invoke {
@@ -244,6 +247,26 @@ private:
     bool m_hasDeadComponents = false;
     bool m_startsDue = false;             // an unstarted component may have become active
 };
+
+namespace detail {
+template <class Visit>
+void VisitTree(GameObject& o, Visit& visit) {
+    if (!o.ActiveSelf() || !o.Alive()) {
+        return;
+    }
+    visit(o);
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) {
+        VisitTree(*o.Child(i), visit);
+    }
+}
+}  // namespace detail
+
+template <class Visit>
+void World::VisitDrawOrder(Visit&& visit) const {
+    for (GameObject* root : RootsInDrawOrder()) {
+        detail::VisitTree(*root, visit);
+    }
+}
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
