@@ -358,6 +358,7 @@ void OpenAudio(WindowGame::State& s) {
 WindowGame::WindowGame(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 
 WindowGame::~WindowGame() {
+    platform::Storage::StopWriter();
     if (m_state->audio) {
         platform::Audio::SetDevice(nullptr);
     }
@@ -401,6 +402,8 @@ std::unique_ptr<WindowGame> WindowGame::Start(const Options& options, int* statu
         return nullptr;
     }
     state->window->TakeFrameSeconds();
+    // From here on no frame waits for the disk: saves go to the writer thread, in order.
+    platform::Storage::StartWriter();
     return std::unique_ptr<WindowGame>(new WindowGame(std::move(state)));
 }
 
@@ -411,6 +414,7 @@ bool WindowGame::Frame(double catchUpSeconds) {
         return false;
     }
     s.bench.FrameStart();
+    platform::Storage::DeliverWrites();
     if (s.presented && !s.audioTried) {
         OpenAudio(s);
     }
@@ -458,6 +462,7 @@ int WindowGame::Finish() {
         return 0;
     }
     s.finished = true;
+    platform::Storage::StopWriter();  // every save handed over is on disk before the game ends
     s.bench.SetMatchEnded(MatchEnded());
     s.bench.Write();
     int status = CloseTranscript(s.game->drivers);

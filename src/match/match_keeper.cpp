@@ -108,7 +108,8 @@ void MatchKeeper::Keep() {
         return;  // the result is being paid: nothing is left to continue
     }
     if (const auto save = Describe()) {
-        MatchSaveFile::Write(*save);
+        // The end of every trick: the frame does not wait for the disk (a failure is logged).
+        (void)MatchSaveFile::WriteLater(*save);
         return;
     }
     // A table that cannot be told must not leave an earlier trick to be continued.

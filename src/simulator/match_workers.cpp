@@ -2,6 +2,7 @@
 
 #include "simulator/transcript.hpp"
 #include "platform/services/json_text.hpp"
+#include "platform/services/storage.hpp"
 #include "profile/save_data.hpp"
 
 #include <nlohmann/json.hpp>
@@ -66,6 +67,9 @@ void PlayShare(const MatchPlan& plan, int first, int step, const std::function<v
     if (scratch.empty()) {
         return;  // checked before any worker starts (ScratchFoldersUsable); nothing is played
     }
+    // What the table saves during a match is read by nobody once it is over: it stays in
+    // memory. The totals go to the real data folder from the runner.
+    platform::Storage::KeepInMemory(scratch);
     {
         MatchRecorder recorder;
         if (plan.transcript) {
@@ -75,6 +79,7 @@ void PlayShare(const MatchPlan& plan, int first, int step, const std::function<v
             put(PlayPlanned(plan, i, base, recorder, scratch));
         }
     }
+    platform::Storage::ForgetMemoryFolder(scratch);
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
 }

@@ -662,6 +662,10 @@ void MatchSaveFile::KeepDealingDraws() {
     KeptDealing().reset();
 }
 
+platform::WriteTicket MatchSaveFile::WriteLater(const MatchSave& save) {
+    return platform::Storage::Write(kFileName, Serialize(save));
+}
+
 std::optional<MatchSave> MatchSaveFile::Load() {
     if (!platform::Storage::Exists(kFileName)) {
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "bots/observation.hpp"
 #include "platform/services/random.hpp"
+#include "platform/services/storage.hpp"
 #include "profile/statistics.hpp"
 #include "rules/table_state.hpp"
 #include "state/game_manager.hpp"
@@ -131,6 +132,9 @@ public:
 
     /// Replaces the file atomically; false (with one error line) when it cannot be written.
     static bool Write(const MatchSave& save);
+    /// The same, handed to the writer thread when it runs: the table goes on at once, and the
+    /// ticket tells how the write went.
+    static platform::WriteTicket WriteLater(const MatchSave& save);
     /// Keeps the ended match's result in place of its table, before anything is paid.
     static bool WriteResult(const MatchSave::Result& result);
     /// The cards are about to be dealt at a table whose entry this process kept: the kept table
