@@ -299,13 +299,15 @@ try {
   // the game is held still (its frames stop) and the tab is closed; if the moment is inside
   // the copy's transaction, that transaction is also cut off as a closing browser cuts it. The
   // next tab must start from exactly what the game had written.
+  // A moment is the start of a copy (the copies counted from the moment's arming) or a write
+  // of a file inside one (the writes counted across copies, so that it always comes).
   const moments = [
     { name: "as the first copy starts", copy: 1, put: 0, cut: false },
-    { name: "at the first copy's first write", copy: 1, put: 1, cut: true },
-    { name: "at the second copy's first write", copy: 2, put: 1, cut: true },
-    { name: "at the second copy's first write, the copy left to run", copy: 2, put: 1, cut: false },
+    { name: "at the first file written", copy: 0, put: 1, cut: true },
+    { name: "at the third file written", copy: 0, put: 3, cut: true },
+    { name: "at the second file written, the copy left to run", copy: 0, put: 2, cut: false },
     { name: "as the second copy starts", copy: 2, put: 0, cut: false },
-    { name: "at the first copy's first write, the copy left to run", copy: 1, put: 1, cut: false },
+    { name: "at the fifth file written", copy: 0, put: 5, cut: true },
   ];
   for (const moment of moments) {
     await tab.evaluate((moment) => {
@@ -333,7 +335,6 @@ try {
         if (closed) return undefined;  // never finishes: the page is going
         if (!populate) {
           copies += 1;
-          writes = 0;
           if (copies === moment.copy && moment.put === 0 && !held) hold(null);
         }
         return syncfs.call(FS, populate, done);
@@ -347,7 +348,7 @@ try {
         if (closed) return {};
         const request = put.apply(this, arguments);
         writes += 1;
-        if (copies === moment.copy && writes === moment.put && !held) hold(this.transaction);
+        if (moment.put > 0 && writes === moment.put && !held) hold(this.transaction);
         return request;
       };
     }, moment);
