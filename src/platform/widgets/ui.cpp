@@ -213,7 +213,7 @@ std::vector<GameObject*> EventSystem::RaycastAll(Vec2 point) const {
     m_world.VisitDrawOrder([&](GameObject& o) {
         bool target = false;
         for (const auto& c : o.Components()) {
-            if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g != nullptr && g->Alive() && g->enabled() && g->raycastTarget) {
+            if (const auto* g = c->As<Graphic>(); g != nullptr && g->Alive() && g->enabled() && g->raycastTarget) {
                 target = true;
                 break;
             }
