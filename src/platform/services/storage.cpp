@@ -95,6 +95,19 @@ void RemoveStaleTemporaries(const std::string& folder, std::string_view name, bo
     }
 }
 
+/// Every temporary file of a write that a kill cut short, whatever file it was for: the owner
+/// sweeps them as it claims the folder.
+void RemoveAllStaleTemporaries() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec)) {
+        const std::string file = entry.path().filename().string();
+        const std::size_t mark = file.rfind(".tmp-");
+        if (mark != std::string::npos && mark > 0 && file.size() == mark + 5 + 6 && entry.is_regular_file(ec)) {
+            std::filesystem::remove(entry.path(), ec);
+        }
+    }
+}
+
 /// Where a write of `path` goes: the file itself, or, when `path` is a symbolic link, the
 /// file the links lead to, so the link is kept and the temporary sits beside the target (a
 /// rename never crosses file systems). Gives up after a few links (a loop).
@@ -460,7 +473,9 @@ bool Storage::ClaimDataFolder([[maybe_unused]] std::string* error) {
     const std::string path = PathOf(kLockFileName);
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {
-        *error = "cannot lock the data folder " + Folder() + ": " + std::strerror(errno);
+        // A folder that could not be made says why (a permission, say), not that the lock
+        // file inside it is missing.
+        *error = "cannot lock the data folder " + Folder() + ": " + (ec ? ec.message() : std::strerror(errno));
         return false;
     }
     struct stat st {};
@@ -484,6 +499,7 @@ bool Storage::ClaimDataFolder([[maybe_unused]] std::string* error) {
         ::close(claim.fd);  // the folder owned before: this process lets it go
     }
     claim = Claim{Folder(), fd};
+    RemoveAllStaleTemporaries();
     return true;
 #endif
 }
