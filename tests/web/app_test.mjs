@@ -103,7 +103,15 @@ async function toTable(tab) {
   // A kept match is offered once the menu is in.
   const s = await waitForState(tab, (s) => s.scene === "MainMenu" && !s.consentDialog && (s.matchOffer || s.keptTricks < 0), 30);
   if (!s) return null;
-  return tapOn(tab, s.matchOffer ? "ContinueMatchButton" : "QuickPlayButton", (s) => s.scene.startsWith("GamePlay_"), 3);
+  // An advertisement may come between the menu and the table: it is closed.
+  const there = await tapOn(tab, s.matchOffer ? "ContinueMatchButton" : "QuickPlayButton",
+    (s) => s.scene.startsWith("GamePlay_") || s.adClosable, 3);
+  for (let ads = 0; there && ads < 3; ++ads) {
+    const now = await waitForState(tab, (s) => s.scene.startsWith("GamePlay_") || s.adClosable, 30);
+    if (!now || now.scene.startsWith("GamePlay_")) return now;
+    await closeAd(tab, (s) => s.scene.startsWith("GamePlay_"));
+  }
+  return there && waitForState(tab, (s) => s.scene.startsWith("GamePlay_"), 10);
 }
 
 /// Closes the advertisement on screen by a tap on its close button.
