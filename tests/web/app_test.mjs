@@ -103,8 +103,10 @@ async function toTable(tab) {
   // A kept match is offered once the menu is in.
   const s = await waitForState(tab, (s) => s.scene === "MainMenu" && !s.consentDialog && (s.matchOffer || s.keptTricks < 0), 30);
   if (!s) return null;
+  // An advertisement on the menu is closed first.
+  for (let ads = 0; ads < 3 && (await state(tab)).adClosable; ++ads) await closeAd(tab);
   // An advertisement may come between the menu and the table: it is closed.
-  const there = await tapOn(tab, s.matchOffer ? "ContinueMatchButton" : "QuickPlayButton",
+  const there = await tapOn(tab, (await state(tab)).matchOffer ? "ContinueMatchButton" : "QuickPlayButton",
     (s) => s.scene.startsWith("GamePlay_") || s.adClosable, 3);
   for (let ads = 0; there && ads < 3; ++ads) {
     const now = await waitForState(tab, (s) => s.scene.startsWith("GamePlay_") || s.adClosable, 30);
@@ -295,6 +297,10 @@ try {
   s = await waitForState(tab, (s) => s.scene === "MainMenu" && s.matchOffer, 30);
   const awakeAtMenu = await tab.evaluate(() => dorrikPage.wakeLock === null);
   check("away from the table the screen may sleep again", s !== null && awakeAtMenu, JSON.stringify(s));
+  // The match goes on in a tab whose table does not hold.
+  await tab.close({ runBeforeUnload: false });
+  tab = await openTab();
+  await tab.goto(pageUrl(url, { autoplay: "", seed: 7 }));
   s = await toTable(tab);
   s = s && await playOn(tab, (s) => !s.ad && !s.paused, 30);
   await tab.goBack();
