@@ -8,6 +8,7 @@
 #include "match/game_handler.hpp"
 #include "platform/ad_panels.hpp"
 #include "platform/storage.hpp"
+#include "platform/ui.hpp"
 #include "platform/web/web_page.hpp"
 #include "platform/world.hpp"
 #include "profile/save_data.hpp"
@@ -42,6 +43,28 @@ Page& ThePage() {
     return page;
 }
 
+/// The screen as the game lays it out: the canvas' size, the points (CSS pixels) per canvas
+/// unit, the safe area, and every control a touch can reach now with the centre and size of
+/// its hit area in canvas units (origin at the centre, y up).
+nlohmann::json LayoutJson(platform::World& world) {
+    const platform::Vec2 canvas = world.CanvasSize();
+    const platform::Insets safe = world.SafeArea();
+    nlohmann::json controls = nlohmann::json::array();
+    for (const platform::ControlArea& control : world.events().Controls()) {
+        const platform::GameObject* parent = control.object->Parent();
+        controls.push_back({{"name", control.object->name},
+                            {"path", (parent != nullptr ? parent->name + "/" : std::string()) + control.object->name},
+                            {"x", control.centre.x},
+                            {"y", control.centre.y},
+                            {"w", control.size.x},
+                            {"h", control.size.y}});
+    }
+    return {{"canvas", {canvas.x, canvas.y}},
+            {"pointsPerUnit", world.PointsPerUnit()},
+            {"safeArea", {safe.left, safe.right, safe.top, safe.bottom}},
+            {"controls", std::move(controls)}};
+}
+
 /// Where the game stands, as JSON for the page's `state()` (automated play of the page reads it).
 std::string StateJson() {
     nlohmann::json state = nlohmann::json::object();
@@ -49,6 +72,7 @@ std::string StateJson() {
     if (page.game) {
         platform::World& world = page.game->world();
         state["scene"] = world.ActiveScene();
+        state["layout"] = LayoutJson(world);
         state["inBackground"] = world.InBackground();
         state["consentDialog"] = world.Find("GDPRScreen") != nullptr;
         const platform::AdPanel* ad = world.FindObjectOfType<platform::AdPanel>();
@@ -84,6 +108,7 @@ void FrameCallback() {
     Page& page = ThePage();
     // The fixed step of the benchmark and the page's test runs the game as fast as a frame
     // allows, keeping the page responsive; otherwise one frame per callback.
+    page.game->world().SetSafeAreaPoints(WebPage::SafeArea());
     const bool goOn = page.game->Frame(kCatchUpSeconds);
     if (!page.firstFrameShown) {
         page.firstFrameShown = true;

@@ -29,7 +29,9 @@ using build::Picture;
 void BuildPromotion(World& world, GameObject* root, bool rewarded) {
     build::Label(world, root, "Title", "Dorrik Krosh", {0, 400}, {1400, 120}, 96.0f, kGold, TextAlign::Center, true);
     build::Label(world, root, "Tag", rewarded ? "Rewarded video" : "Advertisement", {-780, 480}, {320, 50}, 30.0f,
-                 kCream);
+                 kCream)
+        ->gameObject()
+        .anchor = {-1, 1};
 
     Picture(world, root, "HiLoPicture", "ui/hilo_hi", {-430, 110}, {250, 250})->raycastTarget = false;
     build::Label(world, root, "HiLoTitle", "Hi-Lo", {-430, -55}, {700, 70}, 56.0f, kGold, TextAlign::Center, true);
@@ -45,6 +47,7 @@ void BuildPromotion(World& world, GameObject* root, bool rewarded) {
 
 Button* CloseButton(World& world, GameObject* root) {
     Image* base = Picture(world, root, "CloseButton", "ui/round_button", {850, 430}, {120, 120});
+    base->gameObject().anchor = {1, 1};
     Picture(world, &base->gameObject(), "Icon", "icons/close", {0, 0}, {72, 72})->raycastTarget = false;
     return base->gameObject().AddComponent<Button>();
 }
@@ -55,6 +58,7 @@ AdPanel* AdPanel::Open(World& world, AdPanelOptions options) {
     const bool rewarded = options.kind == AdPanelKind::RewardedVideo;
     GameObject* root = world.Create(rewarded ? "RewardedVideoAd" : "InterstitialAd");
     root->sizeDelta = {kCanvasWidth, kCanvasHeight};
+    root->cover = true;
     root->sortingOrder = kSortingOrder;
     world.DontDestroyOnLoad(root);
     // The background covers the whole canvas and takes every touch aimed at the scene below.
@@ -234,6 +238,10 @@ bool AdBanner::Shown() const { return gameObject().ActiveSelf(); }
 void AdBanner::MoveTo(AdScreenPosition position) {
     m_position = position;
     gameObject().anchoredPosition = PlaceOf(gameObject().sizeDelta, position);
+    // Laid out on 1920x1080, kept at the same edges of a wider or taller screen.
+    const Vec2 place = gameObject().anchoredPosition;
+    gameObject().anchor = {place.x < 0.0f ? -1.0f : (place.x > 0.0f ? 1.0f : 0.0f),
+                           place.y < 0.0f ? -1.0f : (place.y > 0.0f ? 1.0f : 0.0f)};
 }
 
 }  // namespace platform

@@ -29,6 +29,7 @@ std::string Thousands(int value) {
 GameObject* SlidingPanel(World& world, GameObject* canvas, std::string name, Vec2 restsAt, Vec2 size,
                          std::string title) {
     GameObject* panel = ui::Panel(world, canvas, std::move(name), restsAt, size, std::move(title));
+    panel->offstage = true;
     return panel;
 }
 

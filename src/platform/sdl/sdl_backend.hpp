@@ -24,7 +24,7 @@ struct WindowConfig {
     double pictureWaitSeconds = std::numeric_limits<double>::infinity();
 };
 
-/// The game window: the 1920x1080 canvas scaled and letterboxed into a resizable window,
+/// The game window: the canvas widened or heightened to the window's shape and scaled into it,
 /// F11 full screen, mouse and touch as the primary pointer, Escape and the Android back
 /// key as the back key, text input for focused fields.
 class Window {
@@ -58,8 +58,8 @@ public:
     virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
 };
 
-/// Draws the world once with SDL's software renderer on a surface and writes it as PNG.
-/// Needs no display: used for screenshots of headless runs.
+/// Draws the world once with SDL's software renderer on a surface and writes it as PNG, the
+/// world laid out for the picture's shape. Needs no display: used for screenshots of headless runs.
 bool RenderToPng(World& world, const std::string& path, int width, int height, std::string* error);
 
 /// Encodes `surface` as PNG and writes it to `path` through OutputFile, so a failed write or

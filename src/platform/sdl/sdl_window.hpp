@@ -29,6 +29,8 @@ public:
 
     /// The canvas point under a position in window coordinates (as mouse events give them).
     [[nodiscard]] Vec2 WindowToCanvas(float x, float y) const;
+    /// Tells the world the canvas the window shows now and its points per canvas unit.
+    void UpdateScreen(World& world) const;
 
 private:
     SdlWindow(const WindowConfig& config, std::shared_ptr<SdlLibraries> libraries);

@@ -126,9 +126,10 @@ void WorldRenderer::Record(World& world, int width, int height, double now, cons
     m_rotations.BeginFrame(now);
     m_textSizes.swap(m_textSizesNext);
 
-    // Nothing is drawn into the bars, as on a phone screen of another shape.
-    const Vec2 topLeft = m_view.ToScreen({-kCanvasWidth * 0.5f, kCanvasHeight * 0.5f});
-    const Vec2 bottomRight = m_view.ToScreen({kCanvasWidth * 0.5f, -kCanvasHeight * 0.5f});
+    // The canvas covers the target (moved only by a shake).
+    const Vec2 half = m_view.CanvasSize() * 0.5f;
+    const Vec2 topLeft = m_view.ToScreen({-half.x, half.y});
+    const Vec2 bottomRight = m_view.ToScreen({half.x, -half.y});
     m_canvas = SDL_Rect{Round(topLeft.x), Round(topLeft.y), Round(bottomRight.x) - Round(topLeft.x),
                         Round(bottomRight.y) - Round(topLeft.y)};
 
@@ -334,8 +335,9 @@ WorldRenderer::Placement WorldRenderer::Place(const GameObject& object, const In
     const float pixels = inherited.scale * m_view.Scale();
     Placement at;
     at.centre = {centre.x, centre.y};
-    at.width = std::abs(object.sizeDelta.x * scale.x) * pixels;
-    at.height = std::abs(object.sizeDelta.y * scale.y) * pixels;
+    const Vec2 size = object.Size();
+    at.width = std::abs(size.x * scale.x) * pixels;
+    at.height = std::abs(size.y * scale.y) * pixels;
     at.degrees = NormaliseDegrees(object.Rotation());
     at.flip = static_cast<SDL_RendererFlip>((scale.x < 0.0f ? SDL_FLIP_HORIZONTAL : 0) |
                                             (scale.y < 0.0f ? SDL_FLIP_VERTICAL : 0));

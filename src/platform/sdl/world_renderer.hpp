@@ -179,7 +179,7 @@ private:
     RotationCache m_rotations;
     bool m_exactSizes = false;
     CanvasView m_view;
-    SDL_Rect m_canvas{};  // the letterboxed canvas on screen, in pixels
+    SDL_Rect m_canvas{};  // the canvas on screen, in pixels
     std::unordered_map<const GameObject*, Inherited> m_inherited;
 };
 

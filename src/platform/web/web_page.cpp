@@ -129,6 +129,15 @@ EM_JS(void, dorrik_persist_idbfs, (), {
     copy();
 });
 
+// The page measures the insets on load and at every resize (`safeArea`, CSS pixels).
+EM_JS(void, dorrik_safe_area, (float* out), {
+    const area = (Module.dorrikPage && Module.dorrikPage.safeArea) || {};
+    HEAPF32[(out >> 2) + 0] = Number(area.left) || 0;
+    HEAPF32[(out >> 2) + 1] = Number(area.right) || 0;
+    HEAPF32[(out >> 2) + 2] = Number(area.top) || 0;
+    HEAPF32[(out >> 2) + 3] = Number(area.bottom) || 0;
+});
+
 EM_JS(void, dorrik_page_call, (const char* hookText, const char* argumentText), {
     const hook = UTF8ToString(hookText);
     const page = Module.dorrikPage || (Module.dorrikPage = {});
@@ -146,6 +155,12 @@ void WebPage::MountDataFolder(const std::string& folder, std::function<void(bool
 }
 
 void WebPage::PersistDataFolder() { dorrik_persist_idbfs(); }
+
+Insets WebPage::SafeArea() {
+    float insets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    dorrik_safe_area(insets);
+    return Insets{insets[0], insets[1], insets[2], insets[3]};
+}
 
 void WebPage::FirstFrameShown() { dorrik_page_call("onFirstFrame", ""); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/types.hpp"
+
 #include <functional>
 #include <string>
 
@@ -18,6 +20,8 @@ public:
     /// folded into one more copy after it, so the last state always gets there.
     static void PersistDataFolder();
 
+    /// The screen's safe-area insets (the part a notch or a home bar covers) in CSS pixels.
+    [[nodiscard]] static Insets SafeArea();
     /// Tells the page that the game's first frame is on screen.
     static void FirstFrameShown();
     /// Shows a message over the canvas instead of the game (the game could not start).
