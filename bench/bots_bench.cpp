@@ -70,7 +70,9 @@ int main(int argc, char** argv) {
     const bots::Level levels[2] = {*seatLevel, *fieldLevel};
 
     // Tuning knobs: DORRIK_HARD="budget noise minDeals maxPlayouts" (the budget at this table's seats),
-    // DORRIK_HARD_OUTCOME="second dorrik cardLeft", DORRIK_PEEK=1 (the seat sees every hand).
+    // DORRIK_HARD_OUTCOME="second dorrik cardLeft", DORRIK_BELIEF="deals work hardSlip softLevels" (0 work: no
+    // inference from the plays), DORRIK_SHOW_USER=1 (the others
+    // are shown the seat's level, which the table does not show), DORRIK_PEEK=1 (the seat sees every hand).
     bots::HardSettings settings;
     if (const char* knobs = std::getenv("DORRIK_HARD")) {
         std::sscanf(knobs, "%d %lf %d %d", &settings.budget[static_cast<std::size_t>(seats)], &settings.noise,
@@ -78,6 +80,11 @@ int main(int argc, char** argv) {
     }
     if (const char* knobs = std::getenv("DORRIK_HARD_OUTCOME")) {
         std::sscanf(knobs, "%lf %lf %lf", &settings.second, &settings.dorrik, &settings.cardLeft);
+    }
+    if (const char* knobs = std::getenv("DORRIK_BELIEF")) {
+        int soft = 0;
+        std::sscanf(knobs, "%d %ld %lf %d", &settings.belief.deals, &settings.belief.work, &settings.belief.hardSlip, &soft);
+        settings.belief.softLevels = soft != 0;
     }
     const bool peek = std::getenv("DORRIK_PEEK") != nullptr;
     int dorrik = 0;
@@ -100,6 +107,16 @@ int main(int argc, char** argv) {
         if (!record) {
             return 1;
         }
+        // The others' level is shown at the table, the user's seat's is not.
+        bots::SeatLevels shown{};
+        if (std::getenv("DORRIK_SHOW_USER") != nullptr) {
+            shown[0] = *seatLevel;
+        }
+        for (int s = 1; s < seats; ++s) {
+            shown[static_cast<std::size_t>(s)] = *fieldLevel;
+        }
+        record->ShowLevels(shown);
+        std::array<bots::DealBelief, rules::kMaxSeats> beliefs{};
         int decision = 0;
         std::array<CardType, rules::kMaxSeats> avoid{};
         avoid.fill(CardType::none);
@@ -122,7 +139,7 @@ int main(int argc, char** argv) {
                         }
                         return d;
                     })
-                                               : bots::HardDecide(o, rng, settings);
+                                               : bots::HardDecide(o, rng, settings, &beliefs[static_cast<std::size_t>(player)]);
                 } else {
                     card = peek && player == 0 ? bots::PlayoutDecide(record->State()) : bots::MediumDecide(o, rng);
                 }

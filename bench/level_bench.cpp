@@ -3,18 +3,18 @@
 // player, one seed per match for the players' own draws (the deal is the level's own).
 //   level_bench DATA_FOLDER easy|medium|hard MATCHES [FIRST_SEED]
 // prints one JSON line per level.
-#include "app/autoplay.hpp"
+#include "simulator/autoplay.hpp"
 #include "bots/level.hpp"
-#include "levelkit/level_ladder.hpp"
-#include "levelkit/level_match.hpp"
+#include "levels/ladder.hpp"
+#include "levels/level_match.hpp"
 #include "levelkit/orvex_game_controller.hpp"
 #include "state/game_manager.hpp"
-#include "platform/ad_panels.hpp"
+#include "adnetworks/panels.hpp"
 #include "platform/headless/harness.hpp"
-#include "platform/prefs.hpp"
-#include "platform/random.hpp"
-#include "platform/storage.hpp"
-#include "platform/world.hpp"
+#include "platform/services/prefs.hpp"
+#include "platform/services/random.hpp"
+#include "platform/services/storage.hpp"
+#include "platform/core/world.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/registry.hpp"
 

@@ -1,8 +1,8 @@
 // Times one profile save (the atomic write included) over many saves.
 //   save_bench DATA_DIR [COUNT]   prints "save_ms_p50: X ms" and "save_ms_p99: Y ms"
 
-#include "platform/log.hpp"
-#include "platform/storage.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/storage.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 

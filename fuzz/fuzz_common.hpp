@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/log.hpp"
-#include "platform/storage.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/storage.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "fuzz_common.hpp"
 
-#include "platform/prefs.hpp"
+#include "platform/services/prefs.hpp"
 
 #include <nlohmann/json.hpp>
 

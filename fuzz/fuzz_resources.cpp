@@ -6,7 +6,7 @@
 
 #include "fuzz_common.hpp"
 
-#include "platform/resources.hpp"
+#include "platform/services/resources.hpp"
 #include "scenes/ad_services.hpp"
 #include "shell/orvex_settings.hpp"
 

@@ -5,7 +5,7 @@
 
 #include "fuzz_common.hpp"
 
-#include "platform/storage.hpp"
+#include "platform/services/storage.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 

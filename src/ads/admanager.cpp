@@ -2,8 +2,8 @@
 
 #include "ads/admob_ads.hpp"
 #include "ads/reward_receivers.hpp"
-#include "platform/prefs.hpp"
-#include "platform/world.hpp"
+#include "platform/services/prefs.hpp"
+#include "platform/core/world.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 
 /// The single entry point through which the game asks for advertisements, and the
 /// reward hand-off back to the screen that asked (chosen by the preference "RewardKey").

@@ -1,9 +1,9 @@
 #include "ads/admob_ads.hpp"
 
 #include "ads/admanager.hpp"
-#include "platform/log.hpp"
-#include "platform/prefs.hpp"
-#include "platform/world.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/prefs.hpp"
+#include "platform/core/world.hpp"
 
 using platform::AdError;
 using platform::AdReward;

@@ -2,10 +2,10 @@
 
 #include "ads/banner_box_pos.hpp"
 #include "ads/user_consent.hpp"
-#include "platform/ad_network_events.hpp"
-#include "platform/ad_network_primary.hpp"
-#include "platform/ad_network_second.hpp"
-#include "platform/object.hpp"
+#include "adnetworks/events.hpp"
+#include "adnetworks/primary.hpp"
+#include "adnetworks/second.hpp"
+#include "platform/core/object.hpp"
 
 #include <array>
 #include <cstdint>

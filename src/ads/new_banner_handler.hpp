@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 
 /// Scene data for the banners a screen wants: which corner banners and whether a box banner
 /// (at `bannerBoxPos`, numbered as the facade's `showBoxBanner`). Nothing acts on it yet; the

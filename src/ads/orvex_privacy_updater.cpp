@@ -1,12 +1,12 @@
 #include "ads/orvex_privacy_updater.hpp"
 
 #include "ads/admob_ads.hpp"
-#include "platform/device.hpp"
-#include "platform/log.hpp"
-#include "platform/prefs.hpp"
-#include "platform/toast.hpp"
+#include "platform/services/device.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/prefs.hpp"
+#include "platform/widgets/toast.hpp"
 #include "state/game_manager.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "shell/sound/orvex_sound_controller.hpp"
 
 #include <string_view>
 

@@ -99,4 +99,15 @@ void BenchReport::Write() const {
 bool BenchReport::FixedStep() noexcept { return Flag("DORRIK_FIXED_STEP"); }
 bool BenchReport::ExitAfterMatch() noexcept { return Flag("DORRIK_EXIT_AFTER_MATCH"); }
 
+int BenchReport::HoldAfterTrick() noexcept {
+    const char* value = std::getenv("DORRIK_HOLD_AFTER_TRICK");
+    if (value == nullptr) {
+        return 0;
+    }
+    char* end = nullptr;
+    const long trick = std::strtol(value, &end, 10);
+    // Anything but a whole number of tricks in a match's range holds nowhere.
+    return end != value && *end == '\0' && trick > 0 && trick <= 52 ? static_cast<int>(trick) : 0;
+}
+
 }  // namespace app

@@ -1,6 +1,6 @@
 #include "app/options.hpp"
 
-#include "platform/number_text.hpp"
+#include "platform/widgets/number_text.hpp"
 
 #include <cmath>
 #include <string_view>

@@ -1,23 +1,23 @@
 #include "app/run.hpp"
 
-#include "app/autoplay.hpp"
+#include "simulator/autoplay.hpp"
 #include "app/bench_report.hpp"
-#include "app/match_runner.hpp"
-#include "app/transcript.hpp"
-#include "levelkit/level_match.hpp"
-#include "levelkit/level_progress.hpp"
+#include "simulator/match_runner.hpp"
+#include "simulator/transcript.hpp"
+#include "levels/level_match.hpp"
+#include "levels/progress.hpp"
 #include "levelkit/orvex_game_controller.hpp"
 #include "match/game_handler.hpp"
 #include "match/match_keeper.hpp"
 #include "state/match_save.hpp"
-#include "platform/audio.hpp"
-#include "platform/device.hpp"
+#include "platform/services/audio.hpp"
+#include "platform/services/device.hpp"
 #include "platform/headless/harness.hpp"
-#include "platform/log.hpp"
-#include "platform/random.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/random.hpp"
 #include "platform/sdl/sdl_backend.hpp"
-#include "platform/storage.hpp"
-#include "platform/world.hpp"
+#include "platform/services/storage.hpp"
+#include "platform/core/world.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/registry.hpp"
 #include "shell/orvex_loading_screen.hpp"
@@ -327,6 +327,7 @@ World& WindowGame::world() { return *m_state->game->world; }
 std::unique_ptr<WindowGame> WindowGame::Start(const Options& options, int* status) {
     auto state = std::make_unique<State>();
     state->options = options;
+    MatchKeeper::HoldAfterTrick(BenchReport::HoldAfterTrick());
     const std::uint64_t seed = Setup(options);
     if (!ClaimDataFolder(true)) {
         *status = 1;
@@ -425,6 +426,17 @@ int WindowGame::Finish() {
     return status;
 }
 
+RunRequest MatchRequest(const Options& options) {
+    RunRequest request;
+    request.players = options.players.value_or(4);
+    request.matches = options.matches.value_or(1);
+    request.jobs = options.jobs;
+    request.autoplay = options.autoplayLevel;
+    request.opponents = options.opponents;
+    request.transcript = options.transcript;
+    return request;
+}
+
 int Run(const Options& options) {
     if (!options.headless && !options.matches) {
         int status = 0;
@@ -442,7 +454,7 @@ int Run(const Options& options) {
         return 1;
     }
     if (options.matches) {
-        return RunMatches(options, seed, stdout);
+        return RunMatches(MatchRequest(options), seed, stdout);
     }
     int status = 0;
     const auto game = OpenFirstScene(options, seed, &status);

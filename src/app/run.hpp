@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/options.hpp"
+#include "simulator/match_runner.hpp"
 
 #include <memory>
 
@@ -12,6 +13,9 @@ namespace app {
 
 /// Runs the game as the options say; returns the process exit status.
 int Run(const Options& options);
+
+/// The run of whole matches that `--matches` and its companions ask for.
+[[nodiscard]] RunRequest MatchRequest(const Options& options);
 
 /// The game in its window, one frame per `Frame` call. The desktop loop calls `Frame` and
 /// then `WaitForNextFrame` until `Frame` says the game is over; the browser calls `Frame`

@@ -6,10 +6,10 @@
 
 namespace bots {
 
-rules::CardId Decide(Level level, const Observation& observation, std::uint64_t seed) {
+rules::CardId Decide(Level level, const Observation& observation, std::uint64_t seed, DealBelief* belief) {
     const DecisionTimer timer(level);
     Rng rng(seed);
-    return level == Level::Hard ? HardDecide(observation, rng) : MediumDecide(observation, rng);
+    return level == Level::Hard ? HardDecide(observation, rng, {}, belief) : MediumDecide(observation, rng);
 }
 
 }  // namespace bots

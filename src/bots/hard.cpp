@@ -48,8 +48,6 @@ std::optional<rules::TableState> Imagined(const Observation& o, const Deal& hand
     return rules::TableState::FromSetup(setup);
 }
 
-using Voids = std::array<std::uint8_t, rules::kMaxSeats>;
-
 /// Lays `card` for the player to play, noting a suit he shows he lacks.
 void Lay(rules::TableState& state, Voids& voids, CardId card) noexcept {
     const CardType led = state.CurrentTrick().Led();
@@ -163,7 +161,10 @@ CardId HardDecideWith(const Observation& o, Rng& rng, const HardSettings& settin
     return candidates[alive.front()];
 }
 
-CardId HardDecide(const Observation& o, Rng& rng, const HardSettings& settings) {
+namespace {
+
+/// The search on deals from the plain sampler: every deal that fits the observation alike.
+CardId PlainDecide(const Observation& o, Rng& rng, const HardSettings& settings) {
     const CardSet legal = o.Legal();
     if (legal.Count() <= 1) {
         return legal.Empty() ? o.hand.Lowest() : legal.Lowest();
@@ -173,6 +174,37 @@ CardId HardDecide(const Observation& o, Rng& rng, const HardSettings& settings) 
         return MediumDecide(o, rng);
     }
     return HardDecideWith(o, rng, settings, [&sampler](Rng& r) { return sampler.Sample(r); });
+}
+
+/// Whether an opponent still holding cards plays Medium, whose plays rule deals out.
+bool FacesMedium(const Observation& o) noexcept {
+    for (int s : o.inGame.Seats()) {
+        if (s != o.seat && o.levels[static_cast<std::size_t>(s)] == Level::Medium) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+CardId HardDecide(const Observation& o, Rng& rng, const HardSettings& settings, DealBelief* belief) {
+    if (!settings.belief.softLevels && !FacesMedium(o)) {
+        return PlainDecide(o, rng, settings);
+    }
+    DealBelief fresh;
+    DealBelief& held = belief != nullptr ? *belief : fresh;
+    // The belief follows every play, the seat's forced ones too, so that none is replayed twice.
+    Rng beliefRng(rng.Next());
+    held.Update(o, beliefRng, settings.belief);
+    const CardSet legal = o.Legal();
+    if (legal.Count() <= 1) {
+        return legal.Empty() ? o.hand.Lowest() : legal.Lowest();
+    }
+    if (held.Holds()) {
+        return HardDecideWith(o, rng, settings, [&held](Rng& r) { return held.Draw(r); });
+    }
+    return PlainDecide(o, rng, settings);
 }
 
 }  // namespace bots

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bots/deal_belief.hpp"
 #include "bots/observation.hpp"
 #include "bots/rng.hpp"
 
@@ -26,13 +27,14 @@ struct HardSettings {
     double second = 0.85;
     double dorrik = 2.0;
     double cardLeft = 1.0 / 52.0;
+    /// How the imagined deals are weighed by the plays seen.
+    BeliefSettings belief;
 };
 
-/// The seats' hands of one imagined deal.
-using Deal = std::array<rules::CardSet, rules::kMaxSeats>;
-
 /// The Hard computer player: a determinized search. It deals the cards it cannot see at
-/// random among the deals that fit what it has seen (`DealSampler`), plays each card it may lay
+/// random among the deals that fit what it has seen, each as likely as the others' past plays
+/// make it under the level each plays (`DealBelief`; the plain `DealSampler` when no deal it
+/// imagined fits those plays), plays each card it may lay
 /// out to the end of the match in the rules core with Medium's play for every seat, each
 /// imagined player deciding from what it would have seen there (`MediumDecideAt`; the
 /// opponents now and then laying a random card), and lays the card with the best average
@@ -40,8 +42,11 @@ using Deal = std::array<rules::CardSet, rules::kMaxSeats>;
 /// deals in rounds, the worse half dropped after each, so the close ones are told apart on the
 /// most deals. Cards that cannot play differently (neighbours in a suit with nothing unseen
 /// between them) are tried once.
-/// `observation.seat` must be the seat to play. The same observation and seed give the same card.
-[[nodiscard]] rules::CardId HardDecide(const Observation& observation, Rng& rng, const HardSettings& settings = {});
+/// `belief` is the seat's own, carried from its last decision (a fresh one when null).
+/// `observation.seat` must be the seat to play. The same observation, seed and belief give the
+/// same card.
+[[nodiscard]] rules::CardId HardDecide(const Observation& observation, Rng& rng, const HardSettings& settings = {},
+                                       DealBelief* belief = nullptr);
 
 /// The search with the imagined deals coming from `deal` instead of the sampler; for tests
 /// that check what the search does with a given deal.

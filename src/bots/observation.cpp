@@ -31,7 +31,8 @@ bool operator==(const Observation& a, const Observation& b) noexcept {
     return a.seat == b.seat && a.seats == b.seats && a.toPlay == b.toPlay && a.hand == b.hand &&
            sameTrick(a.trick, b.trick) && a.firstTrick == b.firstTrick && a.opening == b.opening &&
            a.inGame == b.inGame && a.finished == b.finished && a.discarded == b.discarded && a.cards == b.cards &&
-           a.known == b.known && a.voids == b.voids && a.laid == b.laid && a.pickedUp == b.pickedUp;
+           a.known == b.known && a.voids == b.voids && a.laid == b.laid && a.pickedUp == b.pickedUp &&
+           a.plays == b.plays && a.playsFromDeal == b.playsFromDeal && a.levels == b.levels;
 }
 
 std::optional<TableRecord> TableRecord::Dealt(std::span<const CardSet> hands) noexcept {
@@ -45,7 +46,7 @@ std::optional<TableRecord> TableRecord::Dealt(std::span<const CardSet> hands) no
 TableRecord::TableRecord(const rules::TableState& state, const std::array<std::uint8_t, rules::kMaxSeats>& voids,
                          const std::array<CardSet, rules::kMaxSeats>& laid,
                          const std::array<CardSet, rules::kMaxSeats>& pickedUp) noexcept
-    : m_state(state), m_voids(voids), m_laid(laid), m_pickedUp(pickedUp) {}
+    : m_state(state), m_voids(voids), m_laid(laid), m_pickedUp(pickedUp), m_playsFromDeal(false) {}
 
 rules::PlayOutcome TableRecord::Play(rules::CardId card) noexcept {
     const int seat = m_state.ToPlay();
@@ -56,6 +57,7 @@ rules::PlayOutcome TableRecord::Play(rules::CardId card) noexcept {
             m_voids[static_cast<std::size_t>(seat)] |= static_cast<std::uint8_t>(1u << rules::SuitIndex(led));
         }
         m_laid[static_cast<std::size_t>(seat)].Add(card);
+        m_plays.push_back({static_cast<std::int8_t>(seat), card});
     }
     const rules::PlayOutcome outcome = m_state.Play(card);
     if (outcome.kind == rules::PlayOutcome::Kind::Cut) {
@@ -76,6 +78,9 @@ Observation TableRecord::Observe(int seat) const noexcept {
     o.inGame = m_state.InGame();
     o.finished = m_state.Finished();
     o.discarded = m_state.Discarded();
+    o.plays = m_plays;
+    o.playsFromDeal = m_playsFromDeal;
+    o.levels = m_levels;
     for (int s = 0; s < o.seats; ++s) {
         const auto i = static_cast<std::size_t>(s);
         o.cards[i] = m_state.Hand(s).Count();

@@ -1,11 +1,11 @@
 #include "levelkit/orvex_game_controller.hpp"
 
 #include "match/match_keeper.hpp"
-#include "platform/input.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/world.hpp"
+#include "platform/core/input.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/core/world.hpp"
 #include "shell/orvex_settings.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "shell/sound/orvex_sound_controller.hpp"
 
 namespace {
 

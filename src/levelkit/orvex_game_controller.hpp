@@ -1,7 +1,7 @@
 #pragma once
 
 #include "levelkit/orvex_game_controller_records.hpp"
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 #include "state/game_manager.hpp"
 
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/object.hpp"
-#include "platform/types.hpp"
-#include "platform/ui.hpp"
+#include "platform/core/object.hpp"
+#include "platform/core/types.hpp"
+#include "platform/widgets/ui.hpp"
 
 #include <functional>
 #include <string>

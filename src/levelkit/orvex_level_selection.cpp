@@ -1,12 +1,12 @@
 #include "levelkit/orvex_level_selection.hpp"
 
-#include "platform/input.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/toast.hpp"
-#include "platform/world.hpp"
+#include "platform/core/input.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/widgets/toast.hpp"
+#include "platform/core/world.hpp"
 #include "profile/save_data.hpp"
 #include "shell/orvex_settings.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "shell/sound/orvex_sound_controller.hpp"
 
 #include <algorithm>
 #include <cstddef>

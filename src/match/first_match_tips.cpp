@@ -1,9 +1,9 @@
 #include "match/first_match_tips.hpp"
 
 #include "match/game_handler.hpp"
-#include "platform/log.hpp"
-#include "platform/prefs.hpp"
-#include "platform/world.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/prefs.hpp"
+#include "platform/core/world.hpp"
 #include "rules/card.hpp"
 #include "state/table_settings.hpp"
 #include "table/setup_table.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/confirm_dialog.hpp"
-#include "platform/object.hpp"
-#include "platform/ui.hpp"
+#include "platform/widgets/confirm_dialog.hpp"
+#include "platform/core/object.hpp"
+#include "platform/widgets/ui.hpp"
 #include "table/table_match.hpp"
 
 #include <functional>

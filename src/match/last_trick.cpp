@@ -1,7 +1,7 @@
 #include "match/last_trick.hpp"
 
 #include "match/game_handler.hpp"
-#include "platform/world.hpp"
+#include "platform/core/world.hpp"
 #include "rules/card.hpp"
 #include "state/table_settings.hpp"
 #include "table/setup_table.hpp"

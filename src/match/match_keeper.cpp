@@ -1,8 +1,9 @@
 #include "match/match_keeper.hpp"
 
 #include "match/game_handler.hpp"
-#include "platform/log.hpp"
-#include "platform/random.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/random.hpp"
+#include "platform/core/world.hpp"
 #include "players/opponent_ai.hpp"
 #include "players/player_controller.hpp"
 #include "players/table_knowledge.hpp"
@@ -20,6 +21,8 @@ namespace {
 
 /// Runs of many matches turn keeping off.
 bool g_enabled = true;
+/// The trick after which the table stops (0: none).
+int g_holdAfterTrick = 0;
 
 const std::vector<Ref<GameObject>>* HandOf(const GameObject* seat) {
     if (seat == nullptr) {
@@ -56,6 +59,10 @@ void MatchKeeper::OnDeal(const std::vector<std::vector<const SingleCardInfo*>>&)
 void MatchKeeper::OnTrickEnd() {
     ++m_tricks;
     Keep();
+    if (g_holdAfterTrick > 0 && m_tricks == g_holdAfterTrick) {
+        platform::Log::Info("the table holds after trick " + std::to_string(m_tricks));
+        world().SetTimeScale(0.0f);
+    }
 }
 
 void MatchKeeper::OnResume(const MatchSave& save) {
@@ -198,6 +205,8 @@ void MatchKeeper::KeepResult(const MatchSave::Result& result) {
 }
 
 void MatchKeeper::Forget() { MatchSaveFile::Remove(); }
+
+void MatchKeeper::HoldAfterTrick(int trick) { g_holdAfterTrick = trick > 0 ? trick : 0; }
 
 void MatchKeeper::SetEnabled(bool enabled) { g_enabled = enabled; }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "state/match_save.hpp"
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 #include "table/table_events.hpp"
 
 #include <optional>
@@ -39,6 +39,11 @@ public:
     static void KeepResult(const MatchSave::Result& result);
     /// The match has ended and been paid, or been left: its file goes.
     static void Forget();
+
+    /// Once the match has kept trick `trick` (counted from 1; 0: never), the table stops: game
+    /// time stands still (a time scale of 0), so that a test of the browser page can hide and
+    /// reload it at that trick however fast its frames run.
+    static void HoldAfterTrick(int trick);
 
     /// Whether tables keep their match (on by default; runs of many matches turn it off).
     static void SetEnabled(bool enabled);

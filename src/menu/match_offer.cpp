@@ -3,8 +3,8 @@
 #include "match/match_keeper.hpp"
 #include "state/match_save.hpp"
 #include "menu/orvex_main_menu.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/world.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/core/world.hpp"
 #include "profile/save_data.hpp"
 
 #include <string>

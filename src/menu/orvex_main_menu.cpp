@@ -8,20 +8,20 @@
 #include "match/first_match_tips.hpp"
 #include "menu/pending_prize.hpp"
 #include "profile/player_name.hpp"
-#include "platform/device.hpp"
-#include "platform/input.hpp"
-#include "platform/log.hpp"
-#include "platform/prefs.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/toast.hpp"
-#include "platform/tween.hpp"
-#include "platform/world.hpp"
+#include "platform/services/device.hpp"
+#include "platform/core/input.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/prefs.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/widgets/toast.hpp"
+#include "platform/core/tween.hpp"
+#include "platform/core/world.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "profile/statistics.hpp"
 #include "shell/orvex_settings.hpp"
 #include "state/opponent_level.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "shell/sound/orvex_sound_controller.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -128,6 +128,13 @@ void Orvex_MainMenu::Update() {
         return;
     }
     if (m_backTaken) {
+        return;
+    }
+    // A new press on the open exit screen answers it as NO does, instead of asking for
+    // another advertisement behind the question.
+    if (platform::Input::BackKeyDown() && ExitScreen && ExitScreen->ActiveInHierarchy()) {
+        m_backTaken = true;
+        CloseExitScreen();
         return;
     }
     // With a panel open the back key only closes the top-most one, so the exit screen is
@@ -335,6 +342,7 @@ void Orvex_MainMenu::SetupEntryFee(int i) {
 void Orvex_MainMenu::StartGame() {
     if (GameManager::Instance()->Gameplayers == GamePlayers::none) {
         ErrorOccurSound();
+        platform::Toast::Show(kChooseSeatsFirst);
         return;
     }
     Slide(PlayofflineScreen, kPlayOfflineClosed, 0.4f);
@@ -431,7 +439,10 @@ Task Orvex_MainMenu::closeMinigameAction() {
 void Orvex_MainMenu::OpenAvatarChangeScreen() { ShowDialog(AvatarChangeScreen); }
 
 void Orvex_MainMenu::SaveProfilePicID() {
+    // The confirmed avatar is written at once: the menu reads the file over the live profile
+    // whenever it opens, so an avatar left for a later save was lost at the next start.
     SaveData::Instance()->ProfileImageId = profileid;
+    SaveLoadManager::SaveGame();
     SetupProfileData();
     BeginClose(AvatarChangeScreen);
     StartCoroutine(closeAvatarScreen());

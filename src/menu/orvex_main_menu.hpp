@@ -1,9 +1,9 @@
 #pragma once
 
 #include "profile/save_data.hpp"
-#include "platform/object.hpp"
-#include "platform/task.hpp"
-#include "platform/ui.hpp"
+#include "platform/core/object.hpp"
+#include "platform/core/task.hpp"
+#include "platform/widgets/ui.hpp"
 #include "state/game_manager.hpp"
 
 #include <functional>
@@ -139,6 +139,8 @@ public:
     static constexpr const char* kMoreGamesURL = "https://play.google.com/store/apps/dev?id=TheQuillmoorStudios";
     /// Longest player name, in characters.
     static constexpr int kNameLimit = static_cast<int>(SaveData::kNameLimit);
+    /// What a stake tapped before the number of players says.
+    static constexpr const char* kChooseSeatsFirst = "Choose the number of players first, then a stake.";
 
     // Scene data.
     static inline platform::Ref<Orvex_MainMenu> instance;

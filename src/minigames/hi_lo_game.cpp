@@ -2,15 +2,15 @@
 
 #include "match/coins.hpp"
 #include "menu/orvex_main_menu.hpp"
-#include "platform/log.hpp"
-#include "platform/random.hpp"
-#include "platform/toast.hpp"
-#include "platform/tween.hpp"
-#include "platform/world.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/random.hpp"
+#include "platform/widgets/toast.hpp"
+#include "platform/core/tween.hpp"
+#include "platform/core/world.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "state/game_manager.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "shell/sound/orvex_sound_controller.hpp"
 
 #include <algorithm>
 #include <cstdint>

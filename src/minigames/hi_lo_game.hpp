@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/object.hpp"
-#include "platform/task.hpp"
-#include "platform/ui.hpp"
+#include "platform/core/object.hpp"
+#include "platform/core/task.hpp"
+#include "platform/widgets/ui.hpp"
 #include "table/single_card_info.hpp"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "minigames/neddle_script.hpp"
 
 #include "minigames/spinner_script.hpp"
-#include "platform/log.hpp"
+#include "platform/services/log.hpp"
 
 #include <array>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/object.hpp"
-#include "platform/physics2d.hpp"
+#include "platform/core/object.hpp"
+#include "platform/core/physics2d.hpp"
 
 #include <optional>
 #include <string_view>

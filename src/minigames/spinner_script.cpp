@@ -3,9 +3,9 @@
 #include "ads/admanager.hpp"
 #include "match/coins.hpp"
 #include "menu/orvex_main_menu.hpp"
-#include "platform/random.hpp"
-#include "platform/tween.hpp"
-#include "platform/world.hpp"
+#include "platform/services/random.hpp"
+#include "platform/core/tween.hpp"
+#include "platform/core/world.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 

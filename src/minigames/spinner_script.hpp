@@ -1,9 +1,9 @@
 #pragma once
 
 #include "menu/pending_prize.hpp"
-#include "platform/object.hpp"
-#include "platform/task.hpp"
-#include "platform/ui.hpp"
+#include "platform/core/object.hpp"
+#include "platform/core/task.hpp"
+#include "platform/widgets/ui.hpp"
 
 /// The free prize wheel: one spin per opening of the spin screen. The wheel turns fast, slows
 /// at a fixed rate and stops; the needle then reads the prize under it and `CollectPrize`

@@ -2,8 +2,8 @@
 
 #include "bots/decide.hpp"
 #include "bots/rng.hpp"
-#include "platform/log.hpp"
-#include "platform/threads.hpp"
+#include "platform/services/log.hpp"
+#include "platform/core/threads.hpp"
 #include "players/player_controller.hpp"
 #include "players/table_knowledge.hpp"
 #include "rules/trick.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bots/observation.hpp"
-#include "platform/object.hpp"
-#include "platform/ui.hpp"
+#include "platform/core/object.hpp"
+#include "platform/widgets/ui.hpp"
 
 #include <cstdint>
 #include <future>

@@ -3,10 +3,10 @@
 #include "bots/decide.hpp"
 #include "bots/decision_times.hpp"
 #include "bots/rng.hpp"
-#include "platform/log.hpp"
-#include "platform/random.hpp"
-#include "platform/threads.hpp"
-#include "platform/world.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/random.hpp"
+#include "platform/core/threads.hpp"
+#include "platform/core/world.hpp"
 #include "players/hint_advisor.hpp"
 #include "players/table_knowledge.hpp"
 #include "rules/trick.hpp"
@@ -238,15 +238,15 @@ bool OpponentAI::ChooseByObservation() {
     if (Level == bots::Level::Hard && platform::ThreadsAvailable()) {
         // The search runs beside the frames; the card is due 2 s later, long after it is done.
         try {
-            m_choice = std::async(std::launch::async, [o = *observation, seed] {
-                return static_cast<int>(bots::Decide(bots::Level::Hard, o, seed));
+            m_choice = std::async(std::launch::async, [o = *observation, seed, belief = m_belief] {
+                return static_cast<int>(bots::Decide(bots::Level::Hard, o, seed, belief.get()));
             });
             return true;
         } catch (const std::system_error&) {
             platform::Log::Warning("no thread for the computer player's search; it searches in the frame");
         }
     }
-    return TakeFromHand(bots::Decide(Level, *observation, seed));
+    return TakeFromHand(bots::Decide(Level, *observation, seed, m_belief.get()));
 }
 
 bool OpponentAI::TakeFromHand(int id) {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "bots/deal_belief.hpp"
 #include "bots/level.hpp"
-#include "platform/object.hpp"
-#include "platform/ui.hpp"
+#include "platform/core/object.hpp"
+#include "platform/widgets/ui.hpp"
 #include "table/single_card_info.hpp"
 #include "table/table_seat.hpp"
 
 #include <future>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -102,6 +104,9 @@ private:
     /// Makes the hand's card `id` the card to throw and takes it out of the hand.
     bool TakeFromHand(int id);
     std::future<int> m_choice;  // Hard's choice on its way
+    /// What this seat's Hard player believes of the hidden hands, carried from its last decision
+    /// (only the search on its way touches it).
+    std::shared_ptr<bots::DealBelief> m_belief = std::make_shared<bots::DealBelief>();
     [[nodiscard]] std::vector<platform::Ref<platform::GameObject>>* SuitList(CardType type) noexcept;
     /// The cards of the hand the rules allow on a trick led in `led`, in the hand's order.
     [[nodiscard]] std::vector<platform::Ref<platform::GameObject>> LegalCards(CardType led) const;

@@ -1,8 +1,8 @@
 #include "players/player_controller.hpp"
 
-#include "platform/input.hpp"
-#include "platform/tween.hpp"
-#include "platform/world.hpp"
+#include "platform/core/input.hpp"
+#include "platform/core/tween.hpp"
+#include "platform/core/world.hpp"
 #include "profile/save_data.hpp"
 #include "rules/trick.hpp"
 #include "table/hand.hpp"

@@ -1,12 +1,28 @@
 #include "players/table_knowledge.hpp"
 
-#include "platform/log.hpp"
-#include "platform/world.hpp"
+#include "platform/services/log.hpp"
+#include "platform/core/world.hpp"
 #include "state/match_save.hpp"
+#include "state/opponent_level.hpp"
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
 
 platform::Ref<TableKnowledge> TableKnowledge::instance;
+
+namespace {
+
+/// What the table shows of how each seat plays: the computer players' level, under the prize;
+/// nothing of the user's.
+bots::SeatLevels ShownLevels(int seats) {
+    bots::SeatLevels shown{};
+    const bots::Level level = OpponentLevel::ToBots(OpponentLevel::Current());
+    for (int s = rules::kUserSeat + 1; s < seats && s < rules::kMaxSeats; ++s) {
+        shown[static_cast<std::size_t>(s)] = level;
+    }
+    return shown;
+}
+
+}  // namespace
 
 TableKnowledge* TableKnowledge::Instance() {
     if (TableKnowledge* cached = instance.get()) {
@@ -45,6 +61,9 @@ void TableKnowledge::OnDeal(const std::vector<std::vector<const SingleCardInfo*>
         sets.push_back(set);
     }
     m_record = bots::TableRecord::Dealt(sets);
+    if (m_record) {
+        m_record->ShowLevels(ShownLevels(m_record->State().Seats()));
+    }
     if (!m_record) {
         platform::Log::Warning("the computer players could not read the deal; they play at random this match");
     }
@@ -70,4 +89,9 @@ void TableKnowledge::OnKrosh(int) {}
 void TableKnowledge::OnPickup(int, const std::vector<const SingleCardInfo*>&) {}
 void TableKnowledge::OnDiscard(const std::vector<const SingleCardInfo*>&) {}
 void TableKnowledge::OnOut(int) {}
-void TableKnowledge::OnResume(const MatchSave& save) { m_record = save.Record(); }
+void TableKnowledge::OnResume(const MatchSave& save) {
+    m_record = save.Record();
+    if (m_record) {
+        m_record->ShowLevels(ShownLevels(m_record->State().Seats()));
+    }
+}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bots/observation.hpp"
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 #include "table/table_events.hpp"
 
 #include <optional>

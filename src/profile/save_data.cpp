@@ -1,6 +1,6 @@
 #include "profile/save_data.hpp"
 
-#include "platform/log.hpp"
+#include "platform/services/log.hpp"
 #include "profile/player_name.hpp"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #include "profile/save_load_manager.hpp"
 
-#include "platform/log.hpp"
-#include "platform/storage.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/storage.hpp"
 #include "profile/save_data.hpp"
 
 // The one-call SHA-256 of libcrypto: the same audited code as the EVP interface without its

@@ -1,7 +1,7 @@
 #include "profile/statistics.hpp"
 
-#include "platform/log.hpp"
-#include "platform/storage.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/storage.hpp"
 
 #include <algorithm>
 #include <limits>

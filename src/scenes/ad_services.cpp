@@ -2,8 +2,8 @@
 
 #include "ads/admanager.hpp"
 #include "ads/admob_ads.hpp"
-#include "platform/log.hpp"
-#include "platform/resources.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/resources.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ad_network_primary.hpp"
-#include "platform/ad_network_second.hpp"
-#include "platform/world.hpp"
+#include "adnetworks/primary.hpp"
+#include "adnetworks/second.hpp"
+#include "platform/core/world.hpp"
 
 #include <string>
 

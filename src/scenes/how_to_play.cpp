@@ -1,6 +1,6 @@
 #include "scenes/how_to_play.hpp"
 
-#include "platform/input.hpp"
+#include "platform/core/input.hpp"
 #include "scenes/ui_kit.hpp"
 #include "state/table_settings.hpp"
 

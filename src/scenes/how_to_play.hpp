@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/object.hpp"
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/core/object.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 
 #include <vector>
 

@@ -1,17 +1,17 @@
-#include "levelkit/level_ladder.hpp"
-#include "levelkit/level_match.hpp"
+#include "levels/ladder.hpp"
+#include "levels/level_match.hpp"
 #include "levelkit/orvex_game_controller.hpp"
 #include "match/game_handler.hpp"
 #include "match/match_keeper.hpp"
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 #include "scenes/card_table.hpp"
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "scenes/ui_kit.hpp"
 #include "state/game_manager.hpp"
 #include "state/match_save.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "shell/sound/orvex_sound_controller.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 
 #include <functional>
 #include <string>

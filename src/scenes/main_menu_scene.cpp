@@ -1,5 +1,5 @@
 #include "menu/orvex_main_menu.hpp"
-#include "platform/world.hpp"
+#include "platform/core/world.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/main_menu_parts.hpp"
 #include "scenes/main_menu_views.hpp"

@@ -1,7 +1,7 @@
 #include "scenes/main_menu_views.hpp"
 
-#include "platform/tween.hpp"
-#include "platform/world.hpp"
+#include "platform/core/tween.hpp"
+#include "platform/core/world.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "scenes/privacy_dialog.hpp"
 
 #include "ads/orvex_privacy_updater.hpp"
-#include "platform/ui.hpp"
+#include "platform/widgets/ui.hpp"
 #include "scenes/ad_services.hpp"
 #include "scenes/main_menu_views.hpp"
 #include "scenes/ui_kit.hpp"

@@ -1,13 +1,13 @@
 #include "scenes/services.hpp"
 
-#include "platform/audio.hpp"
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/services/audio.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 #include "scenes/ui_kit.hpp"
 
 #include <array>
 #include "scenes/ad_services.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "shell/sound/orvex_sound_controller.hpp"
 
 namespace scenes {
 

@@ -1,5 +1,5 @@
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "scenes/ui_kit.hpp"

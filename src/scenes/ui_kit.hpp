@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/confirm_dialog.hpp"
-#include "platform/toast.hpp"
-#include "platform/ui.hpp"
-#include "platform/ui_builders.hpp"
-#include "platform/world.hpp"
+#include "platform/widgets/confirm_dialog.hpp"
+#include "platform/widgets/toast.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/widgets/ui_builders.hpp"
+#include "platform/core/world.hpp"
 
 #include <string>
 

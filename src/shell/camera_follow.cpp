@@ -1,6 +1,6 @@
 #include "shell/camera_follow.hpp"
 
-#include "platform/world.hpp"
+#include "platform/core/world.hpp"
 
 void CameraFollow::Start() { Self = &gameObject(); }
 

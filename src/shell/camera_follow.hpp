@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 
 /// Keeps its object drifting toward a target, smoothed, on the physics step.
 class CameraFollow final : public platform::Component {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 
 /// A ring of dots: lays its children out evenly on a circle of `radius` and sends a wave of
 /// brightness and size round them, one turn every `period` seconds of real time.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/object.hpp"
-#include "platform/ui.hpp"
+#include "platform/core/object.hpp"
+#include "platform/widgets/ui.hpp"
 
 /// Fills an image from empty to full over `fillTime` seconds of real time and starts over,
 /// for waits whose length is unknown. The image is its own object's unless one is set.

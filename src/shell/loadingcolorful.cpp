@@ -1,7 +1,7 @@
 #include "shell/loadingcolorful.hpp"
 
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/object.hpp"
-#include "platform/ui.hpp"
-#include "platform/types.hpp"
+#include "platform/core/object.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/types.hpp"
 
 /// Runs an image's tint round the colour wheel once every `cycleTime` seconds of real time,
 /// keeping its alpha. The image is its own object's unless one is set.

@@ -1,7 +1,7 @@
 #include "shell/loadingtext.hpp"
 
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 
 void loadingtext::Start() {
     if (!label) {

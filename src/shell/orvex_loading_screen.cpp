@@ -1,9 +1,10 @@
 #include "shell/orvex_loading_screen.hpp"
 
 #include "ads/admanager.hpp"
-#include "platform/screen_fade.hpp"
+#include "platform/services/screen_fade.hpp"
 #include "shell/orvex_settings.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "state/match_save.hpp"
+#include "shell/sound/orvex_sound_controller.hpp"
 
 #include <functional>
 
@@ -11,7 +12,9 @@ void Orvex_LoadingScreen::Awake() { world().SetTimeScale(1.0f); }
 
 void Orvex_LoadingScreen::Start() {
     InitializeScene();
-    if (auto* ads = admanager::Instance()) {
+    // A match that goes on where it was interrupted opens at once: the player came back to
+    // finish it, and an advertisement before it stands between them and their table.
+    if (auto* ads = admanager::Instance(); ads != nullptr && PendingMatch::Get() == nullptr) {
         ads->ShowGenericVideoAd();
     }
     StartCoroutine(StartLevelLoad());

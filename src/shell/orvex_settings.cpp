@@ -1,8 +1,8 @@
 #include "shell/orvex_settings.hpp"
 
-#include "platform/device.hpp"
-#include "platform/log.hpp"
-#include "platform/resources.hpp"
+#include "platform/services/device.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/resources.hpp"
 
 #include <nlohmann/json.hpp>
 

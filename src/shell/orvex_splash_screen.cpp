@@ -1,10 +1,10 @@
 #include "shell/orvex_splash_screen.hpp"
 
-#include "platform/log.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/world.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/core/world.hpp"
 #include "shell/orvex_settings.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "shell/sound/orvex_sound_controller.hpp"
 
 void Orvex_SplashScreen::Start() {
     m_InitListener = std::make_unique<InitListener>();

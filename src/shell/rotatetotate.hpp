@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 
 /// Turns its object in ticks, like the spokes of a busy indicator: every `stepInterval`
 /// seconds of real time it jumps by `stepDegrees`.

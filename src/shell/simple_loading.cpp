@@ -1,6 +1,6 @@
 #include "shell/simple_loading.hpp"
 
-#include "platform/world.hpp"
+#include "platform/core/world.hpp"
 
 #include <cmath>
 

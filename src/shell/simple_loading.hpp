@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 
 /// Breathes: its object's scale swings smoothly between `minScale` and `maxScale` once every
 /// `period` seconds of real time.

@@ -1,6 +1,6 @@
 #include "shell/simplerotate.hpp"
 
-#include "platform/world.hpp"
+#include "platform/core/world.hpp"
 
 #include <cmath>
 

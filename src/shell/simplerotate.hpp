@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 
 /// Spins its object at a steady speed (degrees per second, negative is clockwise), on real
 /// time so it keeps turning while the game is paused.

@@ -1,8 +1,7 @@
 #include "state/game_manager.hpp"
 
-#include "platform/log.hpp"
-#include "platform/prefs.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/prefs.hpp"
 
 GameManager* GameManager::instance = nullptr;
 
@@ -69,7 +68,3 @@ void GameManager::SwitchPlayer(int index, bool active) {
 void GameManager::PauseTimer() { CurrentGameState = GameState::GamePaused; }
 void GameManager::ResumeTimer() { CurrentGameState = GameState::GameResumed; }
 
-bool GameManager::IsSFXControllerAvailable() const {
-    const Orvex_SoundController* controller = Orvex_SoundController::Instance();
-    return controller != nullptr && controller->gameObject().Alive();
-}

@@ -53,7 +53,8 @@ public:
     /// Keeps both switches in the preference store (the save file is not touched), so they
     /// survive a restart.
     void KeepSwitches() const;
-    /// Whether the sound controller exists and its object is alive.
+    /// Whether the sound controller exists and its object is alive (defined with the
+    /// controller in shell/sound/, which whoever plays a cue links anyway).
     [[nodiscard]] bool IsSFXControllerAvailable() const;
 
     /// Puts every field back to its initial value (tests only; the game never resets it).

@@ -1,7 +1,7 @@
 #include "state/game_manager.hpp"
 
-#include "platform/lifecycle.hpp"
-#include "platform/prefs.hpp"
+#include "platform/core/lifecycle.hpp"
+#include "platform/services/prefs.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "state/opponent_level.hpp"

@@ -1,7 +1,7 @@
 #include "state/match_save.hpp"
 
-#include "platform/log.hpp"
-#include "platform/storage.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/storage.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 

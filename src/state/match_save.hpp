@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bots/observation.hpp"
-#include "platform/random.hpp"
+#include "platform/services/random.hpp"
 #include "profile/statistics.hpp"
 #include "rules/table_state.hpp"
 #include "state/game_manager.hpp"

@@ -1,6 +1,6 @@
 #include "state/opponent_level.hpp"
 
-#include "platform/prefs.hpp"
+#include "platform/services/prefs.hpp"
 
 namespace {
 

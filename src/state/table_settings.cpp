@@ -1,6 +1,6 @@
 #include "state/table_settings.hpp"
 
-#include "platform/prefs.hpp"
+#include "platform/services/prefs.hpp"
 
 namespace {
 

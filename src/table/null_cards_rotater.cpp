@@ -1,7 +1,7 @@
 #include "table/null_cards_rotater.hpp"
 
-#include "platform/tween.hpp"
-#include "platform/world.hpp"
+#include "platform/core/tween.hpp"
+#include "platform/core/world.hpp"
 
 void nullCardsRotater::Start() { Invoke("Destroythis", 2.0f); }
 

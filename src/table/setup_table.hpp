@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/object.hpp"
-#include "platform/ui.hpp"
+#include "platform/core/object.hpp"
+#include "platform/widgets/ui.hpp"
 #include "table/single_card_info.hpp"
 #include "table/table_events.hpp"
 

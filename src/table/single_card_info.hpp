@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 #include "rules/card.hpp"
 
 /// The record on every card object of the deck. No behaviour of its own.

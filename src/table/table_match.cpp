@@ -1,7 +1,7 @@
 #include "table/table_match.hpp"
 
-#include "platform/component.hpp"
-#include "platform/world.hpp"
+#include "platform/core/component.hpp"
+#include "platform/core/world.hpp"
 
 namespace {
 

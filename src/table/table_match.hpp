@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/object.hpp"
+#include "platform/core/object.hpp"
 
 /// The match a table is played in, as the table and its players see it: whether it is decided
 /// or paused, and what the table tells it (a card played, the user's turn, a `Krosh` and its

@@ -1,9 +1,9 @@
 #include "ads_fixture.hpp"
 
 #include "ads/orvex_privacy_updater.hpp"
-#include "platform/log.hpp"
-#include "platform/resources.hpp"
-#include "platform/ui.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/resources.hpp"
+#include "platform/widgets/ui.hpp"
 #include "scenes/ad_services.hpp"
 #include "scenes/privacy_dialog.hpp"
 

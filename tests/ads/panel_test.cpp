@@ -1,6 +1,6 @@
 #include "ads_fixture.hpp"
 
-#include "platform/ui.hpp"
+#include "platform/widgets/ui.hpp"
 
 using namespace platform;
 

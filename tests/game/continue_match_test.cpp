@@ -1,19 +1,20 @@
 // The match kept in its own file: written after the deal and every trick, gone when the match
 // ends or is left, offered by the main menu after an interruption, given up or continued there.
 
-#include "app/autoplay.hpp"
-#include "levelkit/level_match.hpp"
+#include "simulator/autoplay.hpp"
+#include "levels/level_match.hpp"
 #include "levelkit/orvex_game_controller.hpp"
 #include "match/game_handler.hpp"
 #include "match/match_keeper.hpp"
 #include "state/match_save.hpp"
+#include "adnetworks/panels.hpp"
 #include "platform/headless/harness.hpp"
-#include "platform/log.hpp"
-#include "platform/prefs.hpp"
-#include "platform/random.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/prefs.hpp"
+#include "platform/services/random.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 #include "players/opponent_ai.hpp"
 #include "players/player_controller.hpp"
 #include "players/table_knowledge.hpp"
@@ -290,9 +291,16 @@ TEST_F(KeptMatch, ContinuingFromTheMenuOpensTheTableAsItStoodAndPaysTheResultOnc
     Harness h(world);
     world.LoadSceneNow("MainMenu");
     h.RunFor(1.0);
+    platform::LogCapture log;
+    bool adShown = false;
     ASSERT_NO_FATAL_FAILURE(Press(h, "ContinueMatchButton"));
-    ASSERT_TRUE(h.RunUntil([&] { return world.ActiveScene().rfind("GamePlay_", 0) == 0; }, 30.0));
+    ASSERT_TRUE(h.RunUntil([&] {
+        adShown = adShown || platform::AdPanel::AnyOpen();
+        return world.ActiveScene().rfind("GamePlay_", 0) == 0;
+    }, 30.0));
     ASSERT_TRUE(h.RunUntil([] { return setupTable::Instance() != nullptr && setupTable::Instance()->CardsDistributed; }, 5.0));
+    EXPECT_FALSE(adShown) << "a continued match opens without an advertisement before it";
+    EXPECT_FALSE(log.Contains("Interstitial ad not ready")) << "nor asks for one";
 
     const setupTable* table = setupTable::Instance();
     ASSERT_EQ(table->playersAmount, kept->seats);

@@ -1,13 +1,13 @@
 #include "levelkit/orvex_level_selection.hpp"
-#include "platform/audio.hpp"
-#include "platform/log.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/ui.hpp"
+#include "platform/services/audio.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/widgets/ui.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "state/game_manager.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "shell/sound/orvex_sound_controller.hpp"
 
 #include "levelkit/levelkit_fixture.hpp"
 

@@ -1,8 +1,8 @@
 #include "table_help_fixture.hpp"
 
 #include "state/table_settings.hpp"
-#include "platform/ad_panels.hpp"
-#include "platform/ui.hpp"
+#include "adnetworks/panels.hpp"
+#include "platform/widgets/ui.hpp"
 #include "table/single_card_info.hpp"
 
 #include <algorithm>

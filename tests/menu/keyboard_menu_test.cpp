@@ -1,7 +1,7 @@
 #include "menu_fixture.hpp"
 
-#include "platform/input.hpp"
-#include "platform/ui.hpp"
+#include "platform/core/input.hpp"
+#include "platform/widgets/ui.hpp"
 #include "profile/statistics.hpp"
 #include "scenes/how_to_play.hpp"
 

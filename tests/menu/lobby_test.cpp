@@ -1,9 +1,9 @@
 #include "menu/menu_fixture.hpp"
 
 #include "ads/admanager.hpp"
-#include "platform/file_reader.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/toast.hpp"
+#include "platform/services/file_reader.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/widgets/toast.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -147,7 +147,7 @@ TEST_F(Lobby, SeatValuesOutsideZeroToThreeChangeNothing) {
     }
 }
 
-TEST_F(Lobby, StakeBeforeAnySeatRecordsTheFeeButDoesNotStart) {
+TEST_F(Lobby, StakeBeforeAnySeatSaysToChooseThePlayersAndDoesNotStart) {
     Open();
     EXPECT_EQ(GameManager::Instance()->Gameplayers, GamePlayers::none);
     Click("ClassicTableButton");
@@ -162,6 +162,14 @@ TEST_F(Lobby, StakeBeforeAnySeatRecordsTheFeeButDoesNotStart) {
     EXPECT_FALSE(Active("ErrorPanelForNoCoins"));
     EXPECT_FALSE(world->fade().Busy());
     EXPECT_EQ(Obj("PlayOfflineScreen")->anchoredPosition, (platform::Vec2{0, 0}));
+    ASSERT_NE(platform::Toast::Current(), nullptr);
+    EXPECT_TRUE(platform::Toast::Current()->Showing());
+    EXPECT_EQ(platform::Toast::Current()->Message(), Orvex_MainMenu::kChooseSeatsFirst);
+
+    // With the players chosen the same stake starts the match.
+    Click("Seats3");
+    Click("Stake50");
+    EXPECT_TRUE(world->fade().Busy());
 }
 
 TEST_F(Lobby, VibrationSwitchSilencesTheErrorPulse) {

@@ -1,7 +1,7 @@
 #include "menu_fixture.hpp"
 #include "state/opponent_level.hpp"
 
-#include "platform/ui.hpp"
+#include "platform/widgets/ui.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "menu/menu_fixture.hpp"
 
 #include "profile/player_name.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/toast.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/widgets/toast.hpp"
 #include "support/case_names.hpp"
 
 #include <functional>
@@ -103,6 +103,29 @@ TEST_F(Panels, BackKeyOpensTheExitScreenAndAsksForAnAdEveryFrameItIsHeld) {
     Click("ExitYesButton");
     EXPECT_TRUE(platform::Device::QuitRequested());
     platform::Device::ClearQuit();
+}
+
+TEST_F(Panels, BackKeyOnTheExitScreenClosesItAsNoDoes) {
+    Open();
+    platform::LogCapture log;
+    for (const bool tap : {false, true}) {
+        SCOPED_TRACE(tap ? "tapped" : "pressed");
+        log.Clear();
+        harness->TapBack();
+        ASSERT_TRUE(Active("ExitScreen"));
+        ASSERT_EQ(log.Count(kInterstitialNotReady), 1);
+        if (tap) {
+            harness->TapBack();
+        } else {
+            harness->PressBack();
+        }
+        EXPECT_FALSE(Active("ExitScreen"));
+        EXPECT_FALSE(platform::Device::QuitRequested());
+        EXPECT_EQ(log.Count(kInterstitialNotReady), 1) << "no advertisement behind the answer";
+        EXPECT_EQ(LastCue(), "button_click");
+        harness->Step(2);
+        EXPECT_FALSE(Active("ExitScreen")) << "the press that closed it does not open it again";
+    }
 }
 
 struct BackCase {
@@ -271,7 +294,7 @@ TEST_F(Panels, ResetWithoutAFileWritesTheDefaultProfile) {
     EXPECT_EQ(SaveData::Instance()->UserCoins, 2000);
 }
 
-TEST_F(Panels, ConfirmedAvatarReachesTheFileOnlyWithTheNextSave) {
+TEST_F(Panels, ConfirmedAvatarIsSavedAtOnceAndShownAfterARestart) {
     Open();
     Click("ProfileButton");
     harness->RunFor(0.6);
@@ -280,21 +303,22 @@ TEST_F(Panels, ConfirmedAvatarReachesTheFileOnlyWithTheNextSave) {
     Click("Avatar3");
     EXPECT_EQ(menu->ProfilePicMainMenu->sprite, "avatars/avatar_3");
     EXPECT_EQ(SaveData::Instance()->ProfileImageId, 0);
+    EXPECT_EQ(StoredProfile().ProfileImageId, 0) << "a picture only looked at is no choice";
     Click("SaveAvatarButton");
     EXPECT_EQ(SaveData::Instance()->ProfileImageId, 3);
+    EXPECT_EQ(StoredProfile().ProfileImageId, 3);
     harness->RunFor(0.5);
     EXPECT_FALSE(Active("AvatarChangeScreen"));
-    EXPECT_EQ(StoredProfile().ProfileImageId, 0);
 
     menu->ChangeProfilePicture(8);
     menu->ChangeProfilePicture(-1);
     EXPECT_EQ(menu->profileid, 3) << "indexes outside the list are no choice";
 
-    Click("ChangeNameButton");
-    harness->RunFor(0.3);
-    TypeInto("NameInput", "X");
-    Click("SaveNameButton");
-    EXPECT_EQ(StoredProfile().ProfileImageId, 3);
+    // A new start reads the file afresh: the avatar is the one confirmed.
+    SaveData::InstallDefault();
+    Relaunch();
+    EXPECT_EQ(SaveData::Instance()->ProfileImageId, 3);
+    EXPECT_EQ(menu->ProfilePicMainMenu->sprite, "avatars/avatar_3");
 }
 
 TEST_F(Panels, DialogsCloseAfterTheirWait) {

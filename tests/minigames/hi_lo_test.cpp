@@ -2,8 +2,8 @@
 
 #include "minigames/hi_lo_game.hpp"
 #include "support/case_names.hpp"
-#include "platform/random.hpp"
-#include "platform/toast.hpp"
+#include "platform/services/random.hpp"
+#include "platform/widgets/toast.hpp"
 
 #include <climits>
 #include <set>

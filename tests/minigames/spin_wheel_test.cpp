@@ -2,7 +2,7 @@
 
 #include "minigames/neddle_script.hpp"
 #include "minigames/spinner_script.hpp"
-#include "platform/random.hpp"
+#include "platform/services/random.hpp"
 #include "support/case_names.hpp"
 
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "platform/audio.hpp"
+#include "platform/services/audio.hpp"
 #include "platform/headless/harness.hpp"
-#include "platform/log.hpp"
-#include "platform/resources.hpp"
-#include "platform/world.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/resources.hpp"
+#include "platform/core/world.hpp"
 #include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "platform/audio.hpp"
+#include "platform/services/audio.hpp"
 #include "platform/headless/harness.hpp"
-#include "platform/lifecycle.hpp"
-#include "platform/log.hpp"
-#include "platform/screen_fade.hpp"
-#include "platform/tween.hpp"
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/core/lifecycle.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/screen_fade.hpp"
+#include "platform/core/tween.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +321,65 @@ TEST(ScreenFade, StepsRunInOrderCoverLoadUncover) {
     EXPECT_EQ(order, (std::vector<std::string>{"first", "covered:TestA", "loaded:TestB", "uncovered"}));
     EXPECT_FLOAT_EQ(world.fade().CoverAlpha(), 0.0f);
     EXPECT_FALSE(world.fade().Busy());
+}
+
+/// Counts the frames in which the back key went down.
+class BackCounter final : public Component {
+public:
+    int presses = 0;
+    int heldFrames = 0;
+    void Update() override {
+        presses += Input::BackKeyDown() ? 1 : 0;
+        heldFrames += Input::BackKey() ? 1 : 0;
+    }
+};
+
+int g_fadeClicks = 0;
+
+void BuildFadeScene(World& world) {
+    world.Create("counter")->AddComponent<BackCounter>();
+    GameObject* b = world.Create("button");
+    b->sizeDelta = {200, 100};
+    b->AddComponent<Image>();
+    b->AddComponent<Button>()->AddListener([] { ++g_fadeClicks; });
+}
+
+TEST(ScreenFade, FirstTapAndBackPressWhileASceneFadesInCountWhenItEnds) {
+    World::RegisterScene("FadeIn", BuildFadeScene);
+    World world;
+    Harness h(world);
+    world.LoadSceneNow("FadeIn");
+    h.Step();
+    auto* counter = world.FindObjectOfType<BackCounter>();
+    ASSERT_NE(counter, nullptr);
+    g_fadeClicks = 0;
+    world.fade().Cover(0.0f).Uncover(0.5f);
+    h.Step();
+    h.PressBack();
+    h.Tap({0, 0});
+    h.Press({0, 0});  // only the first tap is kept
+    EXPECT_EQ(counter->presses, 0) << "the scene does not answer under the cover";
+    EXPECT_EQ(counter->heldFrames, 0);
+    EXPECT_EQ(g_fadeClicks, 0);
+    ASSERT_TRUE(h.RunUntil([&] { return !world.fade().BlocksInput(); }, 2.0));
+    h.Step();
+    EXPECT_EQ(counter->presses, 1);
+    EXPECT_EQ(g_fadeClicks, 1);
+    h.Step(3);
+    EXPECT_EQ(counter->presses, 1) << "handed on once";
+    EXPECT_EQ(g_fadeClicks, 1);
+
+    // Presses on a scene that is covered and replaced go with it.
+    world.fade().Cover(0.2f).LoadScene("FadeIn").Uncover(0.2f);
+    h.Step();
+    h.PressBack();
+    h.Tap({0, 0});
+    ASSERT_TRUE(h.RunUntil([&] { return !world.fade().Busy() && !world.fade().BlocksInput(); }, 2.0));
+    h.Step(2);
+    counter = world.FindObjectOfType<BackCounter>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->presses, 0);
+    EXPECT_EQ(g_fadeClicks, 1);
 }
 
 TEST(Tweens, RotateTheShortestWayAndSnapPositions) {

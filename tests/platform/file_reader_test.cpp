@@ -1,5 +1,5 @@
-#include "platform/file_reader.hpp"
-#include "platform/storage.hpp"
+#include "platform/services/file_reader.hpp"
+#include "platform/services/storage.hpp"
 #include "support/process_state.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "platform/log.hpp"
-#include "platform/prefs.hpp"
-#include "platform/random.hpp"
-#include "platform/storage.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/prefs.hpp"
+#include "platform/services/random.hpp"
+#include "platform/services/storage.hpp"
 #include "support/process_state.hpp"
 #include "support/scratch_folder.hpp"
 

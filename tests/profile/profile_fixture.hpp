@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/file_reader.hpp"
-#include "platform/log.hpp"
-#include "platform/storage.hpp"
+#include "platform/services/file_reader.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/storage.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "support/process_state.hpp"

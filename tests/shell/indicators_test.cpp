@@ -1,7 +1,8 @@
 #include "platform/headless/harness.hpp"
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 #include "shell/camera_follow.hpp"
+#include "shell/kit_components.hpp"
 #include "shell/loading.hpp"
 #include "shell/loadingbar.hpp"
 #include "shell/loadingcolorful.hpp"
@@ -31,6 +32,29 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(IndicatorFixture, KitComponentsWithoutBehaviourLeaveTheSceneAsItWas) {
+    GameObject* o = world.Create("Kit");
+    o->anchoredPosition = {12.0f, -7.0f};
+    o->localRotation = 30.0f;
+    o->AddComponent<Orvex_InAppController>();
+    o->AddComponent<Orvex_NotificationManager>();
+    o->AddComponent<Orvex_StoreManager>();
+    o->AddComponent<Orvex_PlayerSelection>();
+    o->AddComponent<TinyScreenCapture>();
+    o->AddComponent<Orvex_SplashDisplay1>();
+    o->AddComponent<authentization>();
+    auto* search = o->AddComponent<searchingForOpponents>();
+    const std::size_t objects = world.ObjectCount();
+    harness.Step(40);  // 2 s: every start and per-frame step has run
+    EXPECT_TRUE(o->ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(o->anchoredPosition.x, 12.0f);
+    EXPECT_FLOAT_EQ(o->anchoredPosition.y, -7.0f);
+    EXPECT_FLOAT_EQ(o->localRotation, 30.0f);
+    EXPECT_EQ(world.ObjectCount(), objects);
+    EXPECT_FLOAT_EQ(search->totalTimeSpent, 0.0f);  // the timer field is read by nothing, nor run
+    EXPECT_EQ(search->TimeSpentText, nullptr);
+}
 
 TEST_F(IndicatorFixture, SimpleRotateTurnsAtItsSpeedAlsoWhilePaused) {
     GameObject* o = world.Create("Spinner");

@@ -1,6 +1,6 @@
-#include "platform/device.hpp"
-#include "platform/log.hpp"
-#include "platform/resources.hpp"
+#include "platform/services/device.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/resources.hpp"
 #include "shell/orvex_settings.hpp"
 #include "support/scratch_folder.hpp"
 

@@ -1,9 +1,9 @@
-#include "platform/audio.hpp"
+#include "platform/services/audio.hpp"
 #include "platform/headless/harness.hpp"
-#include "platform/world.hpp"
+#include "platform/core/world.hpp"
 #include "scenes/services.hpp"
 #include "state/game_manager.hpp"
-#include "state/orvex_sound_controller.hpp"
+#include "shell/sound/orvex_sound_controller.hpp"
 
 #include "shell/process_state.hpp"
 

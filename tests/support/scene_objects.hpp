@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/object.hpp"
-#include "platform/world.hpp"
+#include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 
 #include <string_view>
 

@@ -69,20 +69,22 @@ export async function waitForState(page, test, seconds) {
 
 /// Runs the game on the benchmark's fixed step (DORRIK_FIXED_STEP: 1/60 s of game time per
 /// world frame, as many world frames per browser frame as fit in it), so a whole match takes
-/// seconds instead of minutes. Call before the page loads: it sets the variable in the
-/// game's environment from the page's `Module` as the page defines it.
-export async function fastForward(page) {
-  await page.evaluateOnNewDocument(() => {
+/// seconds instead of minutes. `environment` adds further variables of the game's environment
+/// (DORRIK_HOLD_AFTER_TRICK: the table stops once that trick is kept, so a test acts on a
+/// state, never on a moment). Call before the page loads: it sets them from the page's
+/// `Module` as the page defines it, on every document the page loads.
+export async function fastForward(page, environment = {}) {
+  await page.evaluateOnNewDocument((environment) => {
     let module;
     Object.defineProperty(window, "Module", {
       configurable: true,
       get: () => module,
       set: (value) => {
         module = value;
-        module.preRun = [].concat(module.preRun || [], () => { ENV.DORRIK_FIXED_STEP = "1"; });
+        module.preRun = [].concat(module.preRun || [], () => { Object.assign(ENV, { DORRIK_FIXED_STEP: "1" }, environment); });
       },
     });
-  });
+  }, environment);
 }
 
 /// The state of the page's sound (`suspended` until the browser lets it play, then `running`;

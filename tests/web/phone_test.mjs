@@ -1,9 +1,9 @@
 // The browser build played by touch in Debian's headless chromium, in a landscape phone
 // viewport: the consent is accepted by a tap, quick play opens an autoplayed match that runs
 // to its result panel, and after a reload the profile (coins, matches played) and the consent
-// answer are still there. Writes the result panel as docs/screenshots/web_phone.png, and the
-// main menu at 20:9, 16:9 and 4:3 as web_20x9.png, web_16x9.png and web_4x3.png: into
-// build-web/screenshots, or into docs/screenshots with DORRIK_UPDATE_DOCS=1.
+// answer are still there. Writes the result panel as web_phone.png, and the main menu at 20:9,
+// 16:9 and 4:3 as web_20x9.png, web_16x9.png and web_4x3.png, beside the page folder (into
+// docs/screenshots with DORRIK_UPDATE_SCREENSHOTS=1).
 //   node tests/web/phone_test.mjs [PAGE_FOLDER]      (default build-web/page)
 // Prints one line per check and "N passed, N failed"; exits non-zero on any failure.
 import { mkdir, mkdtemp, rm } from "node:fs/promises";
@@ -17,9 +17,10 @@ import {
 
 const root = fileURLToPath(new URL("../..", import.meta.url));
 const folder = process.argv[2] || join(root, "build-web", "page");
-const screenshot = join(root, "docs", "screenshots", "web_phone.png");
-const shapesFolder = process.env.DORRIK_UPDATE_DOCS === "1" ? join(root, "docs", "screenshots")
-  : join(root, "build-web", "screenshots");
+const screenshot = process.env.DORRIK_UPDATE_SCREENSHOTS === "1"
+  ? join(root, "docs", "screenshots", "web_phone.png") : join(folder, "..", "web_phone.png");
+const shapesFolder = process.env.DORRIK_UPDATE_SCREENSHOTS === "1" ? join(root, "docs", "screenshots")
+  : join(folder, "..");
 
 let passed = 0;
 let failed = 0;
@@ -41,7 +42,9 @@ const problems = [];
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-  await fastForward(page);
+  // The table stops once its first trick is kept, so the page is hidden and reloaded at that
+  // trick however fast the match runs; the continued match plays on past it.
+  await fastForward(page, { DORRIK_HOLD_AFTER_TRICK: "1" });
   page.on("response", (r) => { if (r.status() >= 400) problems.push(`${r.status()} for ${r.url()}`); });
   page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
   page.on("console", (m) => {
@@ -117,7 +120,8 @@ try {
   // home screen and the browser drops the page; loaded again, the main menu offers to continue
   // the match, and a tap on "Continue match" goes on from the trick it had reached.
   state = await playOn((s) => s.keptTricks >= 1 || s.resultPanel, 60);
-  check("the match in progress is kept after its first trick", state !== null && state.keptTricks >= 1,
+  check("the match in progress is kept after its first trick, and the table holds there",
+    state !== null && state.keptTricks === 1 && !state.resultPanel,
     JSON.stringify(await page.evaluate(() => dorrikPage.state())));
   let visits = 1;
   if (state && state.keptTricks >= 1) {

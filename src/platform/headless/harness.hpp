@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/world.hpp"
+#include "platform/core/world.hpp"
 
 #include <functional>
 #include <string>

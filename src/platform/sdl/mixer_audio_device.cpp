@@ -1,7 +1,7 @@
 #include "platform/sdl/mixer_audio_device.hpp"
 
-#include "platform/file_reader.hpp"
-#include "platform/log.hpp"
+#include "platform/services/file_reader.hpp"
+#include "platform/services/log.hpp"
 #include "platform/sdl/mixer_library.hpp"
 
 #include <algorithm>

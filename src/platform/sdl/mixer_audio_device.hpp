@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/audio.hpp"
+#include "platform/services/audio.hpp"
 #include "platform/sdl/sdl_handles.hpp"
 #include "platform/sdl/sdl_libraries.hpp"
 

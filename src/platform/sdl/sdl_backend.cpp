@@ -6,7 +6,7 @@
 #include "platform/sdl/sdl_window.hpp"
 #include "platform/sdl/world_renderer.hpp"
 
-#include "platform/output_file.hpp"
+#include "platform/services/output_file.hpp"
 
 #include <SDL_image.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/audio.hpp"
-#include "platform/world.hpp"
+#include "platform/services/audio.hpp"
+#include "platform/core/world.hpp"
 
 #include <limits>
 #include <memory>

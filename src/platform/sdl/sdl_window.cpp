@@ -1,10 +1,10 @@
 #include "platform/sdl/sdl_window.hpp"
 
-#include "platform/device.hpp"
-#include "platform/file_reader.hpp"
-#include "platform/log.hpp"
-#include "platform/resources.hpp"
-#include "platform/ui.hpp"
+#include "platform/services/device.hpp"
+#include "platform/services/file_reader.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/resources.hpp"
+#include "platform/widgets/ui.hpp"
 
 #include <SDL_image.h>
 

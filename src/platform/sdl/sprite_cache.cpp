@@ -1,9 +1,9 @@
 #include "platform/sdl/sprite_cache.hpp"
 
-#include "platform/file_reader.hpp"
-#include "platform/log.hpp"
-#include "platform/number_text.hpp"
-#include "platform/resources.hpp"
+#include "platform/services/file_reader.hpp"
+#include "platform/services/log.hpp"
+#include "platform/widgets/number_text.hpp"
+#include "platform/services/resources.hpp"
 
 #include <SDL_image.h>
 

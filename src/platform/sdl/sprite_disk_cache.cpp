@@ -1,6 +1,6 @@
 #include "platform/sdl/sprite_disk_cache.hpp"
 
-#include "platform/file_reader.hpp"
+#include "platform/services/file_reader.hpp"
 
 #include <zlib.h>
 

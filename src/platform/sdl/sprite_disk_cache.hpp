@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/sdl/sdl_handles.hpp"
-#include "platform/ui.hpp"
+#include "platform/widgets/ui.hpp"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "platform/sdl/text_cache.hpp"
 
-#include "platform/file_reader.hpp"
-#include "platform/log.hpp"
+#include "platform/services/file_reader.hpp"
+#include "platform/services/log.hpp"
 
 #include <algorithm>
 #include <string_view>

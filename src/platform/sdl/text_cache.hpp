@@ -2,7 +2,7 @@
 
 #include "platform/sdl/sdl_handles.hpp"
 #include "platform/sdl/sprite_disk_cache.hpp"
-#include "platform/ui.hpp"
+#include "platform/widgets/ui.hpp"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/sdl/world_renderer.hpp"
 
-#include "platform/screen_fade.hpp"
+#include "platform/services/screen_fade.hpp"
 #include "platform/sdl/rich_text.hpp"
 
 #include <algorithm>

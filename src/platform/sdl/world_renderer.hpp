@@ -5,8 +5,8 @@
 #include "platform/sdl/sdl_handles.hpp"
 #include "platform/sdl/sprite_cache.hpp"
 #include "platform/sdl/text_cache.hpp"
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 
 #include <cstdint>
 #include <limits>

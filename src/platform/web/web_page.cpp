@@ -1,6 +1,6 @@
 #include "platform/web/web_page.hpp"
 
-#include "platform/log.hpp"
+#include "platform/services/log.hpp"
 
 #include <emscripten.h>
 

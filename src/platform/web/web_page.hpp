@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/types.hpp"
+#include "platform/core/types.hpp"
 
 #include <functional>
 #include <string>

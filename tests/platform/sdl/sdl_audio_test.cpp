@@ -1,4 +1,4 @@
-#include "platform/resources.hpp"
+#include "platform/services/resources.hpp"
 #include "platform/sdl/mixer_audio_device.hpp"
 #include "platform/sdl/sdl_libraries.hpp"
 

@@ -1,11 +1,11 @@
-#include "platform/log.hpp"
-#include "platform/resources.hpp"
-#include "platform/screen_fade.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/resources.hpp"
+#include "platform/services/screen_fade.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 #include "platform/sdl/sprite_cache.hpp"
 #include "platform/sdl/world_renderer.hpp"
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 #include "support/scratch_folder.hpp"
 
 #include <SDL.h>

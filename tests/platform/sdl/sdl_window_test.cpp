@@ -1,7 +1,7 @@
 #include "platform/headless/harness.hpp"
 #include "platform/sdl/sdl_backend.hpp"
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 #include "support/scratch_folder.hpp"
 #include "support/case_names.hpp"
 

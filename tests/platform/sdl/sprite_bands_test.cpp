@@ -1,5 +1,5 @@
-#include "platform/log.hpp"
-#include "platform/resources.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/resources.hpp"
 #include "platform/sdl/sdl_handles.hpp"
 #include "platform/sdl/sdl_libraries.hpp"
 #include "platform/sdl/sprite_cache.hpp"

@@ -1,4 +1,4 @@
-#include "platform/resources.hpp"
+#include "platform/services/resources.hpp"
 #include "platform/sdl/sdl_handles.hpp"
 #include "platform/sdl/sprite_cache.hpp"
 #include "platform/sdl/sprite_disk_cache.hpp"

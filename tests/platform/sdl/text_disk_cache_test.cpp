@@ -1,8 +1,8 @@
 #include "platform/sdl/sdl_backend.hpp"
 #include "platform/sdl/sdl_handles.hpp"
 #include "platform/sdl/sprite_disk_cache.hpp"
-#include "platform/ui.hpp"
-#include "platform/world.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
 
 #include "platform/sdl/disk_cache_fixture.hpp"
 

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/core/object.hpp"
+#include "platform/widgets/ui.hpp"
+#include "platform/core/world.hpp"
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class World;
+
+enum class AdPanelKind { Interstitial, RewardedVideo };
+
+/// What a full-screen ad panel shows and whom it tells.
+struct AdPanelOptions {
+    AdPanelKind kind = AdPanelKind::Interstitial;
+    /// Interstitial: real seconds until the close button appears.
+    float closeAfterSeconds = 2.0f;
+    /// Rewarded video: real seconds of the countdown that must run out for the reward.
+    float videoSeconds = 5.0f;
+    /// The rewarded countdown ran out (once).
+    std::function<void()> onCompleted;
+    /// The panel was closed; `completed` tells whether it was watched to its end (an interstitial
+    /// can only be closed once its close button is there, so it always counts as completed).
+    std::function<void(bool completed)> onClosed;
+    /// The player tapped the promotion.
+    std::function<void()> onClicked;
+};
+
+/// A full-screen house ad (interstitial or rewarded video) drawn over everything. The root covers
+/// the whole canvas and is a hit-test target, so no touch reaches the scene below; it survives
+/// scene loads while shown and runs on real time, so it also works while the game is paused.
+class AdPanel final : public Component {
+public:
+    /// Opens a panel in `world` and returns it.
+    static AdPanel* Open(World& world, AdPanelOptions options);
+    /// Whether any ad panel is on screen.
+    [[nodiscard]] static bool AnyOpen();
+    /// The panel on screen, or null.
+    [[nodiscard]] static AdPanel* Current();
+
+    /// Counts real time, fills the progress bar and shows the close button when due.
+    void Update() override;
+    /// Closes the panel (the close button's action); ignored before the button is offered.
+    void Close();
+    /// The promotion's action.
+    void Click();
+
+    [[nodiscard]] AdPanelKind kind() const noexcept { return m_options.kind; }
+    [[nodiscard]] bool CanClose() const noexcept;
+    [[nodiscard]] bool Completed() const noexcept { return m_completed; }
+    [[nodiscard]] float Elapsed() const noexcept { return m_elapsed; }
+
+    Ref<Button> closeButton;
+    Ref<Button> promoButton;
+    Ref<Image> progressFill;
+    Ref<Text> countdownLabel;
+    /// Says what a tap on the promotion did (a house ad has nothing to install).
+    Ref<Text> noteLabel;
+
+    static constexpr int kSortingOrder = World::kModalSortingOrder;
+
+private:
+    void Refresh();
+
+    AdPanelOptions m_options;
+    float m_elapsed = 0.0f;
+    bool m_completed = false;
+    bool m_closed = false;
+};
+
+/// Where a banner sits on the canvas.
+enum class AdScreenPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
+
+/// A house banner: a promotion strip at a canvas position, drawn over the scenes (below the
+/// full-screen panels), surviving scene loads. Taps on it stay on it.
+class AdBanner final : public Component {
+public:
+    /// Creates a hidden banner of `size` canvas units at `position`.
+    static AdBanner* Create(World& world, Vec2 size, AdScreenPosition position, std::string text);
+    /// Canvas centre of a banner of `size` at `position`.
+    [[nodiscard]] static Vec2 PlaceOf(Vec2 size, AdScreenPosition position) noexcept;
+
+    void SetShown(bool shown);
+    [[nodiscard]] bool Shown() const;
+    void MoveTo(AdScreenPosition position);
+    [[nodiscard]] AdScreenPosition position() const noexcept { return m_position; }
+    std::function<void()> onClicked;
+
+    Ref<Text> label;
+
+    static constexpr int kSortingOrder = 31000;
+
+private:
+    AdScreenPosition m_position = AdScreenPosition::Bottom;
+};
+
+}  // namespace platform

@@ -1,0 +1,286 @@
+#pragma once
+
+#include "platform/core/types.hpp"
+
+#include <cassert>
+#include <cstdint>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace platform {
+
+class World;
+class GameObject;
+class Component;
+
+using ObjectId = std::uint64_t;
+
+/// Root of scene objects and components. Every object gets an id that is never reused;
+/// references held across frames go through `Ref`, which reads as empty once the object
+/// has been destroyed (like a validated object id).
+class Object {
+public:
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    [[nodiscard]] ObjectId InstanceId() const noexcept { return m_id; }
+    /// False from the moment the object is destroyed (its memory lives to the end of the frame).
+    [[nodiscard]] bool Alive() const noexcept { return !m_destroyed; }
+    [[nodiscard]] static bool IsLive(ObjectId id) noexcept;
+
+protected:
+    Object();
+
+private:
+    friend class World;
+    void MarkDestroyed() noexcept;
+
+    ObjectId m_id = 0;
+    bool m_destroyed = false;
+};
+
+/// A reference to an object that may be destroyed: empty (and equal to nullptr) once it is.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) noexcept {}  // NOLINT(google-explicit-constructor)
+    Ref(T* object) noexcept : m_ptr(object), m_id(object != nullptr ? object->InstanceId() : 0) {}  // NOLINT
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) noexcept : Ref(static_cast<T*>(other.get())) {}  // NOLINT
+
+    [[nodiscard]] T* get() const noexcept { return (m_ptr != nullptr && Object::IsLive(m_id)) ? m_ptr : nullptr; }
+    T* operator->() const noexcept {
+        T* p = get();
+        assert(p != nullptr && "used a reference to a destroyed or missing object");
+        return p;
+    }
+    T& operator*() const noexcept { return *operator->(); }
+    explicit operator bool() const noexcept { return get() != nullptr; }
+    operator T*() const noexcept { return get(); }  // NOLINT(google-explicit-constructor)
+
+    friend bool operator==(const Ref& a, const Ref& b) noexcept { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, std::nullptr_t) noexcept { return a.get() == nullptr; }
+    friend bool operator==(const Ref& a, const T* b) noexcept { return a.get() == b; }
+
+private:
+    T* m_ptr = nullptr;
+    ObjectId m_id = 0;
+};
+
+/// A scene object: name, tag, active flag, place in the tree, transform and UI rectangle.
+/// Positions are in canvas units with y up; `anchoredPosition` is the centre relative to the
+/// parent's centre. Created and destroyed only through `World`.
+class GameObject final : public Object {
+public:
+    GameObject(World& world, std::string objectName);
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    Vec2 anchoredPosition;
+    Vec2 sizeDelta{100.0f, 100.0f};
+    /// The screen edge the object keeps its place to where the canvas is wider or taller than
+    /// 1920x1080, clear of the safe area: per axis -1 the left or bottom edge, +1 the right or
+    /// top edge, 0 the centre, and between them that part of the way (a row spreading out on a
+    /// wider screen). For objects laid out on a full-canvas root.
+    Vec2 anchor;
+    /// Per axis 1: the object grows by what the canvas has beyond 1920x1080 along it
+    /// (backgrounds, bars and dimming layers reach the screen's edges), 0: it keeps its size.
+    Vec2 stretch;
+    /// Grows uniformly, keeping its shape, as much as the canvas outgrows 1920x1080 along its
+    /// longer side: a background that covers the reference canvas covers every canvas.
+    bool cover = false;
+    /// For a panel that rests beyond an edge of the reference canvas and slides in: the part
+    /// of its position beyond that edge moves out with the screen's edge, so that it rests out
+    /// of sight on a wider or taller screen too and comes to the same place when shown.
+    bool offstage = false;
+    /// Local rotation about the axis perpendicular to the screen, degrees counter-clockwise.
+    float localRotation = 0.0f;
+    Vec2 localScale{1.0f, 1.0f};
+    /// For root objects: drawing and hit-test order among roots (higher is in front).
+    int sortingOrder = 0;
+
+    [[nodiscard]] World& world() const noexcept { return *m_world; }
+    [[nodiscard]] bool CompareTag(std::string_view t) const noexcept { return tag == t; }
+
+    // Tree.
+    [[nodiscard]] GameObject* Parent() const noexcept { return m_parent; }
+    [[nodiscard]] const std::vector<GameObject*>& Children() const noexcept { return m_children; }
+    [[nodiscard]] std::size_t ChildCount() const noexcept { return m_children.size(); }
+    [[nodiscard]] GameObject* Child(std::size_t index) const noexcept {
+        return index < m_children.size() ? m_children[index] : nullptr;
+    }
+    /// Moves the object under `parent` (nullptr: a root) as its last child. With
+    /// `worldPositionStays` its place on screen is kept, else its anchored position is.
+    void SetParent(GameObject* parent, bool worldPositionStays = true);
+    [[nodiscard]] std::size_t SiblingIndex() const noexcept;
+    void SetSiblingIndex(std::size_t index);
+    void SetAsLastSibling() { SetSiblingIndex(SIZE_MAX); }
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    /// A descendant by name, or by a path of names separated by '/'.
+    [[nodiscard]] GameObject* FindChild(std::string_view path) const;
+    [[nodiscard]] bool IsChildOf(const GameObject* ancestor) const noexcept;
+
+    // Activity.
+    [[nodiscard]] bool ActiveSelf() const noexcept { return m_activeSelf; }
+    [[nodiscard]] bool ActiveInHierarchy() const noexcept { return m_activeInHierarchy && Alive(); }
+    void SetActive(bool active);
+
+    // World placement, derived through the parents.
+    [[nodiscard]] Vec2 Position() const noexcept;
+    void SetPosition(Vec2 worldPosition) noexcept;
+    [[nodiscard]] float Rotation() const noexcept;
+    [[nodiscard]] Vec2 LossyScale() const noexcept;
+    /// The rectangle's size: `sizeDelta` with the stretch to the canvas' edges.
+    [[nodiscard]] Vec2 Size() const noexcept;
+    /// How far the anchor moves the object on the present canvas (world units).
+    [[nodiscard]] Vec2 AnchorShift() const noexcept;
+
+    // Components.
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args);
+    template <class T>
+    [[nodiscard]] T* GetComponent() const noexcept;
+    template <class T>
+    [[nodiscard]] std::vector<T*> GetComponents() const;
+    template <class T>
+    [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const noexcept;
+    template <class T>
+    [[nodiscard]] T* GetComponentInParent() const noexcept;
+    [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const noexcept { return m_components; }
+
+    [[nodiscard]] bool SurvivesLoads() const noexcept;
+
+private:
+    friend class World;
+    Component* Attach(std::unique_ptr<Component> component);
+    /// Recomputes the cached hierarchy activity of this object and its descendants.
+    void RefreshActiveInHierarchy() noexcept;
+
+    World* m_world;
+    GameObject* m_parent = nullptr;
+    std::vector<GameObject*> m_children;
+    std::vector<std::unique_ptr<Component>> m_components;
+    bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;  // m_activeSelf of this object and every ancestor
+    bool m_survivesLoads = false;
+};
+
+/// One entry of a component class's table of methods callable by name (delayed calls).
+struct NamedMethod {
+    std::string_view name;
+    void (*call)(Component&) = nullptr;
+};
+
+namespace detail {
+template <class>
+struct MemberClass;
+template <class C, class R>
+struct MemberClass<R (C::*)()> {
+    using type = C;
+};
+}  // namespace detail
+
+/// `Method<&MyClass::DoIt>("DoIt")` builds a table entry for `NamedMethods()`.
+template <auto Fn>
+constexpr NamedMethod Method(std::string_view name) noexcept {
+    using C = typename detail::MemberClass<decltype(Fn)>::type;
+    return NamedMethod{name, [](Component& c) { (static_cast<C&>(c).*Fn)(); }};
+}
+
+}  // namespace platform
+
+#include "platform/core/component.hpp"
+
+namespace platform {
+
+template <class T, class... Args>
+T* GameObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from platform::Component");
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    // Classes that keep the empty hooks are left out of the loops that call them.
+    component->m_hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    component->m_hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    return static_cast<T*>(Attach(std::move(component)));
+}
+
+template <class T>
+T* GameObject::GetComponent() const noexcept {
+    for (const auto& c : m_components) {
+        if (c->Alive()) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                return t;
+            }
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> result;
+    for (const auto& c : m_components) {
+        if (c->Alive()) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                result.push_back(t);
+            }
+        }
+    }
+    return result;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const noexcept {
+    if (!includeInactive && !ActiveInHierarchy()) {
+        return nullptr;
+    }
+    if (T* own = GetComponent<T>()) {
+        return own;
+    }
+    for (GameObject* child : m_children) {
+        if (T* found = child->GetComponentInChildren<T>(includeInactive)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+/// Shows or hides an object that may be missing or already destroyed (then nothing happens).
+inline void SetActiveIfPresent(GameObject* object, bool active) {
+    if (object != nullptr) {
+        object->SetActive(active);
+    }
+}
+inline void SetActiveIfPresent(const Ref<GameObject>& object, bool active) { SetActiveIfPresent(object.get(), active); }
+
+template <class T>
+T* GameObject::GetComponentInParent() const noexcept {
+    for (const GameObject* o = this; o != nullptr; o = o->m_parent) {
+        if (T* found = o->GetComponent<T>()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+inline bool Component::isActiveAndEnabled() const noexcept {
+    return m_enabled && Alive() && m_owner->ActiveInHierarchy();
+}
+
+template <class T>
+T* Component::GetComponent() const noexcept {
+    return m_owner->GetComponent<T>();
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#include "platform/services/device.hpp"
+
+#include "platform/services/log.hpp"
+
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+struct DeviceState {
+    std::string model = [] {
+        const char* env = std::getenv("DORRIK_DEVICE_MODEL");
+        return std::string(env != nullptr ? env : "Desktop");
+    }();
+    bool quit = false;
+    int vibrations = 0;
+    std::vector<std::string> urls;
+    Device::Hooks hooks;
+};
+
+DeviceState& State() {
+    static DeviceState state;
+    return state;
+}
+
+}  // namespace
+
+const std::string& Device::Model() { return State().model; }
+void Device::SetModel(std::string model) { State().model = std::move(model); }
+
+void Device::Vibrate() {
+    ++State().vibrations;
+    if (State().hooks.vibrate) {
+        State().hooks.vibrate();
+    }
+}
+
+void Device::OpenURL(std::string_view url) {
+    State().urls.emplace_back(url);
+    Log::Info("open address: " + std::string(url));
+    if (State().hooks.openUrl) {
+        State().hooks.openUrl(url);
+    }
+}
+
+void Device::Quit() { State().quit = true; }
+bool Device::QuitRequested() noexcept { return State().quit; }
+void Device::ClearQuit() noexcept { State().quit = false; }
+int Device::VibrationCount() noexcept { return State().vibrations; }
+const std::vector<std::string>& Device::OpenedURLs() noexcept { return State().urls; }
+
+void Device::ResetRecord() noexcept {
+    State().vibrations = 0;
+    State().urls.clear();
+    State().quit = false;
+}
+
+void Device::SetHooks(Hooks hooks) { State().hooks = std::move(hooks); }
+
+}  // namespace platform

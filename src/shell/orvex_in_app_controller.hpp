@@ -1,6 +1,0 @@
-#pragma once
-
-#include "platform/object.hpp"
-
-/// In-app purchase hook of the kit; the game sells nothing, so it only marks the scene.
-class Orvex_InAppController final : public platform::Component {};

@@ -1,6 +1,0 @@
-#pragma once
-
-#include "platform/object.hpp"
-
-/// Notification hook of the kit; the game schedules no notifications.
-class Orvex_NotificationManager final : public platform::Component {};

@@ -1,6 +1,0 @@
-#pragma once
-
-#include "platform/object.hpp"
-
-/// Player-selection hook of the kit's level mode; the card game picks no players.
-class Orvex_PlayerSelection final : public platform::Component {};

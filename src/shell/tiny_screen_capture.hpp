@@ -1,6 +1,0 @@
-#pragma once
-
-#include "platform/object.hpp"
-
-/// Screen-capture hook of the kit; nothing is captured.
-class TinyScreenCapture final : public platform::Component {};

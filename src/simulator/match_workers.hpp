@@ -1,0 +1,25 @@
+#pragma once
+
+#include "simulator/match_runner.hpp"
+
+#include <functional>
+#include <string>
+
+namespace app {
+
+/// The number of cores this process may run on (at least 1).
+[[nodiscard]] int CoresAvailable();
+
+/// Plays every match of `plan`, shared out among `jobs` workers (worker k plays matches k,
+/// k + jobs, ...; more than one worker runs as child processes), and hands each outcome to
+/// `take` in match order, on the calling thread. The workers never write the data folder.
+/// Returns false with `error` set when a worker stopped before it had played its matches;
+/// the outcomes before the first missing one have been handed over.
+bool PlayInWorkers(const MatchPlan& plan, int jobs, const std::function<void(MatchOutcome&&)>& take,
+                   std::string* error);
+
+/// One outcome as a line of text (no line break inside), and back; for the workers' reports.
+[[nodiscard]] std::string OutcomeText(const MatchOutcome& outcome);
+[[nodiscard]] bool OutcomeFromText(const std::string& text, MatchOutcome* outcome);
+
+}  // namespace app
