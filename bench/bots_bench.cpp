@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     // Tuning knobs: DORRIK_HARD="budget noise minDeals maxPlayouts" (the budget at this table's seats),
     // DORRIK_HARD_OUTCOME="second dorrik cardLeft", DORRIK_BELIEF="deals work hardSlip softLevels" (0 work: no
     // inference from the plays), DORRIK_SHOW_USER=1 (the others
-    // are shown the seat's level, which the table does not show), DORRIK_PEEK=1 (the seat sees every hand).
+    // are shown the seat's level, which the table does not show), DORRIK_EASY_AS_MEDIUM=1 (imagined Easy
+    // players play as Medium), DORRIK_PEEK=1 (the seat sees every hand).
     bots::HardSettings settings;
     if (const char* knobs = std::getenv("DORRIK_HARD")) {
         std::sscanf(knobs, "%d %lf %d %d", &settings.budget[static_cast<std::size_t>(seats)], &settings.noise,
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
         int soft = 0;
         std::sscanf(knobs, "%d %ld %lf %d", &settings.belief.deals, &settings.belief.work, &settings.belief.hardSlip, &soft);
         settings.belief.softLevels = soft != 0;
+    }
+    if (std::getenv("DORRIK_EASY_AS_MEDIUM") != nullptr) {
+        settings.easyAsShown = false;
     }
     const bool peek = std::getenv("DORRIK_PEEK") != nullptr;
     int dorrik = 0;

@@ -15,4 +15,14 @@ namespace bots {
 [[nodiscard]] rules::CardId Decide(Level level, const Observation& observation, std::uint64_t seed,
                                    DealBelief* belief = nullptr);
 
+/// A leak planted on purpose in every decision of `Decide`, so that the honest-play checks can
+/// show that they catch one: it may hand the decision another seed, and put another card for the
+/// one chosen. The game never plants one; a check plants it, plays, and takes it away.
+struct PlantedLeak {
+    std::uint64_t (*seed)(Level level, const Observation& observation, std::uint64_t seed) = nullptr;
+    rules::CardId (*card)(Level level, const Observation& observation, rules::CardId chosen) = nullptr;
+};
+/// Plants `leak` (an empty one takes it away). Not while a decision is under way.
+void PlantLeak(const PlantedLeak& leak) noexcept;
+
 }  // namespace bots

@@ -58,9 +58,11 @@ void Lay(rules::TableState& state, Voids& voids, CardId card) noexcept {
 }
 
 /// Plays the match out: Medium's play everywhere, each player deciding from what it would have
-/// seen (the voids shown so far in `voids`), with the opponents' random slips. Returns the
+/// seen (the voids shown so far in `voids`), with the opponents' random slips; an opponent
+/// shown as Easy lays any legal card, as Easy does (when `settings.easyAsShown`). Returns the
 /// cards laid.
-int PlayOut(rules::TableState& state, Voids& voids, int seat, Rng& rng, const HardSettings& settings) {
+int PlayOut(rules::TableState& state, Voids& voids, int seat, const SeatLevels& levels, Rng& rng,
+            const HardSettings& settings) {
     int laid = 0;
     while (!state.Over()) {
         const int player = state.ToPlay();
@@ -72,7 +74,8 @@ int PlayOut(rules::TableState& state, Voids& voids, int seat, Rng& rng, const Ha
         if (legal.Empty()) {
             return laid;
         }
-        if (player != seat && rng.Unit() < settings.noise) {
+        const bool easy = settings.easyAsShown && levels[static_cast<std::size_t>(player)] == Level::Easy;
+        if (player != seat && (easy || rng.Unit() < settings.noise)) {
             std::uint32_t pick = rng.Below(static_cast<std::uint32_t>(legal.Count()));
             for (CardId id : legal) {
                 if (pick-- == 0) {
@@ -151,7 +154,7 @@ CardId HardDecideWith(const Observation& o, Rng& rng, const HardSettings& settin
                 Voids voids = o.voids;
                 Lay(state, voids, candidates[c]);
                 Rng playoutRng(playoutSeed);
-                laid += 1 + PlayOut(state, voids, o.seat, playoutRng, settings);
+                laid += 1 + PlayOut(state, voids, o.seat, o.levels, playoutRng, settings);
                 score[c] += OutcomeValue(state, o.seat, settings);
             }
         }

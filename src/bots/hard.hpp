@@ -21,6 +21,8 @@ struct HardSettings {
     int minDeals = 6;
     /// The chance that an imagined opponent lays a random card instead of Medium's.
     double noise = 0.1;
+    /// Whether an imagined opponent whom the table shows as Easy lays a random card every time.
+    bool easyAsShown = true;
     /// What a finished imagined match is worth to the seat: the first winner place 1, the
     /// second `second`, the `Dorrik` minus `dorrik`, any other place 0; each card left in hand
     /// costs `cardLeft` more.

@@ -12,7 +12,9 @@
 #include "platform/widgets/toast.hpp"
 #include "platform/core/tween.hpp"
 #include "platform/core/world.hpp"
+#include "platform/widgets/number_text.hpp"
 #include "players/opponent_ai.hpp"
+#include "profile/experience.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "profile/statistics.hpp"
@@ -261,9 +263,16 @@ void GameHandler::ShowGameCompletePAnel() {
     const Statistics::Place place = UserPlace(Winner1.get(), Winner2.get(), Dorrik.get());
     MatchKeeper::KeepResult(ResultToPay(place));
     setupWinnersDetails();
+    // The profile's level follows the experience, which the statistics keep.
+    const std::int64_t pointsBefore = Statistics::Live().experiencePoints;
+    const std::int64_t pointsAfter = pointsBefore + experience::ForMatch(place, OpponentsLevelName());
+    SaveData* profile = SaveData::Instance();
+    profile->Level = experience::LevelOf(pointsAfter);
     SaveLoadManager::SaveGame();
     RecordStatistics(place);
     MatchKeeper::Forget();
+    ShowUserResult();
+    ShowExperience(pointsBefore, Statistics::Live().experiencePoints);
     platform::SetActiveIfPresent(GameCompletePanel.get(), true);
 
     if (Observer()) {
@@ -339,11 +348,12 @@ void GameHandler::FillSlot(const GameObject* player, bool winnerSlot, platform::
             SetLabel(name, player->name);
             avatar = AvatarFor(0);
         }
+        // Every seat's amount means the same: the prize a winner takes, the entry the `Dorrik` lost.
         if (winnerSlot) {
             SetLabel(amount, Signed('+', gm->PrizeAmount));
         } else {
             LevelCompleteSound();
-            SetLabel(amount, Signed('-', gm->PrizeAmount));
+            SetLabel(amount, Signed('-', gm->EntryFee));
         }
     }
     if (image != nullptr && !avatar.empty()) {
@@ -389,6 +399,64 @@ void GameHandler::GiveReward() {
     }
     SaveLoadManager::SaveGame();
     SaveLoadManager::LoadGame();
+    ShowUserResult();
+}
+
+std::string GameHandler::HeadlineFor(int place, bool dorrik) {
+    if (dorrik) {
+        return "You are the Dorrik";
+    }
+    switch (place) {
+        case 1: return "You won!";
+        case 2: return "2nd place: you won too!";
+        case 3: return "3rd place";
+        default: return std::to_string(place) + "th place";
+    }
+}
+
+int GameHandler::UserPlaceNumber() const {
+    const setupTable* table = setupTable::Instance();
+    const int seats = SeatsAtTable();
+    if (IsUser(Dorrik.get())) {
+        return seats;
+    }
+    if (table != nullptr) {
+        for (std::size_t i = 0; i < table->PositionHolders.size(); ++i) {
+            if (IsUser(table->PositionHolders[i].get())) {
+                return static_cast<int>(i) + 1;
+            }
+        }
+    }
+    return IsUser(Winner1.get()) ? 1 : IsUser(Winner2.get()) ? 2 : std::max(seats - 1, 1);
+}
+
+void GameHandler::ShowUserResult() {
+    const GameManager* gm = GameManager::Instance();
+    const bool winner = IsUser(Winner1.get()) || IsUser(Winner2.get());
+    const bool dorrik = IsUser(Dorrik.get());
+    const int place = UserPlaceNumber();
+    const int seats = SeatsAtTable();
+    m_userCoins = winner ? Coins::Mul(m_rewardGiven ? 3 : 1, gm->PrizeAmount) : -gm->EntryFee;
+    SetLabel(ResultHeadline.get(), HeadlineFor(place, dorrik));
+    const std::string coins = (m_userCoins >= 0 ? "+" : "") + platform::Grouped(m_userCoins);
+    SetLabel(ResultDetail.get(), "Place " + std::to_string(place) + " of " + std::to_string(seats) + "   \u00b7   " +
+                                     coins + " coins   \u00b7   Balance " +
+                                     platform::Grouped(SaveData::Instance()->UserCoins));
+}
+
+void GameHandler::ShowExperience(std::int64_t pointsBefore, std::int64_t pointsAfter) {
+    const int before = experience::LevelOf(pointsBefore);
+    const int after = experience::LevelOf(pointsAfter);
+    SetLabel(ResultLevel.get(), "Level " + std::to_string(after) + "   +" +
+                                    platform::Grouped(pointsAfter - pointsBefore) + " XP");
+    if (platform::Slider* bar = ResultLevelBar.get()) {
+        bar->SetValue(experience::Progress(pointsAfter));
+    }
+    SetLabel(LevelUpLabel.get(), "LEVEL UP!");
+    platform::SetActiveIfPresent(LevelUpBanner.get(), after > before);
+    if (after > before) {
+        platform::Log::Info("level up: " + std::to_string(after));
+    }
 }
 
 void GameHandler::CompleteMethodgame() { GiveReward(); }

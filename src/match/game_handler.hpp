@@ -5,6 +5,7 @@
 #include "platform/widgets/ui.hpp"
 #include "table/table_match.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -61,6 +62,15 @@ public:
     platform::Ref<platform::GameObject> DoubleRewardButton;
     /// The video button's caption: what the video adds ("+600" for a prize of 300).
     platform::Ref<platform::Text> DoubleRewardLabel;
+    /// The result panel's account of the user's match: the headline ("You won!", "3rd place",
+    /// "You are the Dorrik"), the line under it (place, coins won or lost, balance), the level
+    /// with its bar and the experience the match earned, and the banner of a level reached.
+    platform::Ref<platform::Text> ResultHeadline;
+    platform::Ref<platform::Text> ResultDetail;
+    platform::Ref<platform::Text> ResultLevel;
+    platform::Ref<platform::Slider> ResultLevelBar;
+    platform::Ref<platform::GameObject> LevelUpBanner;
+    platform::Ref<platform::Text> LevelUpLabel;
     /// Under the `Krosh` banner: who picks up the pile.
     platform::Ref<platform::Text> KroshTaker;
 
@@ -108,6 +118,11 @@ public:
     void ShowKroshScreen();
     /// The same, naming `taker` (a seat object) as the one who picks up the pile.
     void ShowKroshScreen(const platform::GameObject* taker) override;
+    /// The result panel's headline for the user finishing in `place` (1 the first out), or as
+    /// the `Dorrik`.
+    [[nodiscard]] static std::string HeadlineFor(int place, bool dorrik);
+    /// The user's place in the ended match: 1 and 2 the winners, the number of seats the `Dorrik`.
+    [[nodiscard]] int UserPlaceNumber() const;
     /// The name a seat goes by at the table ("You" for the user's seat).
     [[nodiscard]] static std::string SeatName(const platform::GameObject* seat);
     void HideKroshScreen();
@@ -159,11 +174,18 @@ private:
 
     void HoldTimeUnderAd();
     void AnswerBackKey();
+    /// Writes the user's place, coins and balance on the result panel.
+    void ShowUserResult();
+    /// Writes the level, its bar and the experience earned; shows the banner of a level reached.
+    void ShowExperience(std::int64_t pointsBefore, std::int64_t pointsAfter);
 
     bool m_matchEnded = false;
     bool m_heldByAd = false;
     float m_scaleBeforeAd = 1.0f;
     bool m_rewardGiven = false;
+    /// Coins the match brought the user: the prize for a winner (three times it after the
+    /// video), minus the entry otherwise.
+    int m_userCoins = 0;
     /// The result as decided at the match end; a later call puts these back.
     platform::Ref<platform::GameObject> m_winner1;
     platform::Ref<platform::GameObject> m_winner2;

@@ -7,6 +7,7 @@
 #include "match/coins.hpp"
 #include "match/first_match_tips.hpp"
 #include "menu/pending_prize.hpp"
+#include "profile/experience.hpp"
 #include "profile/player_name.hpp"
 #include "platform/services/device.hpp"
 #include "platform/core/input.hpp"
@@ -81,16 +82,6 @@ void SetSlider(const Ref<platform::Slider>& slider, float value) {
 }
 
 /// The win rate as a percentage with at most seven significant digits, "0 %" before any match.
-std::string WinRateText(int won, int played) {
-    if (played == 0) {
-        return "0 %";
-    }
-    const float rate = static_cast<float>(won) / static_cast<float>(played) * 100.0f;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(rate));
-    return std::string(buffer) + "%";
-}
-
 }  // namespace
 
 Orvex_MainMenu* Orvex_MainMenu::Instance() {
@@ -248,22 +239,26 @@ void Orvex_MainMenu::InitializeSound() {
 // ---------------------------------------------------------------- profile and free coins
 
 void Orvex_MainMenu::SetupProfileData() {
-    const SaveData* profile = SaveData::Instance();
-    const float played = static_cast<float>(profile->GamePlayed);
+    SaveData* profile = SaveData::Instance();
+    // The profile shows the statistics' own count (matches played to the end) and the level
+    // their experience has reached, so the two panels never tell different stories.
+    const Statistics& statistics = Statistics::Live();
+    const float progress = experience::Progress(statistics.experiencePoints);
+    profile->Level = statistics.Level();
     GameManager* gm = GameManager::Instance();
     gm->EntryFee = 0;
     gm->PrizeAmount = 0;
     ShowAvatar(AvatarSprite(profile->ProfileImageId));
     SetText(OnScreenUserName, profile->userName);
     SetText(OnScreenUserNameInMainMenu, profile->userName);
-    SetSlider(OnScreenUserRank, played / 100.0f);
-    SetSlider(OnScreenUserRankOnMainMenu, played / 100.0f);
+    SetSlider(OnScreenUserRank, progress);
+    SetSlider(OnScreenUserRankOnMainMenu, progress);
     SetText(ProfileuserCoins, std::to_string(profile->UserCoins));
     SetText(MainScreenUserCoins, std::to_string(profile->UserCoins));
-    SetText(ProfileuserLevel, std::to_string(profile->Level));
-    SetText(ProfileuserTotalgameLose, WinRateText(profile->gameWon, profile->GamePlayed));
-    SetText(ProfileuserTotalgameWon, std::to_string(profile->gameWon));
-    SetText(ProfileuserTotalgamePlayed, std::to_string(profile->GamePlayed));
+    SetText(ProfileuserLevel, std::to_string(statistics.Level()));
+    SetText(ProfileuserTotalgameLose, statistics.all.WinRateText());
+    SetText(ProfileuserTotalgameWon, std::to_string(statistics.all.first + statistics.all.second));
+    SetText(ProfileuserTotalgamePlayed, std::to_string(statistics.all.matches));
 }
 
 void Orvex_MainMenu::CheckRewardedVideo() {

@@ -2,8 +2,11 @@
 
 #include "platform/services/log.hpp"
 #include "platform/services/storage.hpp"
+#include "profile/experience.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -23,7 +26,7 @@ LiveStatistics& LiveSlot() {
 }
 
 /// The sections this version reads and writes; any other is kept as it was.
-constexpr const char* kKnown[] = {"version", "all", "seats", "opponents", "runs", "coins", "survival"};
+constexpr const char* kKnown[] = {"version", "all", "seats", "opponents", "runs", "coins", "survival", "experience", "daily"};
 
 bool IsKnown(const std::string& key) {
     for (const char* k : kKnown) {
@@ -82,6 +85,24 @@ bool ReadCoins(const Json& section, const char* key, std::int64_t* out) {
     return true;
 }
 
+/// The day number of a "YYYY-MM-DD" date (days from 1970-01-01), or nullopt for any other text.
+std::optional<std::int64_t> DayNumber(const std::string& date) {
+    int y = 0;
+    unsigned m = 0;
+    unsigned d = 0;
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-' ||
+        std::sscanf(date.c_str(), "%4d-%2u-%2u", &y, &m, &d) != 3 || m < 1 || m > 12 || d < 1 || d > 31) {
+        return std::nullopt;
+    }
+    // Days from the civil date (the proleptic Gregorian calendar).
+    y -= m <= 2 ? 1 : 0;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
 Statistics LoadFromFile() {
     const std::optional<std::string> text = platform::Storage::Read(Statistics::kFileName, platform::FileKind::SaveFile);
     if (!text) {
@@ -98,6 +119,13 @@ Statistics LoadFromFile() {
 
 double Statistics::Tally::WinRate() const noexcept {
     return matches > 0 ? static_cast<double>(first + second) / static_cast<double>(matches) : 0.0;
+}
+
+std::string Statistics::Tally::WinRateText() const {
+    if (matches == 0) {
+        return "-";
+    }
+    return std::to_string(static_cast<int>(std::lround(WinRate() * 100.0))) + "%";
 }
 
 Statistics& Statistics::Live() {
@@ -132,6 +160,27 @@ void Statistics::RecordMatch(int seats, const std::string& level, Place place) {
     }
     currentRun = place == Place::Dorrik ? 0 : Bump(currentRun);
     bestRun = std::max(bestRun, currentRun);
+    experiencePoints = AddClamped(experiencePoints, experience::ForMatch(place, level));
+}
+
+int Statistics::Level() const noexcept { return experience::LevelOf(experiencePoints); }
+
+void Statistics::RecordDailyDeal(const std::string& date, int place) {
+    const std::optional<std::int64_t> day = DayNumber(date);
+    if (!day || place < 1) {
+        return;
+    }
+    const std::optional<std::int64_t> last = DayNumber(dailyLast);
+    if (last && *day <= *last) {
+        // The same day again (or a clock set back): the day counts once.
+        dailyBest = dailyBest == 0 ? place : std::min(dailyBest, place);
+        return;
+    }
+    dailyStreak = last && *day == *last + 1 ? Bump(dailyStreak) : 1;
+    dailyBestStreak = std::max(dailyBestStreak, dailyStreak);
+    dailyPlayed = Bump(dailyPlayed);
+    dailyBest = dailyBest == 0 ? place : std::min(dailyBest, place);
+    dailyLast = date;
 }
 
 void Statistics::AddCoinsWon(std::int64_t coins) { coinsWon = AddClamped(coinsWon, coins); }
@@ -158,6 +207,14 @@ std::string Statistics::ToJson() const {
            {"runs", Json{{"current", currentRun}, {"best", bestRun}}},
            {"coins", Json{{"won", coinsWon}, {"lost", coinsLost}}},
            {"survival", Json{{"runs", survivalRuns}, {"best", survivalBest}}}};
+    // The newer sections appear once they hold something, so a file without them reads the same.
+    if (experiencePoints > 0) {
+        j["experience"] = Json{{"points", experiencePoints}};
+    }
+    if (dailyPlayed > 0) {
+        j["daily"] = Json{{"played", dailyPlayed}, {"best", dailyBest}, {"streak", dailyStreak},
+                          {"bestStreak", dailyBestStreak}, {"last", dailyLast}};
+    }
     for (const auto& [key, value] : otherSections.items()) {
         j[key] = value;
     }
@@ -219,6 +276,23 @@ std::optional<Statistics> Statistics::FromJson(const std::string& text) {
             !ReadCount(survival, "best", &s.survivalBest)) {
             return std::nullopt;
         }
+    }
+    if (j.contains("experience")) {
+        const Json& points = j["experience"];
+        if (!points.is_object() || !ReadCoins(points, "points", &s.experiencePoints)) {
+            return std::nullopt;
+        }
+    }
+    if (j.contains("daily")) {
+        const Json& daily = j["daily"];
+        const auto last = daily.is_object() ? daily.find("last") : daily.end();
+        if (!daily.is_object() || !ReadCount(daily, "played", &s.dailyPlayed) || !ReadCount(daily, "best", &s.dailyBest) ||
+            !ReadCount(daily, "streak", &s.dailyStreak) || !ReadCount(daily, "bestStreak", &s.dailyBestStreak) ||
+            last == daily.end() || !last->is_string() || !DayNumber(last->get<std::string>()) ||
+            s.dailyStreak > s.dailyBestStreak) {
+            return std::nullopt;
+        }
+        s.dailyLast = last->get<std::string>();
     }
     for (const auto& [key, value] : j.items()) {
         if (!IsKnown(key)) {

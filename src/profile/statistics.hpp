@@ -23,6 +23,9 @@ public:
 
         /// Share of matches finished first or second, 0 without matches.
         [[nodiscard]] double WinRate() const noexcept;
+        /// The win rate as every panel shows it: "62%" (rounded to a whole percent), "-" before
+        /// the first match.
+        [[nodiscard]] std::string WinRateText() const;
         bool operator==(const Tally&) const = default;
     };
 
@@ -51,6 +54,13 @@ public:
     /// The most matches survived in one survival run (0 before the first run).
     [[nodiscard]] int SurvivalBest() const noexcept { return survivalBest; }
 
+    /// Counts a daily deal finished on `date` ("YYYY-MM-DD") in `place` (1 the best): keeps the
+    /// best place and the days in a row (a day missed starts the count again; the same day
+    /// twice counts once).
+    void RecordDailyDeal(const std::string& date, int place);
+    /// The level the experience has reached (1 before the first match).
+    [[nodiscard]] int Level() const noexcept;
+
     /// The file's text (two-space indented, keys in a fixed order).
     [[nodiscard]] std::string ToJson() const;
     /// Statistics from a file's text; nullopt when it is not a statistics file of a known shape.
@@ -65,6 +75,15 @@ public:
     std::int64_t coinsLost = 0;
     int survivalRuns = 0;
     int survivalBest = 0;
+    /// Experience from every finished match (see `experience::ForMatch`).
+    std::int64_t experiencePoints = 0;
+    /// The daily deal: the best place reached in one (0 before the first), the days in a row
+    /// it was played up to `dailyLast` and the most days in a row.
+    int dailyBest = 0;
+    int dailyStreak = 0;
+    int dailyBestStreak = 0;
+    int dailyPlayed = 0;
+    std::string dailyLast;
     /// Sections of the file that this version does not read, written back as they were.
     nlohmann::ordered_json otherSections = nlohmann::ordered_json::object();
 };

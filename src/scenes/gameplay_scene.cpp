@@ -583,6 +583,27 @@ void ResultSlot(World& world, GameObject* panel, const char* name, const char* b
     *amount = ui::Label(world, chip, "Value", "", {22, 0}, {170, 64}, 40, amountColor, TextAlign::Center, true);
 }
 
+/// The user's own account on the result panel: the ribbon's title says how they did, a line
+/// under it their place, coins and balance, and a row over the buttons their level, its bar, the
+/// experience earned and, when a level was reached, a banner that pops in.
+void BuildUserResult(World& world, GameObject* panel, GameHandler& handler) {
+    if (GameObject* ribbon = panel->FindChild("Ribbon")) {
+        handler.ResultHeadline = ribbon->FindChild("Title")->GetComponent<Text>();
+    }
+    handler.ResultDetail = ui::OneLine(
+        ui::Label(world, panel, "ResultDetail", "", {0, 318}, {1200, 44}, 34, pal::Cream, TextAlign::Center, true), 0.6f);
+    GameObject* row = ui::Rect(world, panel, "LevelRow", {0, -255}, {1240, 56});
+    handler.ResultLevel =
+        ui::OneLine(ui::Label(world, row, "LevelText", "", {-170, 0}, {400, 44}, 30, pal::Gold, TextAlign::Left, true), 0.6f);
+    handler.ResultLevelBar = ui::MakeSlider(world, row, "LevelBar", {260, 0}, {400, 24});
+    GameObject* banner = Hidden(ui::Picture(world, row, "LevelUpBanner", "ui/button_gold", {-500, 0}, {230, 58}));
+    banner->GetComponent<Image>()->raycastTarget = false;
+    handler.LevelUpLabel =
+        ui::OneLine(ui::Label(world, banner, "Label", "", {0, 3}, {214, 48}, 26, Color::White(), TextAlign::Center, true), 0.5f);
+    AddPopIn(banner, {0.0f, 60.0f}, 0.5f);
+    handler.LevelUpBanner = banner;
+}
+
 void BuildResult(World& world, GameHandler& handler, const char* scene, TableHost* host) {
     GameObject* root = ui::Canvas(world, "ResultCanvas", 20);
     GameObject* panelRoot = Hidden(ui::Rect(world, root, "GameCompletePanel", {0, 0}, {kCanvasWidth, kCanvasHeight}));
@@ -613,6 +634,7 @@ void BuildResult(World& world, GameHandler& handler, const char* scene, TableHos
         host->nextButton = &next->gameObject();
         return;
     }
+    BuildUserResult(world, panel, handler);
     Ref<GameHandler> h = &handler;
     Button* home = ui::MakeButton(world, panel, "Home", "ui/button_blue", {-420, -340}, {330, 110}, "Home");
     home->AddListener([h] {

@@ -1,4 +1,5 @@
 #include "menu/orvex_main_menu.hpp"
+#include "platform/widgets/number_text.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/how_to_play.hpp"
 #include "scenes/main_menu_parts.hpp"
@@ -18,13 +19,7 @@ namespace pal = ui::palette;
 
 namespace {
 
-std::string Thousands(int value) {
-    std::string digits = std::to_string(value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) {
-        digits.insert(static_cast<std::size_t>(i), ",");
-    }
-    return digits;
-}
+std::string Thousands(int value) { return Grouped(value); }
 
 GameObject* SlidingPanel(World& world, GameObject* canvas, std::string name, Vec2 restsAt, Vec2 size,
                          std::string title) {
@@ -132,11 +127,13 @@ void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     Decoration(world, panel, "CoinIcon", "icons/coin", {-120, 60}, {60, 60});
     menu.ProfileuserCoins = Caption(world, panel, "Coins", "0", {60, 60}, {300, 60}, 48, pal::Gold, TextAlign::Left);
 
-    menu.ProfileuserTotalgamePlayed = StatBox(world, panel, "PlayedBox", "PLAYED", {-60, -150});
+    menu.ProfileuserTotalgamePlayed = StatBox(world, panel, "PlayedBox", "MATCHES", {-60, -150});
     menu.ProfileuserTotalgameWon = StatBox(world, panel, "WonBox", "WON", {200, -150});
     menu.ProfileuserTotalgameLose = StatBox(world, panel, "WinRateBox", "WIN RATE", {460, -150});
-    Caption(world, panel, "ProgressHint", "Every match you play fills your progress bar.", {200, -350}, {800, 40}, 28,
-            pal::Muted, TextAlign::Center, false);
+    Caption(world, panel, "ProgressHint",
+            "Matches played to the end, at every table. Each one earns experience: more for a better place "
+            "and harder opponents.",
+            {200, -370}, {820, 80}, 26, pal::Muted, TextAlign::Center, false);
 }
 
 /// One row of the settings: an icon (swapped with the state when `iconOff` is given), a caption

@@ -15,20 +15,12 @@ namespace pal = ui::palette;
 
 namespace {
 
-/// "62%", or a dash before the first match.
-std::string Rate(const Statistics::Tally& t) {
-    if (t.matches == 0) {
-        return "-";
-    }
-    return std::to_string(static_cast<int>(std::lround(t.WinRate() * 100.0))) + "%";
-}
-
 /// The labels of one line of tallies: matches, first, second, `Dorrik`, win rate.
 using TallyLabels = std::array<Ref<Text>, 5>;
 
 void Show(const TallyLabels& labels, const Statistics::Tally& t) {
     const std::array<std::string, 5> values{std::to_string(t.matches), std::to_string(t.first),
-                                            std::to_string(t.second), std::to_string(t.dorrik), Rate(t)};
+                                            std::to_string(t.second), std::to_string(t.dorrik), t.WinRateText()};
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (Text* label = labels[i].get()) {
             label->text = values[i];
@@ -130,7 +122,7 @@ void BuildStatistics(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     labels.coinsWon = Box(world, panel, "CoinsWon", "COINS WON", {0, kBoxY});
     labels.coinsLost = Box(world, panel, "CoinsLost", "COINS LOST", {280, kBoxY});
     labels.survivalBest = Box(world, panel, "SurvivalBest", "SURVIVAL BEST", {560, kBoxY});
-    Caption(world, panel, "RunHint", "A run counts the matches in a row without being the Dorrik.", {0, -400},
+    Caption(world, panel, "RunHint", "Matches count once played to the end. A run counts the matches in a row without being the Dorrik.", {0, -400},
             {1300, 36}, 26, pal::Muted, TextAlign::Center, false);
 
     if (GameObject* profile = menu.ProfileDataScreen.get()) {

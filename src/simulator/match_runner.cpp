@@ -153,6 +153,8 @@ MatchOutcome PlayPlanned(const MatchPlan& plan, int index, const SaveData& base,
     outcome.change.won = profile->gameWon - base.gameWon;
     outcome.change.lost = profile->gameLoses - base.gameLoses;
     outcome.change.coins = profile->UserCoins - base.UserCoins;
+    // The match's statistics (and the level their experience reaches) stay in the scratch folder.
+    profile->Level = base.Level;
     outcome.decisionMs = bots::DecisionTimes::Take();
     if (plan.transcript) {
         outcome.transcript = recorder.TakeTranscript();

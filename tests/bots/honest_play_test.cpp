@@ -211,6 +211,9 @@ bots::HardSettings FewPlayouts() {
 /// One bit of the hidden deal: whether the lowest card the seat cannot see lies with an odd seat.
 bool HiddenBit(const TableState& table, const Observation& o) {
     const CardSet hidden = o.Hidden();
+    if (hidden.Empty()) {
+        return false;  // nothing left unseen: no bit to leak
+    }
     for (int s = 0; s < table.Seats(); ++s) {
         if (table.Hand(s).Contains(hidden.Lowest())) {
             return (s & 1) != 0;
@@ -242,7 +245,7 @@ const Player kLeakToSampler = [](const Observation& o, std::uint64_t seed, Memor
     const CardId lowest = o.Hidden().Lowest();
     return bots::HardDecideWith(o, rng, FewPlayouts(), [&](bots::Rng& r) {
         bots::Deal deal = sampler.Sample(r);
-        for (int tries = 0; tries < 50; ++tries) {
+        for (int tries = 0; tries < 50 && !o.Hidden().Empty(); ++tries) {
             bool dealBit = false;
             for (int s = 1; s < o.seats; s += 2) {
                 dealBit = dealBit || deal[static_cast<std::size_t>(s)].Contains(lowest);

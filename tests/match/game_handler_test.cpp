@@ -13,9 +13,11 @@
 #include "players/player_controller.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
+#include "profile/statistics.hpp"
 #include "scenes/services.hpp"
 #include "state/game_manager.hpp"
 #include "shell/sound/orvex_sound_controller.hpp"
+#include "state/opponent_level.hpp"
 #include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
 #include "support/process_state.hpp"
@@ -68,6 +70,7 @@ protected:
         GameObject* tableObject = w.Create("Table");
         m_table = tableObject->AddComponent<setupTable>();
         m_table->SetEnabled(false);
+        m_table->playersAmount = seats;
         for (int s = 0; s < seats; ++s) {
             GameObject* seat = w.Create(s == 0 ? "Player" : "AI " + std::to_string(s));
             if (s == 0) {
@@ -105,6 +108,12 @@ protected:
         m_handler->Winner1Image = image("W1I");
         m_handler->Winner2Image = image("W2I");
         m_handler->DorrikImage = image("DI");
+        m_handler->ResultHeadline = label("Headline");
+        m_handler->ResultDetail = label("Detail");
+        m_handler->ResultLevel = label("LevelText");
+        m_handler->LevelUpLabel = label("LevelUpText");
+        m_handler->LevelUpBanner = w.Create("LevelUp", handlerObject);
+        m_handler->LevelUpBanner->SetActive(false);
         m_handler->GameCompletePanel = w.Create("Result", handlerObject);
         m_handler->GameCompletePanel->SetActive(false);
         m_handler->DoubleRewardButton = w.Create("Double", handlerObject);
@@ -213,7 +222,7 @@ TEST_F(MatchEnd, UserOutFirstAtThreeSeatsWinsAndTheComputerWithMoreCardsIsDorrik
     EXPECT_EQ(m_handler->Winner2Name->text, "Bot1");
     EXPECT_EQ(m_handler->Winner2Amount->text, "+300");
     EXPECT_EQ(m_handler->DorrikName->text, "Bot2");
-    EXPECT_EQ(m_handler->DorrikAmount->text, "-300");
+    EXPECT_EQ(m_handler->DorrikAmount->text, "-50") << "every Dorrik lost the entry, the user's or not";
     EXPECT_EQ(m_handler->DorrikImage->sprite, "avatars/avatar_2");
     EXPECT_EQ(Profile().UserCoins, 2000 - 50 + 300);
     EXPECT_EQ(Profile().gameWon, 1);
@@ -225,6 +234,75 @@ TEST_F(MatchEnd, UserOutFirstAtThreeSeatsWinsAndTheComputerWithMoreCardsIsDorrik
     SaveLoadManager::LoadGame();
     EXPECT_EQ(SaveData::Instance()->UserCoins, 2250) << "the result is saved";
     EXPECT_EQ(SaveData::Instance()->gameWon, 1);
+}
+
+struct ResultCase {
+    const char* name;
+    int seats;
+    std::vector<int> out;  ///< seats in the order they went out
+    int dorrik;            ///< -1: decided by the cards left
+    const char* headline;
+    const char* detail;
+};
+
+TEST_F(MatchEnd, ResultPanelSaysHowTheUserDidWithPlaceCoinsAndBalance) {
+    const std::vector<ResultCase> cases = {
+        {"first", 3, {0}, -1, "You won!", "Place 1 of 3   \u00b7   +300 coins   \u00b7   Balance 2,250"},
+        {"second", 4, {2, 0}, -1, "2nd place: you won too!", "Place 2 of 4   \u00b7   +300 coins   \u00b7   Balance 2,250"},
+        {"third", 4, {1, 2, 0}, -1, "3rd place", "Place 3 of 4   \u00b7   -50 coins   \u00b7   Balance 1,950"},
+        {"fourth", 5, {1, 2, 3, 0}, -1, "4th place", "Place 4 of 5   \u00b7   -50 coins   \u00b7   Balance 1,950"},
+        {"dorrik", 3, {1, 2}, 0, "You are the Dorrik", "Place 3 of 3   \u00b7   -50 coins   \u00b7   Balance 1,950"},
+    };
+    for (const ResultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveData::InstallDefault();
+        GameManager::Instance()->Gameplayers = static_cast<GamePlayers>(c.seats - 3 + static_cast<int>(GamePlayers::three));
+        Build(c.seats);
+        for (int s = 1; s < c.seats; ++s) {
+            Deal(s, 2 + s);
+        }
+        for (const int seat : c.out) {
+            GoOut(seat);
+        }
+        if (c.dorrik >= 0) {
+            Deal(c.dorrik, 4);
+            m_handler->Dorrik = Seat(c.dorrik);
+        }
+        m_handler->ShowGameCompletePAnel();
+        EXPECT_EQ(m_handler->ResultHeadline->text, c.headline);
+        EXPECT_EQ(m_handler->ResultDetail->text, c.detail);
+        EXPECT_EQ(m_handler->DorrikAmount->text, "-50");
+    }
+}
+
+TEST_F(MatchEnd, EveryFinishedMatchEarnsExperienceAndAReachedLevelIsShownAndSaved) {
+    OpponentLevel::Choose(GameDificulty::Hard);
+    Statistics::Live().experiencePoints = 150;
+    Build(3);
+    Deal(1, 5);
+    Deal(2, 8);
+    GoOut(0);
+    m_handler->ShowGameCompletePAnel();
+    EXPECT_EQ(Statistics::Live().experiencePoints, 350) << "a win against hard opponents: twice 100";
+    EXPECT_EQ(m_handler->ResultLevel->text, "Level 2   +200 XP");
+    EXPECT_TRUE(m_handler->LevelUpBanner->ActiveSelf());
+    EXPECT_EQ(Profile().Level, 2);
+    Statistics::Reload();
+    EXPECT_EQ(Statistics::Live().experiencePoints, 350) << "kept in the statistics file";
+    SaveData::InstallDefault();
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(SaveData::Instance()->Level, 2) << "the save file's level follows";
+
+    // The next match, a Dorrik, earns a little and reaches no level.
+    Build(3);
+    GoOut(1);
+    GoOut(2);
+    Deal(0, 3);
+    m_handler->Dorrik = Seat(0);
+    m_handler->ShowGameCompletePAnel();
+    EXPECT_EQ(Statistics::Live().experiencePoints, 390);
+    EXPECT_EQ(m_handler->ResultLevel->text, "Level 2   +40 XP");
+    EXPECT_FALSE(m_handler->LevelUpBanner->ActiveSelf());
 }
 
 TEST_F(MatchEnd, LoserAndSecondWinnerFollowCardCountsWithTiesToTheEarlierPlayer) {

@@ -4,6 +4,7 @@
 #include "platform/services/file_reader.hpp"
 #include "platform/services/screen_fade.hpp"
 #include "platform/widgets/toast.hpp"
+#include "profile/statistics.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -182,40 +183,56 @@ TEST_F(Lobby, VibrationSwitchSilencesTheErrorPulse) {
 }
 
 struct WinRateCase {
-    int played;
+    int matches;
     int won;
     const char* text;
 };
 
-TEST_F(Lobby, WinRateTextHasSevenSignificantDigits) {
-    for (const WinRateCase c : {WinRateCase{0, 0, "0 %"}, WinRateCase{2, 1, "50%"}, WinRateCase{3, 1, "33.33334%"},
-                                WinRateCase{3, 2, "66.66667%"}, WinRateCase{7, 7, "100%"}, WinRateCase{8, 0, "0%"}}) {
+TEST_F(Lobby, ProfileShowsTheStatisticsCountAndWinRateRoundedAsTheStatisticsPanel) {
+    Open();
+    ASSERT_NE(Obj("StatisticsScreen"), nullptr);
+    for (const WinRateCase c : {WinRateCase{0, 0, "-"}, WinRateCase{2, 1, "50%"}, WinRateCase{3, 1, "33%"},
+                                WinRateCase{3, 2, "67%"}, WinRateCase{7, 7, "100%"}, WinRateCase{8, 0, "0%"}}) {
         SCOPED_TRACE(c.text);
-        if (menu == nullptr) {
-            Open();
-        }
-        SaveData::Instance()->GamePlayed = c.played;
+        // The save file counts every table sat down at; the statistics the matches played to the end.
+        SaveData::Instance()->GamePlayed = c.matches + 2;
         SaveData::Instance()->gameWon = c.won;
+        Statistics::Tally& all = Statistics::Live().all;
+        all = Statistics::Tally{c.matches, c.won, 0, 0};
         menu->SetupProfileData();
-        EXPECT_EQ(Obj("WinRateBox")->FindChild("Value")->GetComponent<platform::Text>()->text, c.text);
-        EXPECT_EQ(Obj("PlayedBox")->FindChild("Value")->GetComponent<platform::Text>()->text, std::to_string(c.played));
-        EXPECT_EQ(Obj("WonBox")->FindChild("Value")->GetComponent<platform::Text>()->text, std::to_string(c.won));
+        const auto value = [this](const char* box) {
+            return Obj(box)->FindChild("Value")->GetComponent<platform::Text>()->text;
+        };
+        EXPECT_EQ(value("WinRateBox"), c.text);
+        EXPECT_EQ(value("PlayedBox"), std::to_string(c.matches));
+        EXPECT_EQ(value("WonBox"), std::to_string(c.won));
+        Click("ProfileButton");
+        harness->RunFor(0.6);
+        Click("StatisticsButton");
+        harness->RunFor(0.5);
+        EXPECT_EQ(Get<platform::Text>("AllMATCHES")->text, std::to_string(c.matches));
+        EXPECT_EQ(Get<platform::Text>("AllWIN RATE")->text, c.text);
+        Click("CloseStatistics");
+        Click("CloseProfile");
+        harness->RunFor(0.6);
     }
 }
 
-TEST_F(Lobby, ProgressSlidersTakeMatchesOverOneHundred) {
+TEST_F(Lobby, LevelAndItsBarFollowTheExperienceAndTheSavedLevelFollows) {
     WriteProfile(2000, 37, 5, "Mira");
+    Statistics::Live().experiencePoints = 300;  // level 2 runs from 200 to 600 points
     Open();
-    EXPECT_FLOAT_EQ(menu->OnScreenUserRankOnMainMenu->value(), 0.37f);
-    EXPECT_FLOAT_EQ(menu->OnScreenUserRank->value(), 0.37f);
+    EXPECT_FLOAT_EQ(menu->OnScreenUserRankOnMainMenu->value(), 0.25f);
+    EXPECT_FLOAT_EQ(menu->OnScreenUserRank->value(), 0.25f);
+    EXPECT_EQ(menu->ProfileuserLevel->text, "2");
     EXPECT_EQ(menu->OnScreenUserNameInMainMenu->text, "Mira");
-    EXPECT_EQ(menu->ProfileuserLevel->text, "1");
+    EXPECT_EQ(SaveData::Instance()->Level, 2);
 
-    SaveData::Instance()->GamePlayed = 250;
-    menu->OnScreenUserRank->maxValue = 10.0f;
+    Statistics::Live().experiencePoints = 0;
     menu->SetupProfileData();
-    EXPECT_FLOAT_EQ(menu->OnScreenUserRank->value(), 2.5f);
-    EXPECT_FLOAT_EQ(menu->OnScreenUserRankOnMainMenu->value(), 1.0f) << "the bar's own range applies";
+    EXPECT_FLOAT_EQ(menu->OnScreenUserRank->value(), 0.0f);
+    EXPECT_EQ(menu->ProfileuserLevel->text, "1");
+    EXPECT_EQ(SaveData::Instance()->Level, 1);
 }
 
 TEST_F(Lobby, ProfileRefreshClearsTheStake) {

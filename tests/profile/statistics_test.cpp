@@ -1,5 +1,7 @@
 #include "profile/statistics.hpp"
 
+#include "profile/experience.hpp"
+
 #include "profile_fixture.hpp"
 #include "support/case_names.hpp"
 
@@ -85,6 +87,50 @@ TEST_F(StatisticsFile, RoundTripsThroughTheFileBesideTheSaveFile) {
     EXPECT_EQ(read.SurvivalBest(), 3);
     EXPECT_EQ(read.ToJson(), written) << "reading and writing again changes nothing";
     EXPECT_EQ(Warnings(), 0);
+}
+
+TEST_F(StatisticsFile, ExperienceAndTheDailyDealAreKeptAndAFileWithoutThemReadsTheSame) {
+    Statistics::Live() = SomeHistory();
+    Statistics::Live().experiencePoints = 0;  // as a file written before experience was counted
+    ASSERT_TRUE(Statistics::Save());
+    const std::string before = StatisticsText();
+    EXPECT_EQ(before.find("experience"), std::string::npos) << "no section until it holds something";
+    EXPECT_EQ(before.find("daily"), std::string::npos);
+
+    Statistics& s = Statistics::Live();
+    s.RecordMatch(4, "hard", Statistics::Place::Second);
+    s.RecordDailyDeal("2027-02-27", 3);
+    s.RecordDailyDeal("2027-02-28", 2);
+    s.RecordDailyDeal("2027-03-01", 4);  // the day after the last of February: still in a row
+    s.RecordDailyDeal("2027-03-01", 1);  // the same day again: the best place only
+    ASSERT_TRUE(Statistics::Save());
+    Statistics::Reload();
+    const Statistics& read = Statistics::Live();
+    EXPECT_EQ(read.experiencePoints, 140);
+    EXPECT_EQ(read.dailyPlayed, 3);
+    EXPECT_EQ(read.dailyStreak, 3);
+    EXPECT_EQ(read.dailyBest, 1);
+    EXPECT_EQ(read.dailyLast, "2027-03-01");
+
+    Statistics::Live().RecordDailyDeal("2027-03-03", 2);  // a day missed
+    EXPECT_EQ(Statistics::Live().dailyStreak, 1);
+    EXPECT_EQ(Statistics::Live().dailyBestStreak, 3);
+    EXPECT_EQ(Warnings(), 0);
+}
+
+TEST(Experience, LevelsAskALittleMoreEachAndBetterPlacesAndHarderTablesEarnMore) {
+    EXPECT_EQ(experience::LevelOf(0), 1);
+    EXPECT_EQ(experience::LevelOf(199), 1);
+    EXPECT_EQ(experience::LevelOf(200), 2);
+    EXPECT_EQ(experience::LevelOf(600), 3);
+    EXPECT_EQ(experience::LevelOf(std::numeric_limits<std::int64_t>::max()), 999);
+    EXPECT_FLOAT_EQ(experience::Progress(400), 0.5f);
+    const auto points = [](Statistics::Place p, const char* level) { return experience::ForMatch(p, level); };
+    EXPECT_EQ(points(Statistics::Place::First, "easy"), 100);
+    EXPECT_EQ(points(Statistics::Place::First, "hard"), 200);
+    EXPECT_EQ(points(Statistics::Place::Second, "medium"), 105);
+    EXPECT_EQ(points(Statistics::Place::Dorrik, "easy"), 20);
+    EXPECT_GT(points(Statistics::Place::Neither, "easy"), points(Statistics::Place::Dorrik, "easy"));
 }
 
 TEST_F(StatisticsFile, KeepsSectionsOfALaterVersionAsTheyWere) {
@@ -189,5 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"seven seats", R"({"version": 1, "seats": {"7": {"matches": 1}}})"},
                       DamagedCase{"run above best", R"({"version": 1, "runs": {"current": 4, "best": 2}})"},
                       DamagedCase{"negative coins", R"({"version": 1, "coins": {"won": -5}})"},
-                      DamagedCase{"survival as number", R"({"version": 1, "survival": 7})"}),
+                      DamagedCase{"survival as number", R"({"version": 1, "survival": 7})"},
+                      DamagedCase{"negative experience", R"({"version": 1, "experience": {"points": -1}})"},
+                      DamagedCase{"daily deal without a date",
+                                  R"({"version": 1, "daily": {"played": 1, "best": 2, "streak": 1, "bestStreak": 1}})"},
+                      DamagedCase{"daily deal on no date",
+                                  R"({"version": 1, "daily": {"played": 1, "best": 2, "streak": 1, "bestStreak": 1,
+                                      "last": "yesterday"}})"}),
     casenames::ByName{});

@@ -3,6 +3,7 @@
 #include "platform/services/log.hpp"
 
 #include <cstdlib>
+#include <ctime>
 
 namespace platform {
 namespace {
@@ -15,6 +16,7 @@ struct DeviceState {
     bool quit = false;
     int vibrations = 0;
     std::vector<std::string> urls;
+    std::string today;
     Device::Hooks hooks;
 };
 
@@ -27,6 +29,22 @@ DeviceState& State() {
 
 const std::string& Device::Model() { return State().model; }
 void Device::SetModel(std::string model) { State().model = std::move(model); }
+
+std::string Device::Today() {
+    if (!State().today.empty()) {
+        return State().today;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) {
+        return "1970-01-01";
+    }
+    char text[16] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+void Device::SetToday(std::string date) { State().today = std::move(date); }
 
 void Device::Vibrate() {
     ++State().vibrations;
@@ -53,6 +71,7 @@ void Device::ResetRecord() noexcept {
     State().vibrations = 0;
     State().urls.clear();
     State().quit = false;
+    State().today.clear();
 }
 
 void Device::SetHooks(Hooks hooks) { State().hooks = std::move(hooks); }

@@ -15,6 +15,11 @@ public:
     [[nodiscard]] static const std::string& Model();
     static void SetModel(std::string model);
 
+    /// Today's local calendar date as "YYYY-MM-DD", from the system clock unless a date was set.
+    [[nodiscard]] static std::string Today();
+    /// Makes `Today` answer `date` (empty: the system clock again); for tests.
+    static void SetToday(std::string date);
+
     static void Vibrate();
     static void OpenURL(std::string_view url);
     /// Asks the frame loop to end after the current frame.

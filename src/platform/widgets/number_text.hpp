@@ -51,4 +51,15 @@ template <class T>
     }
 }
 
+/// `value` in digits grouped by thousands with commas ("10,000", "-1,250").
+[[nodiscard]] inline std::string Grouped(long long value) {
+    const bool negative = value < 0;
+    std::string digits = std::to_string(value);
+    const std::size_t first = negative ? 1 : 0;
+    for (std::size_t i = digits.size(); i > first + 3; i -= 3) {
+        digits.insert(i - 3, ",");
+    }
+    return digits;
+}
+
 }  // namespace platform
