@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build and run, if any are missing.
 # Usage: tools/install-deps.sh [--tests|--fuzz|--web|--web-tests]
-#   --tests      adds the test and benchmark libraries
+#   --tests      adds the test and benchmark libraries, and the Redis server of the shared-mode tests
 #   --fuzz       adds the compiler of the fuzz targets
 #   --web        the browser build instead: Emscripten and what builds its libraries from
 #                Debian's source packages (dpkg-dev unpacks them)
@@ -9,9 +9,9 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-          nlohmann-json3-dev libssl-dev zlib1g-dev fonts-dejavu-core)
+          nlohmann-json3-dev libssl-dev zlib1g-dev fonts-dejavu-core libboost1.81-dev libhiredis-dev)
 case "${1:-}" in
-    --tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth) ;;
+    --tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth redis-server) ;;
     --fuzz) packages+=(clang) ;;
     --web|--web-tests)
         packages=(cmake make emscripten dpkg-dev fonts-dejavu-core)

@@ -45,6 +45,7 @@ std::optional<rules::TableState> Imagined(const Observation& o, const Deal& hand
     setup.firstTrick = o.firstTrick;
     setup.toPlay = o.seat;
     setup.pickedUp = o.known;
+    setup.userSeat = o.userSeat;
     return rules::TableState::FromSetup(setup);
 }
 

@@ -28,7 +28,7 @@ bool operator==(const Observation& a, const Observation& b) noexcept {
                               return p.player == q.player && p.card == q.card;
                           });
     };
-    return a.seat == b.seat && a.seats == b.seats && a.toPlay == b.toPlay && a.hand == b.hand &&
+    return a.seat == b.seat && a.seats == b.seats && a.toPlay == b.toPlay && a.userSeat == b.userSeat && a.hand == b.hand &&
            sameTrick(a.trick, b.trick) && a.firstTrick == b.firstTrick && a.opening == b.opening &&
            a.inGame == b.inGame && a.finished == b.finished && a.discarded == b.discarded && a.cards == b.cards &&
            a.known == b.known && a.voids == b.voids && a.laid == b.laid && a.pickedUp == b.pickedUp &&
@@ -71,6 +71,7 @@ Observation TableRecord::Observe(int seat) const noexcept {
     o.seat = seat;
     o.seats = m_state.Seats();
     o.toPlay = m_state.ToPlay();
+    o.userSeat = m_state.UserSeat();
     o.hand = m_state.Hand(seat);
     o.trick = m_state.CurrentTrick();
     o.firstTrick = m_state.FirstTrick();

@@ -30,6 +30,8 @@ struct Observation {
     int seat = -1;   ///< the seat that observes (and is to play, when it decides)
     int seats = 0;
     int toPlay = -1;
+    /// The seat whose going out ends the match, or -1 when the match goes on to its last player.
+    int userSeat = rules::kUserSeat;
     rules::CardSet hand;
     rules::Trick trick;  ///< the trick on the table, by seat
     bool firstTrick = true;

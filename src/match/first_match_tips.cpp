@@ -55,8 +55,6 @@ void FirstMatchTips::OnTurn(int seat) {
 }
 
 void FirstMatchTips::OnPlay(int, const SingleCardInfo&) { m_cardLaid = true; }
-void FirstMatchTips::OnDiscard(const std::vector<const SingleCardInfo*>&) {}
-
 void FirstMatchTips::OnKrosh(int) { Show(Tip::FirstKrosh); }
 
 void FirstMatchTips::OnPickup(int seat, const std::vector<const SingleCardInfo*>&) {

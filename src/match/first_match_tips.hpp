@@ -37,7 +37,6 @@ public:
     void OnPlay(int seat, const SingleCardInfo& card) override;
     void OnKrosh(int receiverSeat) override;
     void OnPickup(int seat, const std::vector<const SingleCardInfo*>& cards) override;
-    void OnDiscard(const std::vector<const SingleCardInfo*>& cards) override;
     void OnOut(int seat) override;
 
     /// The tip on screen, or none (-1).

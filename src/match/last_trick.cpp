@@ -98,8 +98,6 @@ void LastTrick::OnDeal(const std::vector<std::vector<const SingleCardInfo*>>&) {
     m_trickClosed = false;
 }
 
-void LastTrick::OnTurn(int) {}
-
 void LastTrick::OnPlay(int seat, const SingleCardInfo& card) {
     if (m_trickClosed) {
         m_current.clear();
@@ -111,8 +109,5 @@ void LastTrick::OnPlay(int seat, const SingleCardInfo& card) {
 
 void LastTrick::OnKrosh(int) { CloseTrick(); }
 
-void LastTrick::OnPickup(int, const std::vector<const SingleCardInfo*>&) {}
-
 void LastTrick::OnDiscard(const std::vector<const SingleCardInfo*>&) { CloseTrick(); }
 
-void LastTrick::OnOut(int) {}

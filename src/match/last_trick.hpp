@@ -34,12 +34,9 @@ public:
     [[nodiscard]] const std::vector<Laid>& Last() const noexcept { return m_last; }
 
     void OnDeal(const std::vector<std::vector<const SingleCardInfo*>>& hands) override;
-    void OnTurn(int seat) override;
     void OnPlay(int seat, const SingleCardInfo& card) override;
     void OnKrosh(int receiverSeat) override;
-    void OnPickup(int seat, const std::vector<const SingleCardInfo*>& cards) override;
     void OnDiscard(const std::vector<const SingleCardInfo*>& cards) override;
-    void OnOut(int seat) override;
 
     platform::Ref<platform::GameObject> panel;
     /// Per slot: the slot (shown when it holds a card), its card picture and its player's name.

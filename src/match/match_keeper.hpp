@@ -16,12 +16,6 @@ public:
     void OnDestroy() override;
 
     void OnDeal(const std::vector<std::vector<const SingleCardInfo*>>& hands) override;
-    void OnTurn(int) override {}
-    void OnPlay(int, const SingleCardInfo&) override {}
-    void OnKrosh(int) override {}
-    void OnPickup(int, const std::vector<const SingleCardInfo*>&) override {}
-    void OnDiscard(const std::vector<const SingleCardInfo*>&) override {}
-    void OnOut(int) override {}
     void OnTrickEnd() override;
 
     /// The table was put back from `save`: the computer players take back their names and

@@ -1,4 +1,5 @@
 #include "players/opponent_ai.hpp"
+#include "players/turn_ring.hpp"
 
 #include "bots/decide.hpp"
 #include "bots/decision_times.hpp"
@@ -24,8 +25,6 @@ using platform::Ref;
 
 namespace {
 
-constexpr float kShineDegreesPerSecond = 80.0f;
-
 /// A uniform index into a list of `count` entries (`count` > 0).
 std::size_t RandomIndex(std::size_t count) {
     return static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(count)));
@@ -45,15 +44,7 @@ void OpponentAI::Start() {
 }
 
 void OpponentAI::Update() {
-    if (cardthroughPending) {
-        if (GameObject* shine = MyShine.get()) {
-            shine->SetActive(true);
-            shine->localRotation += kShineDegreesPerSecond * world().deltaTime();
-            world().MarkAnimating();
-        }
-    } else if (GameObject* shine = MyShine.get()) {
-        shine->SetActive(false);
-    }
+    SpinTurnRing(world(), MyShine.get(), cardthroughPending);
 
     setupTable* table = setupTable::Instance();
     if (table == nullptr) {

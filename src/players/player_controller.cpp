@@ -1,4 +1,5 @@
 #include "players/player_controller.hpp"
+#include "players/turn_ring.hpp"
 
 #include "platform/core/input.hpp"
 #include "platform/core/tween.hpp"
@@ -17,7 +18,6 @@ using platform::Ref;
 
 namespace {
 
-constexpr float kShineDegreesPerSecond = 80.0f;
 /// Width of the row the hand is laid out in, centred under `CardholderParent`.
 constexpr float kHandRowWidth = 1500.0f;
 /// Seconds a hand card takes to slide to its place in the row when the hand changes.
@@ -73,15 +73,9 @@ void playerController::Start() {
 }
 
 void playerController::Update() {
+    SpinTurnRing(world(), MyShine.get(), MyTurn);
     if (MyTurn) {
-        if (GameObject* shine = MyShine.get()) {
-            shine->SetActive(true);
-            shine->localRotation += kShineDegreesPerSecond * world().deltaTime();
-            world().MarkAnimating();
-        }
         soundone = true;
-    } else if (GameObject* shine = MyShine.get()) {
-        shine->SetActive(false);
     }
 
     if (remainingcardsText) {

@@ -84,11 +84,6 @@ void TableKnowledge::OnPlay(int seat, const SingleCardInfo& card) {
 }
 
 // The core works out turns, cuts, pickups, discards and leavings from the cards themselves.
-void TableKnowledge::OnTurn(int) {}
-void TableKnowledge::OnKrosh(int) {}
-void TableKnowledge::OnPickup(int, const std::vector<const SingleCardInfo*>&) {}
-void TableKnowledge::OnDiscard(const std::vector<const SingleCardInfo*>&) {}
-void TableKnowledge::OnOut(int) {}
 void TableKnowledge::OnResume(const MatchSave& save) {
     m_record = save.Record();
     if (m_record) {

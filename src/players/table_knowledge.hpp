@@ -25,13 +25,10 @@ public:
     /// The match as the core follows it, once the deal is done (null before it or once lost).
     [[nodiscard]] const bots::TableRecord* Record() const noexcept { return m_record ? &*m_record : nullptr; }
 
+    // Only the deal and the plays: the core works out turns, cuts, pickups, discards and
+    // leavings from the cards themselves.
     void OnDeal(const std::vector<std::vector<const SingleCardInfo*>>& hands) override;
-    void OnTurn(int seat) override;
     void OnPlay(int seat, const SingleCardInfo& card) override;
-    void OnKrosh(int receiverSeat) override;
-    void OnPickup(int seat, const std::vector<const SingleCardInfo*>& cards) override;
-    void OnDiscard(const std::vector<const SingleCardInfo*>& cards) override;
-    void OnOut(int seat) override;
     void OnResume(const MatchSave& save) override;
 
 private:

@@ -34,7 +34,7 @@ bool operator==(const SeatList& a, const SeatList& b) noexcept {
     return std::equal(a.Seats().begin(), a.Seats().end(), b.Seats().begin(), b.Seats().end());
 }
 
-std::optional<TableState> TableState::Dealt(std::span<const CardSet> hands) noexcept {
+std::optional<TableState> TableState::Dealt(std::span<const CardSet> hands, int userSeat) noexcept {
     const int seats = static_cast<int>(hands.size());
     if (seats < kMinSeats || seats > kMaxSeats) {
         return std::nullopt;
@@ -42,6 +42,7 @@ std::optional<TableState> TableState::Dealt(std::span<const CardSet> hands) noex
     Setup setup;
     setup.seats = seats;
     setup.firstTrick = true;
+    setup.userSeat = userSeat;
     CardSet all;
     for (int s = 0; s < seats; ++s) {
         const CardSet hand = hands[static_cast<std::size_t>(s)];
@@ -61,11 +62,12 @@ std::optional<TableState> TableState::Dealt(std::span<const CardSet> hands) noex
 }
 
 std::optional<TableState> TableState::FromSetup(const Setup& setup) noexcept {
-    if (setup.seats < kMinSeats || setup.seats > kMaxSeats) {
+    if (setup.seats < kMinSeats || setup.seats > kMaxSeats || setup.userSeat < -1 || setup.userSeat >= setup.seats) {
         return std::nullopt;
     }
     TableState state;
     state.m_seats = static_cast<std::int8_t>(setup.seats);
+    state.m_userSeat = static_cast<std::int8_t>(setup.userSeat);
     state.m_firstTrick = setup.firstTrick;
 
     CardSet held;
@@ -85,7 +87,7 @@ std::optional<TableState> TableState::FromSetup(const Setup& setup) noexcept {
     }
 
     for (int seat : setup.finished.Seats()) {
-        if (seat < 0 || seat >= setup.seats || seat == kUserSeat || !state.Hand(seat).Empty() ||
+        if (seat < 0 || seat >= setup.seats || seat == setup.userSeat || !state.Hand(seat).Empty() ||
             state.m_finished.Contains(seat)) {
             return std::nullopt;  // the user's going out would have ended the match
         }
@@ -212,7 +214,7 @@ void TableState::CheckLeaving(PlayOutcome& outcome) noexcept {
     for (const TrickPlay& play : m_trick.Plays()) {
         const int seat = play.player;
         const LeavingVerdict verdict =
-            JudgeCandidate(seat == kUserSeat, Hand(seat).Count(), m_inGame.Size() - (Hand(seat).Empty() ? 1 : 0));
+            JudgeCandidate(seat == m_userSeat, Hand(seat).Count(), m_inGame.Size() - (Hand(seat).Empty() ? 1 : 0));
         if (!verdict.out) {
             continue;
         }
@@ -220,7 +222,7 @@ void TableState::CheckLeaving(PlayOutcome& outcome) noexcept {
         m_inGame.Erase(seat);
         outcome.out.Append(seat);
         if (verdict.endsMatch && !m_over) {
-            EndMatch(verdict.lastIsDorrik && seat != kUserSeat ? m_inGame[0] : -1);
+            EndMatch(verdict.lastIsDorrik && seat != m_userSeat ? m_inGame[0] : -1);
         }
     }
 }

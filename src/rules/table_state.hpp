@@ -69,7 +69,10 @@ class TableState {
 public:
     /// The table just dealt: seat s holds `hands[s]` (3 to 5 hands, together 52 cards). The
     /// holder of the ace of spades is to lay it. Nothing for hands that are not a whole deck.
-    [[nodiscard]] static std::optional<TableState> Dealt(std::span<const CardSet> hands) noexcept;
+    /// `userSeat` is the seat whose going out ends the match; -1 (a table of several people)
+    /// plays on until one player is left.
+    [[nodiscard]] static std::optional<TableState> Dealt(std::span<const CardSet> hands,
+                                                         int userSeat = kUserSeat) noexcept;
 
     /// A table in the middle of a match, for simulations and restored matches.
     struct Setup {
@@ -85,12 +88,16 @@ public:
         int toPlay = -1;
         /// Cards each seat is known to hold because it picked them up (kept only where held).
         std::array<CardSet, kMaxSeats> pickedUp{};
+        /// The seat whose going out ends the match, or -1 (see `Dealt`).
+        int userSeat = kUserSeat;
     };
     /// A table from its parts; nothing when they contradict each other (cards held twice,
     /// more than 52 cards, a finished seat that holds cards or plays, a turn out of order).
     [[nodiscard]] static std::optional<TableState> FromSetup(const Setup& setup) noexcept;
 
     [[nodiscard]] int Seats() const noexcept { return m_seats; }
+    /// The seat whose going out ends the match, or -1 when the match goes on to its last player.
+    [[nodiscard]] int UserSeat() const noexcept { return m_userSeat; }
     [[nodiscard]] CardSet Hand(int seat) const noexcept { return m_hands[static_cast<std::size_t>(seat)]; }
     /// Players still in the game, in seat order (a player who has laid his last card stays in
     /// until the end of the trick).
@@ -133,6 +140,7 @@ private:
     Places m_result;
     std::int8_t m_seats = 0;
     std::int8_t m_toPlay = -1;
+    std::int8_t m_userSeat = kUserSeat;
     bool m_firstTrick = true;
     bool m_opening = true;
     bool m_over = false;

@@ -14,7 +14,6 @@
 #include "platform/services/storage.hpp"
 #include "platform/core/world.hpp"
 #include "support/process_state.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,12 +39,10 @@ public:
 
 /// A fresh data folder, fresh networks and a world with the ad services built as a scene
 /// ("AdsTest"), with short load times so each path is reached in a few seconds.
-class AdsFixture : public ::testing::Test {
+class AdsFixture : public testsupport::FreshTest {
 protected:
+    AdsFixture() : FreshTest("ads") {}
     void SetUp() override {
-        m_scratch.emplace("ads");
-        m_dir = m_scratch->path();
-        testsupport::FreshProcessState(m_dir);
 
         primary.loadSeconds = 0.5f;
         second.startSeconds = 0.5f;
@@ -59,9 +56,6 @@ protected:
         harness.reset();
         world.reset();
         Builder() = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-        platform::Prefs::Reload();
     }
 
     static std::function<void(platform::World&)>& Builder() {
@@ -131,8 +125,6 @@ protected:
     std::unique_ptr<platform::Harness> harness;
 
 private:
-    std::filesystem::path m_dir;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 }  // namespace ads_test

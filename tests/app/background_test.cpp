@@ -10,7 +10,7 @@
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "support/case_names.hpp"
-#include "support/scratch_folder.hpp"
+#include "support/process_state.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -64,16 +64,15 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-class Background : public ::testing::TestWithParam<LeaveCase> {
+class Background : public testsupport::FreshTestWithParam<LeaveCase> {
 protected:
+    Background() : FreshTestWithParam("background") {}
     void SetUp() override {
-        m_scratch.emplace("background");
-        m_folder = m_scratch->path();
         // One world frame of 1/60 s per call, as fast as the test runs.
         ::setenv("DORRIK_FIXED_STEP", "1", 1);
         std::string error;
         const auto options = app::ParseOptions(
-            {"--scene", "GamePlay_", "--players", "3", "--seed", "7", "--data-dir", m_folder.string()}, &error);
+            {"--scene", "GamePlay_", "--players", "3", "--seed", "7", "--data-dir", scratch().string()}, &error);
         ASSERT_TRUE(options) << error;
         int status = 0;
         m_game = app::WindowGame::Start(*options, &status);
@@ -85,7 +84,6 @@ protected:
             m_game.reset();
         }
         ::unsetenv("DORRIK_FIXED_STEP");
-        std::filesystem::remove_all(m_folder);
     }
 
     void Frames(int count) {
@@ -97,9 +95,6 @@ protected:
         SDL_PushEvent(&event);
         ASSERT_TRUE(m_game->Frame(0.0));
     }
-
-    std::filesystem::path m_folder;
-    std::optional<testsupport::ScratchFolder> m_scratch;
     std::unique_ptr<app::WindowGame> m_game;
 };
 
@@ -112,15 +107,15 @@ TEST_P(Background, MidMatchTheTableWaitsBehindItsPauseMenuWithEverythingSaved) {
     // What the player has was saved when the match began; change it in memory only, as between
     // two saves, and lose the preferences file, so only going away can write them.
     SaveData::Instance()->UserCoins = 12345;
-    std::filesystem::remove(m_folder / platform::Prefs::kFileName);
+    std::filesystem::remove(scratch() / platform::Prefs::kFileName);
 
     Send(GetParam().away);
     EXPECT_TRUE(m_game->world().InBackground());
     EXPECT_TRUE(handler->GamePaused);
     EXPECT_FLOAT_EQ(m_game->world().timeScale(), 0.0f);
-    const std::string saved = ReadFile(m_folder / SaveLoadManager::kFileName);
+    const std::string saved = ReadFile(scratch() / SaveLoadManager::kFileName);
     EXPECT_NE(saved.find("\"UserCoins\": 12345"), std::string::npos) << saved;
-    EXPECT_TRUE(std::filesystem::exists(m_folder / platform::Prefs::kFileName));
+    EXPECT_TRUE(std::filesystem::exists(scratch() / platform::Prefs::kFileName));
 
     Frames(120);  // a desktop window minimised goes on getting frames
     Send(GetParam().back);

@@ -22,25 +22,15 @@ namespace fs = std::filesystem;
 /// A report file in a fresh temporary folder, named by DORRIK_BENCH while the test runs.
 class BenchReportTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_scratch.emplace("bench-report");
-        folder = m_scratch->path();
-        fs::create_directories(folder);
-        path = folder / "report.json";
-        ::setenv("DORRIK_BENCH", path.c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("DORRIK_BENCH");
-        fs::remove_all(folder);
-    }
+    void SetUp() override { ::setenv("DORRIK_BENCH", path.c_str(), 1); }
+    void TearDown() override { ::unsetenv("DORRIK_BENCH"); }
     [[nodiscard]] nlohmann::json Read() const {
         std::ifstream in(path);
         return nlohmann::json::parse(in);
     }
 
-    fs::path folder;
-    std::optional<testsupport::ScratchFolder> m_scratch;
-    fs::path path;
+    const testsupport::ScratchFolder folder{"bench-report"};
+    const fs::path path = folder / "report.json";
 };
 
 TEST_F(BenchReportTest, KeepsTheFirstFrameOfTheDealAndOfTheMatchEnd) {

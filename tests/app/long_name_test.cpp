@@ -101,13 +101,12 @@ void Collect(GameObject* o, std::vector<Text*>& found) {
     }
 }
 
-class LongName : public ::testing::Test {
+class LongName : public testsupport::FreshTest {
 protected:
+    LongName() : FreshTest("long-name") {}
     void SetUp() override {
         libraries = platform::sdl::SdlLibraries::Acquire(nullptr);
         ASSERT_NE(libraries, nullptr);
-        m_scratch.emplace("long-name");
-        testsupport::FreshProcessState(m_scratch->path());
         platform::Prefs::SetInt("UserConsent", 1);
         platform::Random::Seed(5);
         scenes::RegisterAll();
@@ -176,7 +175,6 @@ protected:
     std::unique_ptr<platform::Harness> harness;
 
 private:
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(LongName, TwentyWideLettersStayOnOneLineInTheNameBoxTopBarProfileSeatAndResult) {

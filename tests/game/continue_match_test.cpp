@@ -66,12 +66,6 @@ struct KeptWatcher final : TableEvents {
             Read();
         }
     }
-    void OnTurn(int) override {}
-    void OnPlay(int, const SingleCardInfo&) override {}
-    void OnKrosh(int) override {}
-    void OnPickup(int, const std::vector<const SingleCardInfo*>&) override {}
-    void OnDiscard(const std::vector<const SingleCardInfo*>&) override {}
-    void OnOut(int) override {}
 };
 
 class KeptMatch : public ::testing::Test {

@@ -16,7 +16,6 @@
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "support/process_state.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,22 +28,12 @@ using namespace platform;
 
 namespace {
 
-class GameFlow : public ::testing::Test {
+class GameFlow : public testsupport::FreshTest {
 protected:
+    GameFlow() : FreshTest("flow") {}
     void SetUp() override {
-        m_scratch.emplace("flow");
-        m_dir = m_scratch->path();
-        testsupport::FreshProcessState(m_dir);
-        Prefs::Reload();
-        GameManager::ResetForTests();
-        SaveData::InstallDefault();
         Random::Seed(20261223);
         scenes::RegisterAll();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-        Prefs::Reload();
     }
 
     /// Presses the active button with that name; fails the test when there is none.
@@ -68,9 +57,6 @@ protected:
         }
         return false;
     }
-
-    std::filesystem::path m_dir;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(GameFlow, FromTheSplashThroughAMatchAndBackWithTheProfileSaved) {

@@ -4,7 +4,6 @@
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "support/process_state.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,28 +35,20 @@ std::string ReadAll(const std::filesystem::path& path) {
     return text.str();
 }
 
-class DefaultTableTranscript : public ::testing::TestWithParam<GoldenCase> {
+class DefaultTableTranscript : public testsupport::FreshTestWithParam<GoldenCase> {
 protected:
+    DefaultTableTranscript() : FreshTestWithParam("golden") {}
     void SetUp() override {
-        m_scratch.emplace("golden");
-        m_folder = m_scratch->path();
-        std::filesystem::create_directories(m_folder);
-        testsupport::FreshProcessState(m_folder);
         scenes::RegisterAll();
-        GameManager::ResetForTests();
         GameManager::Instance()->InitializeGame();
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    std::filesystem::path m_folder;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_P(DefaultTableTranscript, IsTheOneRecorded) {
     const GoldenCase& c = GetParam();
     const std::string name = std::to_string(c.players) + "_seats_seed_" + std::to_string(c.seed) + ".jsonl";
     const std::filesystem::path kept = std::filesystem::path(DORRIK_TEST_FILES) / "transcripts" / name;
-    const std::filesystem::path made = m_folder / name;
+    const std::filesystem::path made = scratch() / name;
     {
         app::MatchRecorder recorder;
         std::string error;

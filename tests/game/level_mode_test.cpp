@@ -16,7 +16,6 @@
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "support/process_state.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,22 +34,16 @@ using platform::GameObject;
 
 /// The level mode and survival through the real scenes, with the profile and the preference
 /// store in a data folder of the test's own.
-class Levels : public ::testing::Test {
+class Levels : public testsupport::FreshTest {
 protected:
+    Levels() : FreshTest("levels") {}
     void SetUp() override {
-        m_scratch.emplace("levels");
-        m_folder = m_scratch->path();
-        testsupport::FreshProcessState(m_folder);
-        platform::Prefs::Reload();
-        Statistics::Reload();
         scenes::RegisterAll();
-        GameManager::ResetForTests();
         LevelMatch::Survival() = {};
         GameManager::Instance()->InitializeGame();
     }
     void TearDown() override {
         LevelMatch::Survival() = {};
-        std::filesystem::remove_all(m_folder);
     }
 
     /// Closes a full-screen advertisement (one may follow a match) as soon as it can be closed,
@@ -83,41 +76,54 @@ protected:
                                      << ::testing::PrintToString(world.DescribeWaits());
         return *match;
     }
-
-    std::filesystem::path m_folder;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST(LevelLadder, TablesGrowAndSharpenFromLevelToLevelEachWithItsOwnDeal) {
     EXPECT_EQ(levels::LevelAt(0), nullptr);
     EXPECT_EQ(levels::LevelAt(levels::kLevelCount + 1), nullptr);
+    // The ladder the players are told of: three seats against Easy, then four against Medium,
+    // four against Hard, five against Hard.
+    struct Rung {
+        int seats;
+        GameDificulty opponents;
+    };
+    constexpr Rung kLadder[levels::kLevelCount] = {
+        {3, GameDificulty::easy},   {3, GameDificulty::easy}, {3, GameDificulty::easy}, {4, GameDificulty::Medium},
+        {4, GameDificulty::Medium}, {4, GameDificulty::Medium}, {4, GameDificulty::Hard}, {4, GameDificulty::Hard},
+        {5, GameDificulty::Hard},   {5, GameDificulty::Hard}};
     std::vector<std::uint64_t> seeds;
     for (int level = 1; level <= levels::kLevelCount; ++level) {
         SCOPED_TRACE(level);
         const LevelTable* table = levels::LevelAt(level);
         ASSERT_NE(table, nullptr);
+        const Rung& rung = kLadder[level - 1];
+        EXPECT_EQ(levels::SeatCount(table->seats), rung.seats);
+        EXPECT_EQ(table->opponents, rung.opponents);
         EXPECT_NE(table->dealSeed, 0u);
         EXPECT_EQ(std::count(seeds.begin(), seeds.end(), table->dealSeed), 0);
         seeds.push_back(table->dealSeed);
-        if (level > 1) {
-            const LevelTable* before = levels::LevelAt(level - 1);
-            EXPECT_GE(levels::SeatCount(table->seats), levels::SeatCount(before->seats));
-            EXPECT_GE(static_cast<int>(table->opponents), static_cast<int>(before->opponents));
-        }
     }
-    EXPECT_EQ(*levels::LevelAt(1), (LevelTable{GamePlayers::three, GameDificulty::easy, levels::LevelAt(1)->dealSeed}));
-    EXPECT_EQ(levels::LevelAt(4)->opponents, GameDificulty::Medium);
-    EXPECT_EQ(levels::LevelAt(levels::kLevelCount)->seats, GamePlayers::Five);
-    EXPECT_EQ(levels::LevelAt(levels::kLevelCount)->opponents, GameDificulty::Hard);
-    // Survival rises every match until the hardest table, then stays there; its deals are fresh.
-    for (int match = 2; match <= 8; ++match) {
+    // Survival starts at the easiest table and is harder every match (more seats or stronger
+    // opponents) until the hardest, five seats against Hard, where it stays; its deals are fresh.
+    const LevelTable first = levels::SurvivalAt(1);
+    EXPECT_EQ(levels::SeatCount(first.seats), 3);
+    EXPECT_EQ(first.opponents, GameDificulty::easy);
+    const LevelTable hardest = levels::SurvivalAt(100);
+    EXPECT_EQ(levels::SeatCount(hardest.seats), 5);
+    EXPECT_EQ(hardest.opponents, GameDificulty::Hard);
+    int match = 2;
+    for (; !(levels::SurvivalAt(match - 1) == hardest); ++match) {
+        ASSERT_LE(match, 10) << "survival never reaches the hardest table";
         const LevelTable now = levels::SurvivalAt(match);
         const LevelTable before = levels::SurvivalAt(match - 1);
         EXPECT_EQ(now.dealSeed, 0u);
-        EXPECT_TRUE(levels::SeatCount(now.seats) > levels::SeatCount(before.seats) ||
-                    static_cast<int>(now.opponents) > static_cast<int>(before.opponents) ||
-                    (now == levels::SurvivalAt(100)))
-            << "match " << match;
+        EXPECT_GE(levels::SeatCount(now.seats), levels::SeatCount(before.seats)) << "match " << match;
+        EXPECT_GE(static_cast<int>(now.opponents), static_cast<int>(before.opponents)) << "match " << match;
+        EXPECT_FALSE(now == before) << "match " << match << " is no harder than the one before";
+    }
+    EXPECT_EQ(match, 6) << "five steps from three seats against Easy to five against Hard";
+    for (int later = match; later < match + 3; ++later) {
+        EXPECT_TRUE(levels::SurvivalAt(later) == hardest) << "match " << later;
     }
 }
 
@@ -234,7 +240,7 @@ TEST_F(Levels, SurvivalCountsTheMatchesUntilTheDorrikAndKeepsTheBest) {
     // The best is kept with the statistics, beside the save file and not in it.
     Statistics::Reload();
     EXPECT_EQ(Statistics::Live().SurvivalBest(), best);
-    std::ifstream save(m_folder / "SaveFile.json");
+    std::ifstream save(scratch() / "SaveFile.json");
     const std::string saved((std::istreambuf_iterator<char>(save)), std::istreambuf_iterator<char>());
     EXPECT_EQ(saved.find("urvival"), std::string::npos);
 }

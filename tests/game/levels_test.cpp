@@ -5,7 +5,6 @@
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "support/process_state.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -34,22 +33,16 @@ struct LevelCase {
 
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
-class LevelTables : public ::testing::TestWithParam<LevelCase> {
+class LevelTables : public testsupport::FreshTestWithParam<LevelCase> {
 protected:
+    LevelTables() : FreshTestWithParam("levels") {}
     void SetUp() override {
-        m_scratch.emplace("levels");
-        m_folder = m_scratch->path();
-        testsupport::FreshProcessState(m_folder);
         scenes::RegisterAll();
-        GameManager::ResetForTests();
         GameManager::Instance()->InitializeGame();
     }
     void TearDown() override {
         GameManager::ResetForTests();
-        std::filesystem::remove_all(m_folder);
     }
-    std::filesystem::path m_folder;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_P(LevelTables, PlayWholeMatchesByTheRulesAndTheTableTimings) {

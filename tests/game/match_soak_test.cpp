@@ -7,7 +7,6 @@
 #include "state/game_manager.hpp"
 #include "table/single_card_info.hpp"
 #include "support/process_state.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,17 +24,13 @@ namespace {
 
 /// Whole matches through the real card-table scene, with the profile in a data folder of
 /// the test's own.
-class WholeMatches : public ::testing::Test {
+class WholeMatches : public testsupport::FreshTest {
 protected:
+    WholeMatches() : FreshTest("game") {}
     void SetUp() override {
-        m_scratch.emplace("game");
-        m_folder = m_scratch->path();
-        testsupport::FreshProcessState(m_folder);
         scenes::RegisterAll();
-        GameManager::ResetForTests();
         GameManager::Instance()->InitializeGame();
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     /// Plays `count` seeded matches at `players` seats and checks what every match must hold.
     void Soak(int players, std::uint64_t firstSeed, int count) {
@@ -68,9 +63,6 @@ protected:
         EXPECT_GT(userWins, 0);
         EXPECT_LT(userWins, count);
     }
-
-    std::filesystem::path m_folder;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(WholeMatches, HundredMatchesAtThreeSeatsAllEndWithAConsistentResult) { Soak(3, 1000, 100); }
@@ -108,8 +100,7 @@ TEST_F(WholeMatches, AMatchCutShortSaysWhichSequenceWaitsOnWhat) {
 }
 
 TEST_F(WholeMatches, TranscriptRecordsEveryCardFromTheDealToTheResult) {
-    const std::string path = (m_folder / "transcript.jsonl").string();
-    std::filesystem::create_directories(m_folder);
+    const std::string path = (scratch() / "transcript.jsonl").string();
     app::MatchReport report;
     {
         app::MatchRecorder recorder;

@@ -7,7 +7,6 @@
 #include "state/game_manager.hpp"
 #include "support/case_names.hpp"
 #include "support/process_state.hpp"
-#include "support/scratch_folder.hpp"
 #include "table/setup_table.hpp"
 
 #include <gtest/gtest-spi.h>
@@ -230,22 +229,15 @@ struct ReplayCase {
 
 void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
 
-class ReplayThroughTheCore : public ::testing::TestWithParam<ReplayCase> {
+class ReplayThroughTheCore : public testsupport::FreshTestWithParam<ReplayCase> {
 protected:
+    ReplayThroughTheCore() : FreshTestWithParam("replay") {}
     void SetUp() override {
-        m_scratch.emplace("replay");
-        m_folder = m_scratch->path();
-        std::filesystem::create_directories(m_folder);
-        testsupport::FreshProcessState(m_folder);
         scenes::RegisterAll();
-        GameManager::ResetForTests();
         GameManager::Instance()->InitializeGame();
         GameManager::Instance()->gamemode = GetParam().opponents;
     }
     void TearDown() override { GameManager::ResetForTests(); }
-
-    std::filesystem::path m_folder;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_P(ReplayThroughTheCore, EveryMarkingCutLeadLeavingAndResultOfTheSceneAgreesWithTheCore) {
@@ -255,7 +247,7 @@ TEST_P(ReplayThroughTheCore, EveryMarkingCutLeadLeavingAndResultOfTheSceneAgrees
     Replay total;
     for (int m = 0; m < matches; ++m) {
         const std::uint64_t seed = 7000 + static_cast<std::uint64_t>(100 * players + m);
-        const std::string path = (m_folder / ("match_" + std::to_string(m) + ".jsonl")).string();
+        const std::string path = (scratch() / ("match_" + std::to_string(m) + ".jsonl")).string();
         std::map<int, CardSet> marked;
         {
             app::MatchRecorder recorder;

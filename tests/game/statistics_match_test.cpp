@@ -8,7 +8,7 @@
 #include "profile/statistics.hpp"
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
-#include "support/scratch_folder.hpp"
+#include "support/process_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,24 +21,21 @@
 namespace {
 
 /// Whole seeded matches, each in a data folder of its own.
-class MatchStatistics : public ::testing::Test {
+class MatchStatistics : public testsupport::FreshTest {
 protected:
+    MatchStatistics() : FreshTest("statistics") {}
     void SetUp() override {
-        m_scratch.emplace("statistics");
-        m_root = m_scratch->path();
         scenes::RegisterAll();
         platform::Log::SetQuiet(true);
     }
     void TearDown() override {
         platform::Storage::SetWriteFault({});
-        Statistics::Reload();
         platform::Log::SetQuiet(false);
-        std::filesystem::remove_all(m_root);
     }
 
     /// Plays match `seed` at four seats from a fresh profile in folder `name`.
     app::MatchReport Play(const std::string& name, std::uint64_t seed) {
-        const std::filesystem::path folder = m_root / name;
+        const std::filesystem::path folder = scratch() / name;
         std::filesystem::create_directories(folder);
         platform::Storage::SetDataFolder(folder.string());
         platform::Prefs::Reload();
@@ -51,12 +48,9 @@ protected:
     }
 
     [[nodiscard]] std::string SaveFileOf(const std::string& name) const {
-        platform::Storage::SetDataFolder((m_root / name).string());
+        platform::Storage::SetDataFolder((scratch() / name).string());
         return platform::Storage::Read(SaveLoadManager::kFileName).value_or("");
     }
-
-    std::filesystem::path m_root;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(MatchStatistics, AMatchIsCountedWithTheUsersPlaceAndCoins) {
@@ -88,8 +82,8 @@ TEST_F(MatchStatistics, TheSaveFileIsByteForByteWhatItIsWithoutStatistics) {
     platform::Storage::SetWriteFault({});
     ASSERT_TRUE(kept.ended);
     ASSERT_EQ(kept.coinsAfter, without.coinsAfter);
-    EXPECT_TRUE(std::filesystem::exists(m_root / "kept" / Statistics::kFileName));
-    EXPECT_FALSE(std::filesystem::exists(m_root / "without" / Statistics::kFileName));
+    EXPECT_TRUE(std::filesystem::exists(scratch() / "kept" / Statistics::kFileName));
+    EXPECT_FALSE(std::filesystem::exists(scratch() / "without" / Statistics::kFileName));
     const std::string withStatistics = SaveFileOf("kept");
     ASSERT_FALSE(withStatistics.empty());
     EXPECT_EQ(withStatistics, SaveFileOf("without"));

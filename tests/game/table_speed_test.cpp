@@ -7,7 +7,6 @@
 #include "state/game_manager.hpp"
 #include "state/table_settings.hpp"
 #include "support/process_state.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,21 +21,15 @@
 namespace {
 
 /// Whole seeded matches at both table speeds, each with a profile in a folder of its own.
-class TableSpeed : public ::testing::Test {
+class TableSpeed : public testsupport::FreshTest {
 protected:
+    TableSpeed() : FreshTest("speed") {}
     void SetUp() override {
-        m_scratch.emplace("speed");
-        m_folder = m_scratch->path();
-        std::filesystem::create_directories(m_folder);
-        testsupport::FreshProcessState(m_folder);
         scenes::RegisterAll();
-        GameManager::ResetForTests();
         GameManager::Instance()->InitializeGame();
     }
     void TearDown() override {
         TableSettings::OverrideTableSpeed(std::nullopt);
-        platform::Prefs::Reload();
-        std::filesystem::remove_all(m_folder);
     }
 
     struct Run {
@@ -48,7 +41,7 @@ protected:
     Run Play(TableSettings::Speed speed, int players, std::uint64_t seed) {
         TableSettings::SetTableSpeed(speed);
         SaveData::Instance()->UserCoins = 2000;
-        const std::string path = (m_folder / "transcript.jsonl").string();
+        const std::string path = (scratch() / "transcript.jsonl").string();
         Run run;
         {
             app::MatchRecorder recorder;
@@ -62,9 +55,6 @@ protected:
         }
         return run;
     }
-
-    std::filesystem::path m_folder;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(TableSpeed, FastPlaysTheSameMatchWithEveryTableTimeHalved) {

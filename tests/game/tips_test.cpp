@@ -9,7 +9,7 @@
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "state/table_settings.hpp"
-#include "support/scratch_folder.hpp"
+#include "support/process_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,24 +25,20 @@ namespace {
 using Tip = FirstMatchTips::Tip;
 
 /// Whole seeded matches with and without the first-match tips, each profile in a folder of its own.
-class Tips : public ::testing::Test {
+class Tips : public testsupport::FreshTest {
 protected:
+    Tips() : FreshTest("tips") {}
     void SetUp() override {
-        m_scratch.emplace("tips");
-        m_root = m_scratch->path();
         scenes::RegisterAll();
         platform::Log::SetQuiet(true);
     }
     void TearDown() override {
         platform::Log::SetQuiet(false);
-        Statistics::Reload();
-        platform::Prefs::Reload();
-        std::filesystem::remove_all(m_root);
     }
 
     /// Starts a fresh profile in folder `name`.
     void FreshProfile(const std::string& name) {
-        const std::filesystem::path folder = m_root / name;
+        const std::filesystem::path folder = scratch() / name;
         std::filesystem::create_directories(folder);
         platform::Storage::SetDataFolder(folder.string());
         platform::Prefs::Reload();
@@ -53,7 +49,7 @@ protected:
     /// Match `seed` at `players` seats in the current profile; returns its transcript.
     std::string Play(int players, std::uint64_t seed, app::MatchReport* report = nullptr) {
         SaveData::Instance()->UserCoins = 2000;
-        const std::string path = (m_root / "transcript.jsonl").string();
+        const std::string path = (scratch() / "transcript.jsonl").string();
         {
             app::MatchRecorder recorder;
             std::string error;
@@ -77,9 +73,6 @@ protected:
         }
         return n;
     }
-
-    std::filesystem::path m_root;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(Tips, NeverMoveATimingOfTheTable) {

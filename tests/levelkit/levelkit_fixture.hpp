@@ -13,7 +13,6 @@
 #include "shell/orvex_settings.hpp"
 #include "state/game_manager.hpp"
 #include "support/process_state.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +33,10 @@ struct KitSettings {
 /// A fresh launch for every test: scratch data folder and preferences, shared game state,
 /// ad networks and kit settings back to their start; the stand-in scenes that the level
 /// screens lead to; and the profile loaded once, as the first scene of a launch would.
-class LevelKitFixture : public ::testing::Test {
+class LevelKitFixture : public testsupport::FreshTest {
 protected:
+    LevelKitFixture() : FreshTest("levelkit", "data") {}
     void SetUp() override {
-        m_scratch.emplace("levelkit");
-        root = m_scratch->path();
-        std::filesystem::create_directories(root / "data");
-        testsupport::FreshProcessState(root / "data");
         UseSettings(KitSettings{});
         for (const char* name : {"MainMenu", "LoadingScreen", "LevelSelection", "GamePlay"}) {
             RegisterStandIn(name);
@@ -52,13 +48,11 @@ protected:
         world.SetTimeScale(1.0f);
         platform::Resources::SetResourceDir("");
         Orvex_Settings::ResetForTests();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
     }
 
     /// Writes a settings asset with these values and makes the kit read it on next use.
     void UseSettings(const KitSettings& kit) {
-        const auto resources = root / "resources";
+        const auto resources = scratch() / "resources";
         std::filesystem::create_directories(resources / "QuillmoorKit");
         std::ofstream(resources / "QuillmoorKit" / "QuillmoorMaster.json")
             << "{\"type\": \"Orvex_Settings\", \"fadeDuration\": " << kit.fadeDuration
@@ -81,8 +75,6 @@ protected:
         return harness.RunUntil([&] { return world.Find("StandIn:" + scene) != nullptr; }, seconds);
     }
 
-    std::filesystem::path root;
-    std::optional<testsupport::ScratchFolder> m_scratch;
     platform::World world;
     platform::Harness harness{world};
 };

@@ -21,7 +21,6 @@
 #include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
 #include "support/process_state.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +38,10 @@ using platform::World;
 
 /// A hand-built table: the table controller and the seats exist, but their own behaviour is
 /// switched off so the test decides who holds what and who has gone out.
-class MatchEnd : public ::testing::Test {
+class MatchEnd : public testsupport::FreshTest {
 protected:
+    MatchEnd() : FreshTest("match") {}
     void SetUp() override {
-        m_scratch.emplace("match");
-        m_folder = m_scratch->path();
-        testsupport::FreshProcessState(m_folder);
-        GameManager::ResetForTests();
-        SaveData::InstallDefault();
-        platform::Device::ResetRecord();
         GameManager* gm = GameManager::Instance();
         gm->EntryFee = 50;
         gm->PrizeAmount = 300;
@@ -56,7 +50,6 @@ protected:
     void TearDown() override {
         m_harness.reset();
         m_world.reset();
-        std::filesystem::remove_all(m_folder);
     }
 
     /// Builds the table with `seats` seats (seat 0 the user) and a handler; the handler's
@@ -149,9 +142,6 @@ protected:
 
     GameObject* Seat(int s) const { return m_seats[static_cast<std::size_t>(s)]; }
     SaveData& Profile() const { return *SaveData::Instance(); }
-
-    std::filesystem::path m_folder;
-    std::optional<testsupport::ScratchFolder> m_scratch;
     std::unique_ptr<World> m_world;
     std::unique_ptr<Harness> m_harness;
     setupTable* m_table = nullptr;
@@ -629,14 +619,14 @@ protected:
 TEST_F(Background, MidMatchTheMenuIsThereAtOnceWithTimeFrozenAndTheProfileSaved) {
     Build(3);
     Profile().UserCoins = 4321;  // in memory only, as between two saves
-    std::filesystem::remove(m_folder / platform::Prefs::kFileName);
+    std::filesystem::remove(scratch() / platform::Prefs::kFileName);
     m_world->SetInBackground(true);
     EXPECT_TRUE(m_handler->GamePaused);
     EXPECT_TRUE(m_handler->FadeBackground->ActiveSelf());
     EXPECT_FLOAT_EQ(m_world->timeScale(), 0.0f);
     EXPECT_EQ(m_handler->GamePauseScreen->anchoredPosition, (platform::Vec2{-341, 0}));
     EXPECT_NE(SavedFile().find("\"UserCoins\": 4321"), std::string::npos) << SavedFile();
-    EXPECT_TRUE(std::filesystem::exists(m_folder / platform::Prefs::kFileName));
+    EXPECT_TRUE(std::filesystem::exists(scratch() / platform::Prefs::kFileName));
 
     m_harness->RunFor(3.0);  // a window minimised on the desktop goes on running frames
     m_world->SetInBackground(false);
@@ -693,10 +683,10 @@ TEST_F(Background, AfterTheMatchEndedNoPauseMenuOpensButTheResultIsSaved) {
 
 TEST_F(Background, BeforeTheProfileIsReadNothingIsWritten) {
     GameManager::ResetForTests();  // as on the splash screen of a fresh launch
-    std::filesystem::remove_all(m_folder);
+    std::filesystem::remove_all(scratch());
     World world;
     world.SetInBackground(true);
-    EXPECT_FALSE(std::filesystem::exists(m_folder / SaveLoadManager::kFileName));
+    EXPECT_FALSE(std::filesystem::exists(scratch() / SaveLoadManager::kFileName));
 }
 
 class TableCues : public MatchEnd {};

@@ -16,8 +16,6 @@ struct TrickLog final : TableEvents {
     int plays = 0;
     int kroshes = 0;
 
-    void OnDeal(const std::vector<std::vector<const SingleCardInfo*>>&) override {}
-    void OnTurn(int) override {}
     void OnPlay(int seat, const SingleCardInfo& card) override {
         if (justClosed) {
             current.clear();
@@ -30,9 +28,7 @@ struct TrickLog final : TableEvents {
         ++kroshes;
         Close();
     }
-    void OnPickup(int, const std::vector<const SingleCardInfo*>&) override {}
     void OnDiscard(const std::vector<const SingleCardInfo*>&) override { Close(); }
-    void OnOut(int) override {}
     void Close() {
         closed = current;
         justClosed = true;

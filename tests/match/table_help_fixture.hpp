@@ -23,7 +23,6 @@
 #include "table/setup_table.hpp"
 #include "support/process_state.hpp"
 #include "support/scene_objects.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,13 +38,10 @@ namespace table_help {
 
 using platform::GameObject;
 
-class TableHelp : public ::testing::Test {
+class TableHelp : public testsupport::FreshTest {
 protected:
+    TableHelp() : FreshTest("help") {}
     void SetUp() override {
-        m_scratch.emplace("help");
-        m_dir = m_scratch->path();
-        std::filesystem::create_directories(m_dir);
-        testsupport::FreshProcessState(m_dir);
         platform::Random::Seed(11);
         platform::Log::SetQuiet(true);
         scenes::RegisterAll();
@@ -54,10 +50,6 @@ protected:
     void TearDown() override {
         harness.reset();
         world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-        platform::Prefs::Reload();
-        Statistics::Reload();
         platform::Log::SetQuiet(false);
     }
 
@@ -115,8 +107,6 @@ protected:
     playerController* hand = nullptr;
 
 private:
-    std::filesystem::path m_dir;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 }  // namespace table_help

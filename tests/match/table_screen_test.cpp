@@ -23,7 +23,6 @@
 #include "table/setup_table.hpp"
 #include "support/process_state.hpp"
 #include "support/scene_objects.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +37,10 @@ namespace {
 
 using platform::GameObject;
 
-class TableScreen : public ::testing::Test {
+class TableScreen : public testsupport::FreshTest {
 protected:
+    TableScreen() : FreshTest("table") {}
     void SetUp() override {
-        m_scratch.emplace("table");
-        m_dir = m_scratch->path();
-        std::filesystem::create_directories(m_dir);
-        testsupport::FreshProcessState(m_dir);
         platform::Random::Seed(11);
         scenes::RegisterAll();
     }
@@ -52,9 +48,6 @@ protected:
     void TearDown() override {
         harness.reset();
         world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-        platform::Prefs::Reload();
     }
 
     /// Opens a table of `seats` at fee 50 and prize 300, as the lobby leaves it.
@@ -104,8 +97,6 @@ protected:
     setupTable* table = nullptr;
 
 private:
-    std::filesystem::path m_dir;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 struct AvatarCase {

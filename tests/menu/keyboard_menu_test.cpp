@@ -15,15 +15,6 @@ using platform::Key;
 
 class KeyboardMenu : public MenuScene {
 protected:
-    void SetUp() override {
-        MenuScene::SetUp();
-        Statistics::Reload();
-    }
-    void TearDown() override {
-        Statistics::Reload();
-        MenuScene::TearDown();
-    }
-
     /// Tabs through the buttons until `name` has the focus; false when it never gets it.
     bool TabTo(std::string_view name) {
         const Button* target = Get<Button>(name);

@@ -20,7 +20,6 @@
 #include "shell/sound/orvex_sound_controller.hpp"
 #include "support/process_state.hpp"
 #include "support/scene_objects.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +37,10 @@ inline constexpr const char* kInterstitialNotReady = "Interstitial ad not ready 
 /// The main menu scene in a fresh data folder, on the headless clock. The second ad network
 /// never starts, so every interstitial request leaves its "not ready" line and no ad covers
 /// the screen.
-class MenuScene : public ::testing::Test {
+class MenuScene : public testsupport::FreshTest {
 protected:
+    MenuScene() : FreshTest("menu", "data") {}
     void SetUp() override {
-        m_scratch.emplace("menu");
-        m_dir = m_scratch->path();
-        std::filesystem::create_directories(m_dir / "data");
-        testsupport::FreshProcessState(m_dir / "data");
         platform::Prefs::SetInt("UserConsent", 1);
         PrepareResources();
         scenes::RegisterAll();
@@ -57,9 +53,6 @@ protected:
         world.reset();
         platform::Resources::SetResourceDir({});
         Orvex_Settings::ResetForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-        platform::Prefs::Reload();
     }
 
     /// Writes a profile file that the menu reads when it opens.
@@ -142,7 +135,8 @@ private:
     void PrepareResources() {
         platform::Resources::SetResourceDir({});
         const std::filesystem::path original = std::filesystem::path(platform::Resources::ResourcePath("ads.json")).parent_path();
-        const std::filesystem::path copy = m_dir / "resources";
+        const std::filesystem::path copy = scratch() / "resources";
+        std::filesystem::remove_all(copy);
         std::filesystem::copy(original, copy, std::filesystem::copy_options::recursive);
         std::ifstream in(copy / "ads.json");
         std::stringstream text;
@@ -157,8 +151,6 @@ private:
         platform::Resources::SetResourceDir(copy.string());
     }
 
-    std::filesystem::path m_dir;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 }  // namespace menu_test

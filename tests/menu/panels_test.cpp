@@ -165,6 +165,7 @@ TEST_F(Panels, BackKeyClosesTheTopMostPanelAndAsksForNothingElse) {
     for (const bool tap : {false, true}) {
         if (tap) {
             TearDown();
+            FreshAgain();
             SetUp();
         }
         Open();

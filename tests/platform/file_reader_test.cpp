@@ -17,21 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileReading : public ::testing::Test {
+class FileReading : public testsupport::FreshTest {
 protected:
-    void SetUp() override {
-        m_scratch.emplace("read");
-        m_dir = m_scratch->path();
-        testsupport::FreshProcessState(m_dir);
-    }
+    FileReading() : FreshTest("read") {}
     void TearDown() override { FileReader::SetReadFault({}); }
     [[nodiscard]] std::string Make(const std::string& name, const std::string& contents) const {
-        const fs::path path = m_dir / name;
+        const fs::path path = scratch() / name;
         std::ofstream(path, std::ios::binary) << contents;
         return path.string();
     }
-    fs::path m_dir;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 struct Case {
@@ -52,7 +46,7 @@ std::string WriteSized(const fs::path& dir, std::size_t bytes) {
 
 // Any of these used to block forever in open, abort on an exception or fill the memory.
 TEST_P(FileReadingOfKinds, GivesTheReasonAsAValueWithoutBlocking) {
-    const std::string path = GetParam().make(m_dir);
+    const std::string path = GetParam().make(scratch());
     const FileRead read = FileReader::Read(path, std::size_t{1000});
     EXPECT_EQ(read.error, GetParam().expected) << read.Describe();
     EXPECT_EQ(read.Ok(), GetParam().expected == ReadError::None);
@@ -143,7 +137,7 @@ TEST_F(FileReading, FaultHookFailsReadsOfTheFilesItNames) {
     EXPECT_EQ(denied.Describe(), "Permission denied");
     EXPECT_TRUE(FileReader::Read(other, FileKind::SaveFile).Ok());
     // Storage reads go through the same hook.
-    Storage::SetDataFolder(m_dir.string());
+    Storage::SetDataFolder(scratch().string());
     EXPECT_EQ(Storage::Load("SaveFile.json", FileKind::SaveFile).error, ReadError::System);
     EXPECT_FALSE(Storage::Read("SaveFile.json").has_value());
     EXPECT_EQ(Storage::Read("other").value_or(""), "text");

@@ -3,7 +3,6 @@
 #include "platform/services/random.hpp"
 #include "platform/services/storage.hpp"
 #include "support/process_state.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,23 +22,9 @@ using namespace platform;
 
 namespace {
 
-class TempDataFolder : public ::testing::Test {
+class TempDataFolder : public testsupport::FreshTest {
 protected:
-    void SetUp() override {
-        m_scratch.emplace("test");
-        m_dir = m_scratch->path();
-        testsupport::FreshProcessState(m_dir);
-        Prefs::Reload();
-    }
-    void TearDown() override {
-        Storage::SetWriteFault({});
-        std::error_code ec;
-        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(m_dir, ec);
-        Prefs::Reload();
-    }
-    std::filesystem::path m_dir;
-    std::optional<testsupport::ScratchFolder> m_scratch;
+    TempDataFolder() : FreshTest("test") {}
 };
 
 using PrefsStore = TempDataFolder;
@@ -75,7 +60,7 @@ TEST_F(PrefsStore, DamagedFileStartsEmptyAndSkipsForeignValues) {
 // A store file that is a folder used to abort, a FIFO to block forever in open, and a link to
 // an endless device to fill the memory: each now reads as an empty store, with one line.
 TEST_F(PrefsStore, StoreThatIsNoRegularFileOrTooLargeStartsEmpty) {
-    const std::filesystem::path path = m_dir / Prefs::kFileName;
+    const std::filesystem::path path = scratch() / Prefs::kFileName;
     const std::vector<std::pair<const char*, std::function<void()>>> makers = {
         {"folder", [&] { std::filesystem::create_directories(path); }},
         {"fifo", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
@@ -83,8 +68,8 @@ TEST_F(PrefsStore, StoreThatIsNoRegularFileOrTooLargeStartsEmpty) {
         {"too large", [&] { std::ofstream(path) << "{\"a\": 1" << std::string(300 * 1024, ' ') << "}"; }},
     };
     for (const auto& [name, make] : makers) {
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
+        std::filesystem::remove_all(scratch());
+        std::filesystem::create_directories(scratch());
         make();
         LogCapture log;
         Prefs::Reload();
@@ -106,7 +91,7 @@ TEST_F(AtomicWrites, FailedWriteKeepsTheOldFileAndLogsOneError) {
     EXPECT_TRUE(log.Contains("No space left on device"));
     // No temporary files are left behind.
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
+    for (const auto& entry : std::filesystem::directory_iterator(scratch())) {
         (void)entry;
         ++files;
     }
@@ -116,12 +101,12 @@ TEST_F(AtomicWrites, FailedWriteKeepsTheOldFileAndLogsOneError) {
 TEST_F(AtomicWrites, UnusableFolderFailsCleanly) {
     // A data folder below a regular file can never be created, whoever runs the test.
     ASSERT_TRUE(Storage::WriteAtomic("blocker", "x"));
-    Storage::SetDataFolder((m_dir / "blocker" / "data").string());
+    Storage::SetDataFolder((scratch() / "blocker" / "data").string());
     LogCapture log;
     EXPECT_FALSE(Storage::WriteAtomic("file.txt", "new"));
     EXPECT_FALSE(Storage::Read("file.txt").has_value());
     EXPECT_EQ(log.Lines().size(), 1u);
-    Storage::SetDataFolder(m_dir.string());
+    Storage::SetDataFolder(scratch().string());
 }
 
 TEST_F(AtomicWrites, RefusesNamesThatLeaveTheFolder) {
@@ -198,22 +183,22 @@ private:
 TEST_F(AtomicWrites, AFolderOwnedByAnotherProcessIsRefusedAndItsTemporariesAreLeftAlone) {
     std::string error;
     {
-        const OtherOwner other(m_dir);
+        const OtherOwner other(scratch());
         ASSERT_TRUE(other.Locked());
         EXPECT_FALSE(Storage::ClaimDataFolder(&error));
         EXPECT_NE(error.find("is in use"), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
         EXPECT_FALSE(Storage::OwnsDataFolder());
         // The other process's write in progress.
-        std::ofstream(m_dir / "file.txt.tmp-Wr1t3s") << "half";
+        std::ofstream(scratch() / "file.txt.tmp-Wr1t3s") << "half";
         ASSERT_TRUE(Storage::WriteAtomic("file.txt", "mine"));
-        EXPECT_TRUE(std::filesystem::exists(m_dir / "file.txt.tmp-Wr1t3s")) << "only the owner sweeps";
+        EXPECT_TRUE(std::filesystem::exists(scratch() / "file.txt.tmp-Wr1t3s")) << "only the owner sweeps";
     }
     // Once the other process has ended, the folder is this one's.
     ASSERT_TRUE(Storage::ClaimDataFolder(&error)) << error;
     EXPECT_TRUE(Storage::OwnsDataFolder());
     EXPECT_TRUE(Storage::ClaimDataFolder(&error)) << "a second claim of the same folder";
-    const OtherOwner late(m_dir);
+    const OtherOwner late(scratch());
     EXPECT_FALSE(late.Locked()) << "the lock is held while this process lives";
 }
 
@@ -221,24 +206,24 @@ TEST_F(AtomicWrites, AFolderOwnedByAnotherProcessIsRefusedAndItsTemporariesAreLe
 // the write replaces the file it points to, beside it.
 TEST_F(AtomicWrites, AFileThatIsALinkKeepsTheLinkAndTheTargetIsReplaced) {
     namespace fs = std::filesystem;
-    const fs::path elsewhere = m_dir.string() + "-elsewhere";
+    const fs::path elsewhere = scratch().string() + "-elsewhere";
     fs::remove_all(elsewhere);
     fs::create_directories(elsewhere);
     ASSERT_TRUE(Storage::WriteAtomic("placeholder", "x"));
     std::ofstream(elsewhere / "real.json") << "old";
-    fs::create_symlink(elsewhere / "real.json", m_dir / "file.txt");
-    fs::create_symlink("file.txt", m_dir / "second.txt");  // a link to the link, relative
-    fs::create_symlink(elsewhere / "new.json", m_dir / "dangling.txt");
+    fs::create_symlink(elsewhere / "real.json", scratch() / "file.txt");
+    fs::create_symlink("file.txt", scratch() / "second.txt");  // a link to the link, relative
+    fs::create_symlink(elsewhere / "new.json", scratch() / "dangling.txt");
 
     ASSERT_TRUE(Storage::WriteAtomic("file.txt", "first"));
-    EXPECT_TRUE(fs::is_symlink(m_dir / "file.txt"));
+    EXPECT_TRUE(fs::is_symlink(scratch() / "file.txt"));
     EXPECT_EQ(Storage::Read("file.txt").value_or(""), "first");
     ASSERT_TRUE(Storage::WriteAtomic("second.txt", "second"));
-    EXPECT_TRUE(fs::is_symlink(m_dir / "second.txt"));
-    EXPECT_TRUE(fs::is_symlink(m_dir / "file.txt"));
+    EXPECT_TRUE(fs::is_symlink(scratch() / "second.txt"));
+    EXPECT_TRUE(fs::is_symlink(scratch() / "file.txt"));
     EXPECT_EQ(Storage::Read("file.txt").value_or(""), "second");
     ASSERT_TRUE(Storage::WriteAtomic("dangling.txt", "made"));
-    EXPECT_TRUE(fs::is_symlink(m_dir / "dangling.txt"));
+    EXPECT_TRUE(fs::is_symlink(scratch() / "dangling.txt"));
     EXPECT_EQ(Storage::Read("dangling.txt").value_or(""), "made");
 
     int files = 0;

@@ -42,9 +42,28 @@ TEST_F(TableTest, ComputerWithoutTheLedSuitPlaysAnyCardAndCuts) {
     table->FirstPile = false;
     Put(1, C, CardName::nine);
     ASSERT_TRUE(harness->RunUntil([&] { return table->CurrentPileCards.size() == 2; }, 5.0));
-    EXPECT_NE(table->LastCard->GetComponent<SingleCardInfo>()->Type, C);
+    const GameObject* cut = table->LastCard.get();
+    EXPECT_TRUE(cut == Card(H, CardName::two) || cut == Card(S, CardName::q));
+    EXPECT_FALSE(Holds(Ai(2)->OwnCards, cut));
     harness->Step(2);
     EXPECT_EQ(events.Count("krosh 1"), 1);
+
+    // Either card of another suit is laid, deal by deal.
+    std::set<std::pair<CardType, CardName>> laid;
+    for (int run = 0; run < 40 && laid.size() < 2; ++run) {
+        platform::Random::Seed(static_cast<std::uint64_t>(run) + 50u);
+        Stage({{{D, CardName::seven}}, {{C, CardName::nine}}, {{H, CardName::two}, {S, CardName::q}}});
+        Quiet();
+        table->FirstPile = false;
+        table->currentCardType = C;
+        Ai(2)->DevideOwnCards();
+        Ai(2)->DecideCardShouldThrow();
+        const GameObject* card = Ai(2)->cardShouldThrow.get();
+        ASSERT_NE(card, nullptr);
+        const SingleCardInfo* info = card->GetComponent<SingleCardInfo>();
+        laid.insert({info->Type, info->Name});
+    }
+    EXPECT_EQ(laid, (std::set<std::pair<CardType, CardName>>{{H, CardName::two}, {S, CardName::q}}));
 }
 
 TEST_F(TableTest, ComputerLeadsAnyCardOfItsHand) {

@@ -121,7 +121,7 @@ TEST_F(CrashSafety, SaverKilledAtRandomMomentsAlwaysLeavesACompleteVerifiedFile)
         }
         ASSERT_GE(stored.UserCoins, previousCoins) << "a later save can never be older";
         previousCoins = stored.UserCoins;
-        RemoveTemporaryLeftovers(m_dir, leftovers);
+        RemoveTemporaryLeftovers(scratch(), leftovers);
     }
     EXPECT_EQ(kills, kKills);
     RecordProperty("kills", kills);

@@ -6,7 +6,6 @@
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "support/process_state.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -49,23 +48,14 @@ inline std::string ExpectedDigest(const SaveData& record, const std::string& key
 }
 
 /// A fresh data folder and a fresh default live profile for every test.
-class ProfileTest : public ::testing::Test {
+class ProfileTest : public testsupport::FreshTest {
 protected:
+    ProfileTest() : FreshTest("profile") {}
     void SetUp() override {
-        m_scratch.emplace("profile");
-        m_dir = m_scratch->path();
-        testsupport::FreshProcessState(m_dir);
-        SaveData::InstallDefault();
         m_key = SaveData::Instance()->Password;
         platform::Log::SetQuiet(true);  // the capture still sees every line
     }
     void TearDown() override {
-        platform::Storage::SetWriteFault({});
-        platform::FileReader::SetReadFault({});
-        std::error_code ec;
-        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(m_dir, ec);
-        SaveLoadManager::ResetForTests();
         SaveData::InstallDefault();
         SaveData::ReleaseReplacedRecords();
         platform::Log::SetQuiet(false);
@@ -113,9 +103,6 @@ protected:
         p.isPlayerUnlocked = {true, false, true};
         p.DoneRating = true;
     }
-
-    std::filesystem::path m_dir;
-    std::optional<testsupport::ScratchFolder> m_scratch;
     std::string m_key;
     platform::LogCapture m_log;
 };

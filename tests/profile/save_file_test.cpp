@@ -36,7 +36,7 @@ std::vector<std::string> Texts(const platform::LogCapture& log) {
 }  // namespace
 
 TEST_F(SaveFile, LivesInTheDataFolderUnderItsFixedName) {
-    EXPECT_EQ(SaveLoadManager::GetFilePath(), (m_dir / "SaveFile.json").string());
+    EXPECT_EQ(SaveLoadManager::GetFilePath(), (scratch() / "SaveFile.json").string());
 }
 
 TEST_F(SaveFile, FirstLaunchWritesADefaultFileThatVerifiesOnTheNextLoad) {
@@ -44,7 +44,7 @@ TEST_F(SaveFile, FirstLaunchWritesADefaultFileThatVerifiesOnTheNextLoad) {
     const std::string path = SaveLoadManager::GetFilePath();
     EXPECT_EQ(Texts(m_log), (std::vector<std::string>{"<color=Green>New Save Game File Created</color>" + path,
                                                       "Saving Contents: <color=Green>Successful</color>" + path}));
-    ASSERT_TRUE(std::filesystem::exists(m_dir / "SaveFile.json"));
+    ASSERT_TRUE(std::filesystem::exists(scratch() / "SaveFile.json"));
     EXPECT_TRUE(FileVerifies());
     EXPECT_TRUE(IsDefault(*SaveData::Instance()));
 
@@ -479,7 +479,7 @@ TEST_F(SaveFile, ResetWithoutAFileTouchesNothing) {
     SaveLoadManager::ResetSavedGame();
     EXPECT_EQ(SaveData::Instance(), before);
     EXPECT_EQ(before->UserCoins, 123456);
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "SaveFile.json"));
+    EXPECT_FALSE(std::filesystem::exists(scratch() / "SaveFile.json"));
     EXPECT_TRUE(m_log.Lines().empty());
 }
 

@@ -15,17 +15,9 @@ using platform::Storage;
 
 namespace {
 
-/// A fresh data folder (from the profile fixture) with the live statistics read from it anew.
+/// A fresh data folder (from the profile fixture), the live statistics read from it anew.
 class StatisticsFile : public ProfileTest {
 protected:
-    void SetUp() override {
-        ProfileTest::SetUp();
-        Statistics::Reload();
-    }
-    void TearDown() override {
-        Statistics::Reload();
-        ProfileTest::TearDown();
-    }
     [[nodiscard]] static std::string StatisticsText() { return Storage::Read(Statistics::kFileName).value_or(""); }
     [[nodiscard]] int Warnings() const {
         int n = 0;
@@ -182,10 +174,10 @@ TEST_F(StatisticsFile, ResetStartsOverAndWritesAtOnce) {
 TEST_F(StatisticsFile, BelongToTheDataFolderTheyWereReadFrom) {
     Statistics::Live().RecordMatch(4, "easy", Statistics::Place::First);
     ASSERT_TRUE(Statistics::Save());
-    const std::filesystem::path other = m_dir / "other";
+    const std::filesystem::path other = scratch() / "other";
     Storage::SetDataFolder(other.string());
     EXPECT_EQ(Statistics::Live().all.matches, 0) << "another folder has statistics of its own";
-    Storage::SetDataFolder(m_dir.string());
+    Storage::SetDataFolder(scratch().string());
     EXPECT_EQ(Statistics::Live().all.matches, 1);
 }
 

@@ -71,7 +71,7 @@ TEST_F(StorageFaults, FirstLaunchWithoutWritableStorageKeepsPlaying) {
     SaveLoadManager::LoadGame();
     EXPECT_EQ(Errors(m_log), 1);
     EXPECT_FALSE(m_log.Contains("New Save Game File Created"));
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "SaveFile.json"));
+    EXPECT_FALSE(std::filesystem::exists(scratch() / "SaveFile.json"));
     SaveData::Instance()->UserCoins = 2600;
     SaveLoadManager::SaveGame();
     SaveLoadManager::LoadGame();
@@ -81,9 +81,9 @@ TEST_F(StorageFaults, FirstLaunchWithoutWritableStorageKeepsPlaying) {
 
 TEST_F(StorageFaults, UncreatableDataFolderKeepsTheProfileInMemory) {
     // A data folder below a plain file can never be created, whoever runs the test.
-    std::filesystem::create_directories(m_dir);
-    std::ofstream(m_dir / "plain") << "x";
-    Storage::SetDataFolder((m_dir / "plain" / "data").string());
+    std::filesystem::create_directories(scratch());
+    std::ofstream(scratch() / "plain") << "x";
+    Storage::SetDataFolder((scratch() / "plain" / "data").string());
     SaveLoadManager::LoadGame();
     EXPECT_EQ(Errors(m_log), 1);
     SaveData::Instance()->UserCoins = 3100;
@@ -91,7 +91,7 @@ TEST_F(StorageFaults, UncreatableDataFolderKeepsTheProfileInMemory) {
     SaveLoadManager::LoadGame();
     EXPECT_EQ(SaveData::Instance()->UserCoins, 3100);
     EXPECT_EQ(Errors(m_log), 3);
-    Storage::SetDataFolder(m_dir.string());
+    Storage::SetDataFolder(scratch().string());
 }
 
 TEST_F(StorageFaults, FailedWriteDuringAResetKeepsTheDefaultProfile) {

@@ -11,7 +11,7 @@
 #include "shell/simple_loading.hpp"
 #include "shell/simplerotate.hpp"
 
-#include "shell/process_state.hpp"
+#include "support/process_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,9 @@ using namespace platform;
 
 namespace {
 
-class IndicatorFixture : public ::testing::Test {
+class IndicatorFixture : public testsupport::FreshTest {
 protected:
-    void SetUp() override { shell_test::FreshProcessState(); }
+    IndicatorFixture() : FreshTest("shell") {}
 
     World world;
     Harness harness{world, 0.05f};
@@ -136,20 +136,47 @@ TEST_F(IndicatorFixture, LoadingTextCyclesItsDots) {
     EXPECT_EQ(seen, expected);
 }
 
-TEST_F(IndicatorFixture, LoadingColorfulRunsRoundTheWheelKeepingAlpha) {
+TEST_F(IndicatorFixture, LoadingColorfulRunsRoundTheWheelInRealTimeKeepingAlpha) {
     GameObject* o = world.Create("Tint");
     auto* image = o->AddComponent<Image>();
     image->color.a = 0.5f;
     auto* tint = o->AddComponent<loadingcolorful>();
     tint->cycleTime = 1.0f;
     tint->saturation = 1.0f;
-    harness.Step();
-    const Color first = image->color;
-    harness.Step(6);  // a third of the wheel later
-    EXPECT_NE(image->color, first);
-    EXPECT_FLOAT_EQ(image->color.a, 0.5f);
-    EXPECT_EQ(loadingcolorful::FromHsv(0.0f, 1.0f, 1.0f), (Color{1, 0, 0, 1}));
-    EXPECT_EQ(loadingcolorful::FromHsv(1.0f / 3.0f, 1.0f, 1.0f).g, 1.0f);
+    world.SetTimeScale(0.0f);  // real time: the tint runs on while the game stands still
+    const auto expectHue = [&image](float hue) {
+        const Color want = loadingcolorful::FromHsv(hue, 1.0f, 1.0f);
+        EXPECT_NEAR(image->color.r, want.r, 1e-3f) << "hue " << hue;
+        EXPECT_NEAR(image->color.g, want.g, 1e-3f) << "hue " << hue;
+        EXPECT_NEAR(image->color.b, want.b, 1e-3f) << "hue " << hue;
+        EXPECT_FLOAT_EQ(image->color.a, 0.5f);
+    };
+    harness.Step(7);  // 0.35 s of a 1 s wheel: just past green
+    expectHue(0.35f);
+    EXPECT_NEAR(image->color.g, 1.0f, 1e-3f);
+    EXPECT_NEAR(image->color.b, 0.1f, 1e-3f);
+    harness.Step(20);  // one whole turn more: the same colour again
+    expectHue(0.35f);
+}
+
+TEST(LoadingColorfulWheel, HuesGoRedYellowGreenCyanBlueMagentaAndSaturationWhitens) {
+    struct Case {
+        float hue, saturation, value;
+        Color want;
+    };
+    for (const Case& c : {Case{0.0f, 1.0f, 1.0f, {1, 0, 0, 1}}, Case{1.0f / 6, 1.0f, 1.0f, {1, 1, 0, 1}},
+                          Case{2.0f / 6, 1.0f, 1.0f, {0, 1, 0, 1}}, Case{3.0f / 6, 1.0f, 1.0f, {0, 1, 1, 1}},
+                          Case{4.0f / 6, 1.0f, 1.0f, {0, 0, 1, 1}}, Case{5.0f / 6, 1.0f, 1.0f, {1, 0, 1, 1}},
+                          Case{1.25f, 1.0f, 1.0f, {0.5f, 1, 0, 1}}, Case{0.0f, 0.5f, 1.0f, {1, 0.5f, 0.5f, 1}},
+                          Case{2.0f / 6, 1.0f, 0.5f, {0, 0.5f, 0, 1}}}) {
+        const Color got = loadingcolorful::FromHsv(c.hue, c.saturation, c.value);
+        SCOPED_TRACE("hue " + std::to_string(c.hue) + " saturation " + std::to_string(c.saturation) + " value " +
+                     std::to_string(c.value));
+        EXPECT_NEAR(got.r, c.want.r, 1e-4f);
+        EXPECT_NEAR(got.g, c.want.g, 1e-4f);
+        EXPECT_NEAR(got.b, c.want.b, 1e-4f);
+        EXPECT_FLOAT_EQ(got.a, 1.0f);
+    }
 }
 
 TEST_F(IndicatorFixture, LoadingRingLaysItsDotsOnACircleAndLightsOneAtATime) {

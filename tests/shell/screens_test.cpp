@@ -13,7 +13,7 @@
 #include "state/game_manager.hpp"
 #include "shell/sound/orvex_sound_controller.hpp"
 
-#include "shell/process_state.hpp"
+#include "support/process_state.hpp"
 #include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -27,10 +27,10 @@ using namespace platform;
 namespace {
 
 /// Registers the game's splash and loading screens and stand-ins for the scenes they open.
-class ScreensFixture : public ::testing::Test {
+class ScreensFixture : public testsupport::FreshTest {
 protected:
+    ScreensFixture() : FreshTest("shell") {}
     void SetUp() override {
-        shell_test::FreshProcessState();
         scenes::RegisterSplashScreen();
         scenes::RegisterLoadingScreen();
         for (const char* name : {"MainMenu", "GamePlay_", "GamePlay_ 2", "LevelSelection"}) {

@@ -2,7 +2,7 @@
 #include "platform/services/log.hpp"
 #include "platform/services/resources.hpp"
 #include "shell/orvex_settings.hpp"
-#include "support/scratch_folder.hpp"
+#include "support/process_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +24,11 @@ constexpr const char* kGoogle = "https://play.example/store/apps/details?id=com.
 
 /// Points the resources at a scratch folder holding the given settings text (or none),
 /// and puts everything back afterwards.
-class SettingsFixture : public ::testing::Test {
+class SettingsFixture : public testsupport::FreshTest {
 protected:
+    SettingsFixture() : FreshTest("settings") {}
     void SetUp() override {
-        m_scratch.emplace("settings");
-        m_dir = m_scratch->path();
-        std::filesystem::create_directories(m_dir / "QuillmoorKit");
+        std::filesystem::create_directories(scratch() / "QuillmoorKit");
         m_model = Device::Model();
         Orvex_Settings::ResetForTests();
     }
@@ -37,18 +36,15 @@ protected:
         Resources::SetResourceDir("");
         Device::SetModel(m_model);
         Orvex_Settings::ResetForTests();
-        std::filesystem::remove_all(m_dir);
     }
     void UseAsset(const std::string& text) {
-        std::ofstream(m_dir / "QuillmoorKit" / "QuillmoorMaster.json") << text;
-        Resources::SetResourceDir(m_dir.string());
+        std::ofstream(scratch() / "QuillmoorKit" / "QuillmoorMaster.json") << text;
+        Resources::SetResourceDir(scratch().string());
     }
-    void UseNoAsset() { Resources::SetResourceDir(m_dir.string()); }
-    [[nodiscard]] std::filesystem::path AssetPath() const { return m_dir / "QuillmoorKit" / "QuillmoorMaster.json"; }
+    void UseNoAsset() { Resources::SetResourceDir(scratch().string()); }
+    [[nodiscard]] std::filesystem::path AssetPath() const { return scratch() / "QuillmoorKit" / "QuillmoorMaster.json"; }
 
 private:
-    std::filesystem::path m_dir;
-    std::optional<testsupport::ScratchFolder> m_scratch;
     std::string m_model;
 };
 

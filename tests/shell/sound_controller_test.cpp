@@ -5,7 +5,7 @@
 #include "state/game_manager.hpp"
 #include "shell/sound/orvex_sound_controller.hpp"
 
-#include "shell/process_state.hpp"
+#include "support/process_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@ using namespace platform;
 namespace {
 
 /// A world that opens a scene holding only the services, as every game scene does first.
-class SoundFixture : public ::testing::Test {
+class SoundFixture : public testsupport::FreshTest {
 protected:
+    SoundFixture() : FreshTest("shell") {}
     void SetUp() override {
-        shell_test::FreshProcessState();
         World::RegisterScene("SoundTest_A", [](World& w) { scenes::AddServices(w); });
         World::RegisterScene("SoundTest_B", [](World& w) {
             scenes::AddServices(w);
@@ -261,8 +261,9 @@ TEST_F(SoundFixture, ControllerSurvivesSceneLoads) {
     EXPECT_TRUE(GameManager::Instance()->IsSFXControllerAvailable());
 }
 
-TEST(SoundAvailability, NoControllerMeansNotAvailable) {
-    shell_test::FreshProcessState();
+using SoundAvailability = testsupport::FreshTest;
+
+TEST_F(SoundAvailability, NoControllerMeansNotAvailable) {
     World world;
     EXPECT_FALSE(GameManager::Instance()->IsSFXControllerAvailable());
     GameObject* holder = world.Create("Holder");

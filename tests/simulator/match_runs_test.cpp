@@ -9,7 +9,6 @@
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "support/process_state.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -78,15 +77,10 @@ TEST(MatchWorkers, AnOutcomeCrossesBetweenProcessesUnchanged) {
 }
 
 /// Runs of `--matches` in a data folder of the test's own.
-class MatchRuns : public ::testing::Test {
+class MatchRuns : public testsupport::FreshTest {
 protected:
-    void SetUp() override {
-        m_scratch.emplace("runs");
-        m_root = m_scratch->path();
-        fs::create_directories(m_root);
-        scenes::RegisterAll();
-    }
-    void TearDown() override { fs::remove_all(m_root); }
+    MatchRuns() : FreshTest("runs") {}
+    void SetUp() override { scenes::RegisterAll(); }
 
     struct Run {
         int status = 0;
@@ -98,10 +92,10 @@ protected:
 
     /// One run in a fresh process state and data folder `name`, starting from `coins`.
     Run Play(const std::string& name, std::vector<std::string> args, int coins = 2000) {
-        const fs::path data = m_root / name;
+        const fs::path data = scratch() / name;
         testsupport::FreshProcessState(data);
         SaveData::Instance()->UserCoins = coins;
-        const fs::path transcript = m_root / (name + ".jsonl");
+        const fs::path transcript = scratch() / (name + ".jsonl");
         args.insert(args.end(), {"--transcript", transcript.string()});
         std::string error;
         const auto options = app::ParseOptions(args, &error);
@@ -130,9 +124,6 @@ protected:
         run.save.assign(std::istreambuf_iterator<char>(s), {});
         return run;
     }
-
-    fs::path m_root;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(MatchRuns, ResultsProfileAndTranscriptAreTheSameWhateverTheNumberOfWorkers) {

@@ -72,17 +72,13 @@ MatchSave MidMatch() {
     return save;
 }
 
-class MatchSaveTest : public ::testing::Test {
+class MatchSaveTest : public testsupport::FreshTest {
 protected:
-    void SetUp() override {
-        m_scratch.emplace("match-save");
-        m_folder = m_scratch->path();
-        testsupport::FreshProcessState(m_folder);
-    }
+    MatchSaveTest() : FreshTest("match-save") {}
 
-    [[nodiscard]] std::filesystem::path File() const { return m_folder / MatchSaveFile::kFileName; }
+    [[nodiscard]] std::filesystem::path File() const { return scratch() / MatchSaveFile::kFileName; }
     void WriteText(const std::string& text) const {
-        std::filesystem::create_directories(m_folder);
+        std::filesystem::create_directories(scratch());
         std::ofstream(File(), std::ios::binary) << text;
     }
     [[nodiscard]] std::string ReadText() const {
@@ -91,9 +87,6 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-
-    std::filesystem::path m_folder;
-    std::optional<testsupport::ScratchFolder> m_scratch;
 };
 
 TEST_F(MatchSaveTest, AKeptMatchComesBackAsItWasAndItsTableFollowsTheRules) {

@@ -20,7 +20,11 @@
 #include "shell/orvex_settings.hpp"
 #include "support/scratch_folder.hpp"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <string_view>
+#include <system_error>
 
 namespace testsupport {
 
@@ -45,24 +49,61 @@ inline void FreshProcessState(const std::filesystem::path& dataFolder) {
     SaveData::InstallDefault();
 }
 
-/// A test's own data folder with the process state fresh on it; the hooks are cleared again
-/// and the folder removed when it goes.
-class FreshGame {
-public:
-    explicit FreshGame(std::string_view what = "game") : m_folder(what) { FreshProcessState(m_folder.path()); }
-    ~FreshGame() {
+/// The base of every test that touches the process state: a scratch folder of its own
+/// (`scratch()`), and the process state fresh on a data folder in it as at a launch (the
+/// scratch folder itself, or its subfolder `data` when one is named). When the test ends,
+/// after the test's own members are gone, the fault hooks are cleared and the folder goes with
+/// all it holds; the next test's fresh state reads nothing of it.
+class FreshTest : public ::testing::Test {
+protected:
+    explicit FreshTest(std::string_view what = "test", std::string_view data = {})
+        : m_folder(what), m_data(data.empty() ? m_folder.path() : m_folder / data) {
+        std::error_code ec;
+        std::filesystem::create_directories(m_data, ec);
+        FreshProcessState(m_data);
+    }
+    ~FreshTest() override {
         platform::Storage::SetWriteFault({});
         platform::FileReader::SetReadFault({});
         platform::OutputFile::SetWriteFault({});
         SaveLoadManager::ResetForTests();
     }
-    FreshGame(const FreshGame&) = delete;
-    FreshGame& operator=(const FreshGame&) = delete;
 
-    [[nodiscard]] const std::filesystem::path& folder() const noexcept { return m_folder.path(); }
+    /// The test's own folder, removed when the test ends.
+    [[nodiscard]] const std::filesystem::path& scratch() const noexcept { return m_folder.path(); }
+    /// The data folder the process state was made fresh on.
+    [[nodiscard]] const std::filesystem::path& dataFolder() const noexcept { return m_data; }
+    /// As at another first launch within the test: the data folder emptied and the process
+    /// state fresh on it again.
+    void FreshAgain() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_data, ec);
+        std::filesystem::create_directories(m_data, ec);
+        FreshProcessState(m_data);
+    }
 
 private:
+    /// Goes last, once the folder has: the stores read from it are read again from nothing,
+    /// so no test after this one finds this one's preferences or statistics in memory.
+    struct Forget {
+        Forget() = default;
+        Forget(const Forget&) = delete;
+        Forget& operator=(const Forget&) = delete;
+        ~Forget() {
+            platform::Prefs::Reload();
+            Statistics::Reload();
+        }
+    };
+    Forget m_forget;
     ScratchFolder m_folder;
+    std::filesystem::path m_data;
+};
+
+/// `FreshTest` for a parameterised suite.
+template <class Case>
+class FreshTestWithParam : public FreshTest, public ::testing::WithParamInterface<Case> {
+protected:
+    using FreshTest::FreshTest;
 };
 
 }  // namespace testsupport

@@ -18,7 +18,6 @@
 #include "table/single_card_info.hpp"
 #include "table/table_events.hpp"
 #include "support/process_state.hpp"
-#include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -96,15 +95,10 @@ struct EventLog final : TableEvents {
 
 /// A card table built by hand: five seats (seat 0 the user), a standard deck, 52 face-down
 /// cards for the dealing animation, the card spots and a match handler.
-class TableTest : public ::testing::Test {
+class TableTest : public testsupport::FreshTest {
 public:
+    TableTest() : FreshTest("table") {}
     void SetUp() override {
-        m_scratch.emplace("table");
-        m_folder = m_scratch->path();
-        testsupport::FreshProcessState(m_folder);
-        GameManager::ResetForTests();
-        SaveData::InstallDefault();
-        platform::Device::ResetRecord();
         platform::Random::Seed(1234);
         GameManager::Instance()->VibrationOn = true;
     }
@@ -112,7 +106,6 @@ public:
         setupTable::SetEventSink(nullptr);
         harness.reset();
         world.reset();
-        std::filesystem::remove_all(m_folder);
     }
 
     /// Builds the table for `seats` players. The table starts (and so deals) on the first frame.
@@ -322,9 +315,6 @@ public:
         ASSERT_TRUE(harness->RunUntil([&] { return user->AcceptsTouch(); }, 30.0)) << "the user never got the turn";
         harness->Press(user->TouchPoint(*Card(suit, rank)));
     }
-
-    std::filesystem::path m_folder;
-    std::optional<testsupport::ScratchFolder> m_scratch;
     std::unique_ptr<World> world;
     std::unique_ptr<Harness> harness;
     GameObject* canvas = nullptr;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -27,27 +28,23 @@ using platform::sdl::SurfacePtr;
 /// meet) holding one source file the cache entries are made from; removed afterwards.
 class CacheFolderTest : public ::testing::Test {
 protected:
-    CacheFolderTest(std::string folderPrefix, std::string sourceName, std::string sourceBytes)
-        : m_prefix(std::move(folderPrefix)), m_sourceName(std::move(sourceName)), m_sourceBytes(std::move(sourceBytes)) {}
+    CacheFolderTest(std::string_view folderPrefix, std::string sourceName, std::string sourceBytes)
+        : m_scratch(folderPrefix), m_sourceName(std::move(sourceName)), m_sourceBytes(std::move(sourceBytes)) {}
 
     void SetUp() override {
-        m_scratch.emplace(m_prefix);
-        m_root = m_scratch->path();
         m_source = (m_root / m_sourceName).string();
         std::ofstream(m_source) << m_sourceBytes;
     }
-    void TearDown() override { m_scratch.reset(); }
 
     /// Where the cache under test keeps its entries.
     [[nodiscard]] fs::path Folder() const { return m_root / "cache"; }
 
-    fs::path m_root;
-    std::optional<testsupport::ScratchFolder> m_scratch;
+    testsupport::ScratchFolder m_scratch;
+    const fs::path m_root = m_scratch.path();
     /// The source file's path.
     std::string m_source;
 
 private:
-    std::string m_prefix;
     std::string m_sourceName;
     std::string m_sourceBytes;
 };

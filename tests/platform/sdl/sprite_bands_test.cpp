@@ -197,8 +197,6 @@ TEST(SvgBandsPlan, BandsDependOnThePictureAlone) {
 class BackgroundSprites : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_scratch.emplace("bands");
-        m_dir = m_scratch->path();
         std::ofstream(m_dir / "shapes.svg") << kShapes;
         std::ofstream(m_dir / "damaged.svg") << "<?xml version=\"1.0\"?>\n<sv";
         m_target.reset(SDL_CreateRGBSurfaceWithFormat(0, 1200, 800, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -224,8 +222,8 @@ protected:
     }
 
     std::shared_ptr<sdl::SdlLibraries> m_libraries{sdl::SdlLibraries::Acquire(nullptr)};
-    std::optional<testsupport::ScratchFolder> m_scratch;
-    fs::path m_dir;
+    testsupport::ScratchFolder m_scratch{"bands"};
+    const fs::path m_dir = m_scratch.path();
     SurfacePtr m_target;
     sdl::RendererPtr m_renderer;
 };
