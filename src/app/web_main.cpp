@@ -19,6 +19,7 @@
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -73,6 +74,8 @@ std::string StateJson() {
         platform::World& world = page.game->world();
         state["scene"] = world.ActiveScene();
         state["layout"] = LayoutJson(world);
+        const float smallest = page.game->SmallestTextPoints();
+        state["layout"]["smallestTextPoints"] = std::isfinite(smallest) ? nlohmann::json(smallest) : nlohmann::json();
         state["inBackground"] = world.InBackground();
         state["consentDialog"] = world.Find("GDPRScreen") != nullptr;
         const platform::AdPanel* ad = world.FindObjectOfType<platform::AdPanel>();

@@ -156,6 +156,8 @@ void Switch(World& world, GameObject* panel, std::string name, std::string capti
     view->read = std::move(read);
     view->onSprite = "ui/toggle_on";
     view->offSprite = "ui/toggle_off";
+    // The whole row, its icon and label too, is the switch's to touch.
+    ui::Picture(world, &button->gameObject(), "Row", "", {-330, 0}, {800, 80}, Color::Clear());
 }
 
 /// A settings row kept in the preference store: the toggle flips the stored choice.

@@ -3,6 +3,7 @@
 #include "profile/player_name.hpp"
 #include "platform/services/screen_fade.hpp"
 #include "platform/widgets/toast.hpp"
+#include "state/table_settings.hpp"
 #include "support/case_names.hpp"
 
 #include <functional>
@@ -243,6 +244,20 @@ TEST_F(Panels, SoundSwitchTurnsAllChannelsOffAndOnAgain) {
     EXPECT_FLOAT_EQ(Effects()->volume(), 1.0f);
     Click("VibrationSwitch");
     EXPECT_FALSE(GameManager::Instance()->VibrationOn);
+}
+
+TEST_F(Panels, ASettingsLabelTogglesItsSwitch) {
+    Open();
+    Click("GameSettingsButton");
+    harness->RunFor(0.7);
+    Click("SoundCaption");
+    EXPECT_FALSE(GameManager::Instance()->SoundOn);
+    Click("LargeCardsCaption");
+    EXPECT_TRUE(TableSettings::LargeCards());
+    Click("LargeCardsIcon");
+    EXPECT_FALSE(TableSettings::LargeCards());
+    EXPECT_TRUE(!GameManager::Instance()->SoundOn && GameManager::Instance()->VibrationOn)
+        << "each row toggles its own switch alone";
 }
 
 TEST_F(Panels, SwitchesSurviveARestartInThePreferenceStoreAlone) {

@@ -210,6 +210,9 @@ try {
   const menuTargets = state && touchTargets(state.layout, { width: 740, height: 360 });
   check("740x360: every control of the main menu is a finger's size", menuTargets !== null && menuTargets.ok,
     JSON.stringify(menuTargets));
+  const labelPoints = (s) => s && s.layout.smallestTextPoints;
+  check("740x360: no label of the main menu is drawn under 11 CSS pixels", labelPoints(state) >= 11,
+    String(labelPoints(state)));
   const profileAt = (s) => s.layout.controls.find((c) => c.name === "ProfileButton");
   await page.evaluate(() => { dorrikPage.safeArea = { left: 40, right: 0, top: 0, bottom: 0 }; });
   const notched = await waitForState(page, (s) => s.layout && s.layout.safeArea[0] > 0, 5);
@@ -269,10 +272,14 @@ try {
     state !== null, JSON.stringify(await second.evaluate(() => dorrikPage.state()).catch((e) => String(e))));
   // On a small phone the table's controls and those of its pause menu take a finger too.
   await second.setViewport({ width: 740, height: 360, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-  state = await waitForState(second, (s) => s.layout && Math.abs(s.layout.canvas[0] - 2220) < 1, 5);
+  // (an advertisement between tricks is closed first: the table's controls are then there)
+  state = await playOn((s) => !s.ad && s.layout && Math.abs(s.layout.canvas[0] - 2220) < 1 &&
+    s.layout.controls.some((c) => c.name === "PauseButton"), 30, second);
   const tableTargets = state && touchTargets(state.layout, { width: 740, height: 360 });
   check("740x360: every control of the table is a finger's size", tableTargets !== null && tableTargets.ok,
     JSON.stringify(tableTargets));
+  check("740x360: no label of the table is drawn under 11 CSS pixels", labelPoints(state) >= 11,
+    String(labelPoints(state)));
   await second.keyboard.press("Escape");
   state = await waitForState(second, (s) => s.paused && s.layout.controls.some((c) => c.name === "Resume" &&
     Math.abs(c.x + 341) < 1), 10);

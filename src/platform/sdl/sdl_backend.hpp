@@ -44,6 +44,8 @@ public:
     /// Whether the last `Present` left out pictures still being made (`pictureWaitSeconds`):
     /// the next frames are then not slept through, and show each as it is made.
     [[nodiscard]] virtual bool PicturesPending() const = 0;
+    /// The smallest font of the last frame's texts in device-independent points (+inf: none).
+    [[nodiscard]] virtual float SmallestTextPoints() const = 0;
     /// Waits until the next frame is due. With the frame rate capped: while nothing in the
     /// world changes by itself (`World::QuietFor`), sleeps on the event queue until input
     /// arrives or the next timed thing is due; while pictures are pending, until they are made

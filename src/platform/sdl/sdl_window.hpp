@@ -23,6 +23,7 @@ public:
     void Present(World& world) override;
     [[nodiscard]] bool Presented() const override { return m_presented; }
     [[nodiscard]] bool PicturesPending() const override { return m_drawer->PicturesPending(); }
+    [[nodiscard]] float SmallestTextPoints() const override { return m_drawer->SmallestTextPoints(); }
     void WaitForNextFrame(const World& world, double longest) override;
     float TakeFrameSeconds() override;
     bool SaveScreenshot(const std::string& path, std::string* error) override;

@@ -119,6 +119,8 @@ void WorldRenderer::Draw(World& world, int width, int height, double now, const 
 
 void WorldRenderer::Record(World& world, int width, int height, double now, const FrameExtras& extras) {
     m_view = CanvasView(width, height, extras.shake);
+    m_pixelsPerPoint = world.PointsPerUnit() > 0.0f ? m_view.Scale() / world.PointsPerUnit() : 0.0f;
+    m_smallestTextPoints = std::numeric_limits<float>::infinity();
     m_width = width;
     m_height = height;
     m_sprites.BeginFrame(now);
@@ -436,7 +438,9 @@ void WorldRenderer::DrawText(const Text& text, const Placement& at, const GameOb
         return;
     }
     std::string plain = StripRichText(text.text);
-    int pixelSize = Round(text.fontSize * std::abs(object.LossyScale().y) * at.scale * m_view.Scale());
+    const float grown = std::abs(object.LossyScale().y) * at.scale;  // below 1 while it pops in
+    const float leastPixels = kLeastTextPoints * m_pixelsPerPoint * grown;
+    int pixelSize = Round(std::max(text.fontSize * grown * m_view.Scale(), leastPixels));
     if (plain.empty() || pixelSize < 1) {
         return;
     }
@@ -457,7 +461,8 @@ void WorldRenderer::DrawText(const Text& text, const Placement& at, const GameOb
     if (text.oneLine) {
         // The whole line, shadow included, stays inside the rectangle.
         const int shadowRoom = text.shadow ? std::max(1, Round(static_cast<float>(pixelSize) * 0.06f)) : 0;
-        const int minSize = std::max(1, Round(static_cast<float>(pixelSize) * text.minFontScale));
+        const int minSize =
+            std::max({1, Round(static_cast<float>(pixelSize) * text.minFontScale), Round(leastPixels)});
         TextCache::FittedLine line = m_texts.FitLine(plain, pixelSize, minSize, text.bold, wrap - shadowRoom);
         plain = std::move(line.text);
         pixelSize = line.pixelSize;
@@ -480,6 +485,9 @@ void WorldRenderer::DrawText(const Text& text, const Placement& at, const GameOb
     const TextureView texture = m_texts.Get(plain, renderSize, text.bold, renderWrap, text.alignment);
     if (texture.texture == nullptr) {
         return;
+    }
+    if (m_pixelsPerPoint > 0.0f && std::abs(grown - 1.0f) < 0.01f) {
+        m_smallestTextPoints = std::min(m_smallestTextPoints, static_cast<float>(pixelSize) / m_pixelsPerPoint);
     }
     const auto tw = static_cast<float>(texture.width) * shrink;
     const auto th = static_cast<float>(texture.height) * shrink;
