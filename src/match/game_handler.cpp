@@ -19,6 +19,7 @@
 #include "profile/save_load_manager.hpp"
 #include "profile/statistics.hpp"
 #include "rules/trick.hpp"
+#include "state/daily_deal.hpp"
 #include "state/game_manager.hpp"
 #include "state/opponent_level.hpp"
 #include "shell/sound/orvex_sound_controller.hpp"
@@ -269,6 +270,9 @@ void GameHandler::ShowGameCompletePAnel() {
     SaveData* profile = SaveData::Instance();
     profile->Level = experience::LevelOf(pointsAfter);
     SaveLoadManager::SaveGame();
+    if (DailyDeal::Armed()) {
+        Statistics::Live().RecordDailyDeal(DailyDeal::Date(), UserPlaceNumber());
+    }
     RecordStatistics(place);
     MatchKeeper::Forget();
     ShowUserResult();
@@ -409,8 +413,7 @@ std::string GameHandler::HeadlineFor(int place, bool dorrik) {
     switch (place) {
         case 1: return "You won!";
         case 2: return "2nd place: you won too!";
-        case 3: return "3rd place";
-        default: return std::to_string(place) + "th place";
+        default: return Statistics::Ordinal(place) + " place";
     }
 }
 
@@ -438,6 +441,16 @@ void GameHandler::ShowUserResult() {
     const int seats = SeatsAtTable();
     m_userCoins = winner ? Coins::Mul(m_rewardGiven ? 3 : 1, gm->PrizeAmount) : -gm->EntryFee;
     SetLabel(ResultHeadline.get(), HeadlineFor(place, dorrik));
+    if (DailyDeal::Armed()) {
+        // The daily deal plays for no coins: its line tells the day's standing instead.
+        const Statistics& statistics = Statistics::Live();
+        SetLabel(ResultDetail.get(), "Daily deal   \u00b7   Place " + std::to_string(place) + " of " +
+                                         std::to_string(seats) + "   \u00b7   Best " +
+                                         Statistics::Ordinal(statistics.dailyBest) + "   \u00b7   " +
+                                         std::to_string(statistics.dailyStreak) +
+                                         (statistics.dailyStreak == 1 ? " day" : " days") + " in a row");
+        return;
+    }
     const std::string coins = (m_userCoins >= 0 ? "+" : "") + platform::Grouped(m_userCoins);
     SetLabel(ResultDetail.get(), "Place " + std::to_string(place) + " of " + std::to_string(seats) + "   \u00b7   " +
                                      coins + " coins   \u00b7   Balance " +

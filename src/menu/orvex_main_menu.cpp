@@ -21,6 +21,7 @@
 #include "profile/save_load_manager.hpp"
 #include "profile/statistics.hpp"
 #include "shell/orvex_settings.hpp"
+#include "state/daily_deal.hpp"
 #include "state/opponent_level.hpp"
 #include "shell/sound/orvex_sound_controller.hpp"
 
@@ -99,6 +100,7 @@ void Orvex_MainMenu::Awake() {
 }
 
 void Orvex_MainMenu::Start() {
+    DailyDeal::Disarm();
     CheckRewardedVideo();
     GameManager::Instance()->Gameplayers = GamePlayers::none;
     InitializeScene();
@@ -259,6 +261,7 @@ void Orvex_MainMenu::SetupProfileData() {
     SetText(ProfileuserTotalgameLose, statistics.all.WinRateText());
     SetText(ProfileuserTotalgameWon, std::to_string(statistics.all.first + statistics.all.second));
     SetText(ProfileuserTotalgamePlayed, std::to_string(statistics.all.matches));
+    SetText(DailyDealLine, DailyDealStatus());
 }
 
 void Orvex_MainMenu::CheckRewardedVideo() {
@@ -352,6 +355,23 @@ void Orvex_MainMenu::QuickPlayGame() {
     setPlayers(1);
     SetupEntryFee(50);
     gm->PrizeAmount = 300;
+}
+
+void Orvex_MainMenu::PlayDailyDeal() {
+    ButtonPressed();
+    DailyDeal::Arm(platform::Device::Today());
+    StartGame();
+}
+
+std::string Orvex_MainMenu::DailyDealStatus() {
+    const Statistics& statistics = Statistics::Live();
+    if (statistics.dailyPlayed == 0) {
+        return "4 players, Hard, no entry";
+    }
+    const bool today = statistics.dailyLast == platform::Device::Today();
+    return std::string(today ? "Played today \u00b7 best " : "Best ") + Statistics::Ordinal(statistics.dailyBest) +
+           " \u00b7 " + std::to_string(statistics.dailyStreak) + (statistics.dailyStreak == 1 ? " day" : " days") +
+           " in a row";
 }
 
 void Orvex_MainMenu::OpenErrorPanel() {

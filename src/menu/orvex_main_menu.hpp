@@ -63,6 +63,10 @@ public:
     void SetupEntryFee(int i);
     void StartGame();
     void QuickPlayGame();
+    /// The main screen's daily deal tile: today's deal at a 4-seat Hard table, no entry.
+    void PlayDailyDeal();
+    /// The daily deal tile's line: the best place and the days in a row, or what the deal is.
+    [[nodiscard]] static std::string DailyDealStatus();
     void OpenErrorPanel();
 
     // Cues.
@@ -176,6 +180,8 @@ public:
     platform::Ref<platform::Text> ProfileuserCoins;
     platform::Ref<platform::Text> MainScreenUserCoins;
     platform::Ref<platform::Text> ProfileuserLevel;
+    /// The daily deal tile's line (see `DailyDealStatus`).
+    platform::Ref<platform::Text> DailyDealLine;
     platform::Ref<platform::Text> ProfileuserTotalgamePlayed;
     platform::Ref<platform::Text> ProfileuserTotalgameWon;
     platform::Ref<platform::Text> ProfileuserTotalgameLose;

@@ -92,8 +92,14 @@ void playerController::Update() {
     const TableMatch* match = TableMatch::Current();
     if (MyTurn && (match == nullptr || !match->MatchPaused())) {
         DecideCardsCanThrow();
-        ThrowCard();
+        if (tapToLift) {
+            LiftOrPlay();
+        } else {
+            ThrowCard();
+        }
+        PlayOnlyCardInTime();
     }
+    DropStaleChoice();
     if (AcceptsTouch() && cardsDecided) {
         TakeKeys();
     } else {
@@ -109,7 +115,83 @@ void playerController::Update() {
 }
 
 bool playerController::Lifted(const GameObject& card) const {
-    return liftPlayable && AcceptsTouch() && cardsDecided && card.CompareTag("card");
+    return (liftPlayable && AcceptsTouch() && cardsDecided && card.CompareTag("card")) || &card == m_chosen.get();
+}
+
+void playerController::LiftOrPlay() {
+    if (!platform::Input::GetMouseButtonDown(0) || !AcceptsTouch() || !cardsDecided || m_Raycaster == nullptr) {
+        return;
+    }
+    const std::vector<GameObject*> hits = m_Raycaster->RaycastAll(platform::Input::PointerPosition());
+    GameObject* front = hits.empty() ? nullptr : hits.front();
+    const auto* info = front != nullptr ? front->GetComponent<SingleCardInfo>() : nullptr;
+    const bool playable = info != nullptr && !info->active && front->CompareTag("card") && Contains(OwnCards, front);
+    world().MarkBusy();
+    if (!playable) {
+        if (m_chosen) {
+            m_chosen = nullptr;
+            LayoutHand();
+        }
+        return;
+    }
+    if (front == m_chosen.get()) {
+        m_chosen = nullptr;
+        PlayCard(front);
+        return;
+    }
+    m_chosen = front;
+    LayoutHand();
+}
+
+void playerController::DropStaleChoice() {
+    GameObject* chosen = m_chosen.get();
+    if (chosen == nullptr) {
+        return;
+    }
+    if (AcceptsTouch() && chosen->CompareTag("card") && Contains(OwnCards, chosen)) {
+        return;
+    }
+    m_chosen = nullptr;
+    LayoutHand();
+}
+
+void playerController::PlayOnlyCardInTime() {
+    if (!playOnlyCard || !AcceptsTouch() || !cardsDecided) {
+        m_onlyCardSince = -1.0;
+        return;
+    }
+    const std::vector<GameObject*> playable = PlayableCards();
+    if (playable.size() != 1) {
+        m_onlyCardSince = -1.0;
+        return;
+    }
+    // The turn is shown for a moment first, so the player sees which card goes.
+    world().MarkAnimating();
+    if (m_onlyCardSince < 0.0) {
+        m_onlyCardSince = world().time();
+        return;
+    }
+    if (world().time() - m_onlyCardSince >= kOnlyCardSeconds) {
+        m_onlyCardSince = -1.0;
+        m_chosen = nullptr;
+        PlayCard(playable.front());
+    }
+}
+
+std::string playerController::ChosenAction() const {
+    const GameObject* chosen = m_chosen.get();
+    const auto* info = chosen != nullptr ? chosen->GetComponent<SingleCardInfo>() : nullptr;
+    const setupTable* table = setupTable::Instance();
+    if (info == nullptr || table == nullptr) {
+        return {};
+    }
+    if (table->CurrentPileCards.empty() || table->currentCardType == CardType::none) {
+        return "LEAD";
+    }
+    if (info->Type == table->currentCardType) {
+        return "FOLLOW";
+    }
+    return table->FirstPile ? "PLAY" : "KROSH!";
 }
 
 void playerController::ShowPlayable() {
@@ -468,7 +550,8 @@ void playerController::LayoutHand() {
             m_lifted.push_back(card);
         }
         SetOutline(*card, lifted);
-        const platform::Vec2 target{first + spacing * static_cast<float>(place), rise + (lifted ? kLift : 0.0f)};
+        const float lift = card == m_chosen.get() ? kChosenLift : lifted ? kLift : 0.0f;
+        const platform::Vec2 target{first + spacing * static_cast<float>(place), rise + lift};
         tweens.KillAll(*card);
         if (!Contains(m_row, card)) {
             card->anchoredPosition = target;

@@ -63,6 +63,10 @@ public:
     float handCardScale = 1.0f;
     /// In the user's turn the playable cards also stand out of the row with an outline.
     bool liftPlayable = false;
+    /// A tap lifts a playable card (and says what it will do); a second tap on it plays it.
+    bool tapToLift = false;
+    /// With exactly one playable card the hand plays it by itself, `kOnlyCardSeconds` into the turn.
+    bool playOnlyCard = false;
     /// Canvas units a playable card stands out of the row.
     static constexpr float kLift = 34.0f;
     /// The least distance between two cards of a row in device-independent points (a finger
@@ -70,6 +74,10 @@ public:
     static constexpr float kLeastCardGapPoints = 28.0f;
     /// How far the back row of a hand in two rows lies above the front one, in card heights.
     static constexpr float kBackRowRise = 0.5f;
+    /// Canvas units the card lifted by a tap stands out of the row.
+    static constexpr float kChosenLift = 70.0f;
+    /// Game seconds of the turn before the only playable card is played for the user.
+    static constexpr double kOnlyCardSeconds = 0.6;
 
     /// Shows the profile name and takes the hit tester.
     void Start() override;
@@ -118,6 +126,11 @@ public:
     /// The card chosen with the keyboard (Left and Right go through the playable cards, Enter or
     /// Space plays it), or null.
     [[nodiscard]] const platform::GameObject* KeySelected() const noexcept { return m_keySelected.get(); }
+    /// The card lifted by a tap (tap to lift), or null.
+    [[nodiscard]] const platform::GameObject* Chosen() const noexcept { return m_chosen.get(); }
+    /// What the lifted card will do when played: "LEAD", "FOLLOW", "KROSH!" or, in the first
+    /// trick, "PLAY" for a card of another suit.
+    [[nodiscard]] std::string ChosenAction() const;
 
 private:
     [[nodiscard]] std::vector<platform::Ref<platform::GameObject>>* SuitList(CardType type) noexcept;
@@ -133,6 +146,13 @@ private:
     [[nodiscard]] bool Lifted(const platform::GameObject& card) const;
     /// Lifts and outlines the playable cards (or lowers them all) when that changed.
     void ShowPlayable();
+    /// Tap to lift: a press on a playable card lifts it, a press on the lifted one plays it, a
+    /// press anywhere else lowers it again.
+    void LiftOrPlay();
+    /// Lowers the lifted card when it can no longer be played.
+    void DropStaleChoice();
+    /// Plays the only playable card once the turn has lasted `kOnlyCardSeconds`.
+    void PlayOnlyCardInTime();
 
     /// The width the row may take and the screen's points per canvas unit.
     struct Room {
@@ -145,6 +165,9 @@ private:
     std::size_t m_laidOutCount = static_cast<std::size_t>(-1);
     Room m_laidOutRoom;
     platform::Ref<platform::GameObject> m_keySelected;
+    platform::Ref<platform::GameObject> m_chosen;
+    /// Game time at which the turn with one playable card was first seen (negative: none).
+    double m_onlyCardSince = -1.0;
     /// The cards standing out of the row as last laid out.
     std::vector<const platform::GameObject*> m_lifted;
     /// The cards of the row as last laid out, left to right.

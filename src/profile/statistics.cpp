@@ -163,6 +163,16 @@ void Statistics::RecordMatch(int seats, const std::string& level, Place place) {
     experiencePoints = AddClamped(experiencePoints, experience::ForMatch(place, level));
 }
 
+std::string Statistics::Ordinal(int place) {
+    const int tens = place % 100;
+    const char* suffix = tens >= 11 && tens <= 13 ? "th"
+                         : place % 10 == 1        ? "st"
+                         : place % 10 == 2        ? "nd"
+                         : place % 10 == 3        ? "rd"
+                                                  : "th";
+    return std::to_string(place) + suffix;
+}
+
 int Statistics::Level() const noexcept { return experience::LevelOf(experiencePoints); }
 
 void Statistics::RecordDailyDeal(const std::string& date, int place) {

@@ -58,6 +58,8 @@ public:
     /// best place and the days in a row (a day missed starts the count again; the same day
     /// twice counts once).
     void RecordDailyDeal(const std::string& date, int place);
+    /// A place as a word of order: "1st", "2nd", "3rd", "4th", ...
+    [[nodiscard]] static std::string Ordinal(int place);
     /// The level the experience has reached (1 before the first match).
     [[nodiscard]] int Level() const noexcept;
 

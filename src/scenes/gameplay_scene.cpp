@@ -3,6 +3,7 @@
 #include "match/last_trick.hpp"
 #include "match/match_keeper.hpp"
 #include "platform/core/tween.hpp"
+#include "platform/services/random.hpp"
 #include "platform/widgets/ui.hpp"
 #include "platform/core/world.hpp"
 #include "players/hint_advisor.hpp"
@@ -16,7 +17,9 @@
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "scenes/ui_kit.hpp"
+#include "state/daily_deal.hpp"
 #include "state/game_manager.hpp"
+#include "state/match_save.hpp"
 #include "state/opponent_level.hpp"
 #include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
@@ -331,6 +334,41 @@ public:
     Ref<GameObject> mark;
 };
 
+/// The tag over the card lifted by a tap (tap to lift): what the card will do when tapped again.
+class LiftedCardMark final : public Component {
+public:
+    /// Every frame: follows the lifted card and names its play, or hides.
+    void Update() override {
+        GameObject* m = mark.get();
+        const playerController* h = hand.get();
+        if (m == nullptr) {
+            return;
+        }
+        const GameObject* card = h != nullptr ? h->Chosen() : nullptr;
+        if (card == nullptr) {
+            if (m->ActiveSelf()) {
+                m->SetActive(false);
+            }
+            return;
+        }
+        const std::string action = h->ChosenAction();
+        if (Text* t = label.get(); t != nullptr && t->text != action) {
+            t->text = action;
+            if (Image* back = m->GetComponent<Image>()) {
+                back->sprite = action == "KROSH!" ? "ui/button_red" : "ui/button_gold";
+            }
+        }
+        m->SetPosition(card->Position() + Vec2{0.0f, card->sizeDelta.y * 0.5f + 30.0f});
+        if (!m->ActiveSelf()) {
+            m->SetActive(true);
+        }
+    }
+
+    Ref<playerController> hand;
+    Ref<GameObject> mark;
+    Ref<Text> label;
+};
+
 /// The hint button above the user's portrait and the mark it lays on the hinted card, drawn over the hand.
 void BuildHint(World& world, GameObject* canvas, playerController& hand) {
     Button* button = ui::Pin(ui::MakeButton(world, canvas, "HintButton", "ui/button_gold", kUserAvatar + Vec2{0, 176},
@@ -351,6 +389,12 @@ void BuildHint(World& world, GameObject* canvas, playerController& hand) {
     auto* follow = layer->AddComponent<KeySelectionMark>();
     follow->hand = &hand;
     follow->mark = chosen;
+    GameObject* liftTag = Hidden(ui::Picture(world, layer, "LiftedCardTag", "ui/button_gold", {0, 0}, {170, 50}));
+    liftTag->GetComponent<Image>()->raycastTarget = false;
+    auto* lifted = layer->AddComponent<LiftedCardMark>();
+    lifted->hand = &hand;
+    lifted->mark = liftTag;
+    lifted->label = ui::Label(world, liftTag, "Text", "", {0, 2}, {160, 44}, 28, Color::White(), TextAlign::Center, true);
     auto* advisor = canvas->AddComponent<HintAdvisor>();
     advisor->hand = &hand;
     advisor->button = Hidden(&button->gameObject());
@@ -374,6 +418,8 @@ void BuildUserSeat(World& world, GameObject* canvas, GameObject* pile, setupTabl
     pc->colorhint = Color{0.36f, 0.36f, 0.40f, 1.0f};
     pc->handCardScale = TableSettings::LargeCards() ? kLargeHandScale : 1.0f;
     pc->liftPlayable = TableSettings::LiftPlayable();
+    pc->tapToLift = TableSettings::TapToLift();
+    pc->playOnlyCard = TableSettings::PlayOnlyCard();
 
     // Avatar, name and count sit to the left of the hand, on the canvas (not under the seat, so
     // the hand's layout owns every child of the row).
@@ -668,6 +714,10 @@ void BuildResult(World& world, GameHandler& handler, const char* scene, TableHos
 
 void BuildTable(World& world, const TableLook& look, TableHost* host) {
     AddServices(world);
+    // The daily deal is dealt from the day's seed: every player gets the same cards on that date.
+    if (host == nullptr && DailyDeal::Armed() && PendingMatch::Get() == nullptr) {
+        platform::Random::Seed(DailyDeal::SeedFor(DailyDeal::Date()));
+    }
     const int seats = SeatsInPlay();
 
     GameObject* canvas = ui::Canvas(world, "Canvas", 0);

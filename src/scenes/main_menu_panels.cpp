@@ -174,8 +174,8 @@ void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     menu.GameSettingScreen = panel;
     CloseButton(world, panel, "CloseGameSettings", [&menu] { menu.closeGameSettings(); });
 
-    constexpr float kRow = 82.0f;
-    float y = 330.0f;
+    constexpr float kRow = 70.0f;
+    float y = 350.0f;
     Switch(world, panel, "Sound", "Sound", y, "icons/sound_on", "icons/sound_off",
            [] { return GameManager::Instance()->SoundOn; }, [&menu] { menu.SoundOnOff(); });
     Switch(world, panel, "Vibration", "Vibration", y -= kRow, "icons/vibration_on", "icons/vibration_off",
@@ -197,9 +197,13 @@ void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
                  &TableSettings::LiftPlayable, &TableSettings::SetLiftPlayable);
     StoredSwitch(world, panel, menu, "LargeCards", "Larger cards", y -= kRow, "cards/four/KC",
                  &TableSettings::LargeCards, &TableSettings::SetLargeCards, {60, 84});
+    StoredSwitch(world, panel, menu, "TapToLift", "Tap to lift, tap again to play", y -= kRow, "icons/lift_cards",
+                 &TableSettings::TapToLift, &TableSettings::SetTapToLift);
+    StoredSwitch(world, panel, menu, "PlayOnlyCard", "Play my only card for me", y -= kRow, "icons/play",
+                 &TableSettings::PlayOnlyCard, &TableSettings::SetPlayOnlyCard);
 
     // Resetting loses the profile for good, so it takes a second tap.
-    Button* reset = ui::MakeButton(world, panel, "ResetButton", "ui/button_red", {0, -352}, {520, 90},
+    Button* reset = ui::MakeButton(world, panel, "ResetButton", "ui/button_red", {0, -375}, {520, 86},
                                    "RESET PROGRESS", 38);
     Text* resetLabel = reset->gameObject().FindChild("Label")->GetComponent<Text>();
     const Ref<Text> label(resetLabel);

@@ -167,6 +167,17 @@ void BuildMainScreen(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     ActionButton(world, canvas, "QuickPlayButton", "ui/button_green", {0, -262}, {520, 120}, "QUICK PLAY", 54,
                  [&menu] { menu.QuickPlayGame(); });
 
+    // The daily deal: the same cards for everyone today, at a Hard table for no entry.
+    Button* daily = ActionButton(world, canvas, "DailyDealButton", "ui/panel", {768, -20}, {300, 320}, {}, 40,
+                                 [&menu] { menu.PlayDailyDeal(); });
+    GameObject* d = &daily->gameObject();
+    Decoration(world, d, "Felt", "table/felt_2", {0, 52}, {250, 130});
+    Decoration(world, d, "CardA", "cards/AS", {-34, 52}, {70, 98});
+    Decoration(world, d, "CardB", "cards/10H", {34, 58}, {70, 98});
+    Caption(world, d, "Title", "DAILY DEAL", {0, -48}, {280, 50}, 38, pal::Gold);
+    menu.DailyDealLine = Caption(world, d, "Status", "4 players, Hard, no entry", {0, -108}, {270, 70}, 24, pal::Muted,
+                                 TextAlign::Center, false);
+
     BuildBottomBar(world, canvas, menu);
 }
 

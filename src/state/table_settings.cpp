@@ -31,6 +31,10 @@ bool TableSettings::FourColourDeck() { return Flag(kFourColourKey, false); }
 void TableSettings::SetFourColourDeck(bool on) { platform::Prefs::SetInt(kFourColourKey, on ? 1 : 0); }
 bool TableSettings::LiftPlayable() { return Flag(kLiftKey, false); }
 void TableSettings::SetLiftPlayable(bool on) { platform::Prefs::SetInt(kLiftKey, on ? 1 : 0); }
+bool TableSettings::TapToLift() { return Flag(kTapToLiftKey, false); }
+void TableSettings::SetTapToLift(bool on) { platform::Prefs::SetInt(kTapToLiftKey, on ? 1 : 0); }
+bool TableSettings::PlayOnlyCard() { return Flag(kPlayOnlyCardKey, false); }
+void TableSettings::SetPlayOnlyCard(bool on) { platform::Prefs::SetInt(kPlayOnlyCardKey, on ? 1 : 0); }
 bool TableSettings::LargeCards() { return Flag(kLargeCardsKey, false); }
 void TableSettings::SetLargeCards(bool on) { platform::Prefs::SetInt(kLargeCardsKey, on ? 1 : 0); }
 

@@ -31,6 +31,13 @@ public:
     /// Playable cards of the hand also lifted and outlined, not only brighter (off by default).
     [[nodiscard]] static bool LiftPlayable();
     static void SetLiftPlayable(bool on);
+    /// A tap lifts a playable card and says what it will do; a second tap on it plays it (off by
+    /// default: one tap plays at once).
+    [[nodiscard]] static bool TapToLift();
+    static void SetTapToLift(bool on);
+    /// When exactly one card of the hand may be played, it is played for the user (off by default).
+    [[nodiscard]] static bool PlayOnlyCard();
+    static void SetPlayOnlyCard(bool on);
     /// Larger cards in the user's hand (off by default).
     [[nodiscard]] static bool LargeCards();
     static void SetLargeCards(bool on);
@@ -44,4 +51,6 @@ public:
     static constexpr const char* kFourColourKey = "FourColourDeck";
     static constexpr const char* kLiftKey = "LiftPlayable";
     static constexpr const char* kLargeCardsKey = "LargeCards";
+    static constexpr const char* kTapToLiftKey = "TapToLift";
+    static constexpr const char* kPlayOnlyCardKey = "PlayOnlyCard";
 };

@@ -5,6 +5,7 @@
 // put back as at a fresh launch. Every fixture that touches it starts from here, on a scratch
 // folder of its own (support/scratch_folder.hpp).
 #include "ads/reward_receivers.hpp"
+#include "state/daily_deal.hpp"
 #include "state/game_manager.hpp"
 #include "adnetworks/driver.hpp"
 #include "adnetworks/primary.hpp"
@@ -43,6 +44,7 @@ inline void FreshProcessState(const std::filesystem::path& dataFolder) {
     platform::SecondAdNetwork::Reset();
     platform::Device::ResetRecord();
     RewardReceivers::Clear();
+    DailyDeal::Disarm();
     GameManager::ResetForTests();
     Orvex_Settings::ResetForTests();
     SaveLoadManager::ResetForTests();

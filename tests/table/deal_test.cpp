@@ -73,24 +73,25 @@ TEST_F(TableTest, DealingAnimationSendsOneFaceDownCardEveryTenthInSeatRotation) 
     for (const auto& b : table->Nullcards) {
         backs.push_back(b.get());
     }
+    ASSERT_EQ(backs.size(), 52u);
+    GameObject* const stack = backs[0]->Parent();
     harness->RunFor(0.98);
     // Destroyed cards are freed at the end of their frame: their liveness is read through refs.
     const std::vector<platform::Ref<GameObject>> backRefs(backs.begin(), backs.end());
-    EXPECT_EQ(backs[0]->Parent(), canvas) << "nothing moves during the first second";
+    EXPECT_EQ(backs[0]->Parent(), stack) << "nothing moves during the first second";
     for (int j = 0; j < 52; ++j) {
         // Card j leaves at 1 s + j x 0.1 s for seat j mod 3.
-        harness->RunUntil([&] { return backs[static_cast<std::size_t>(j)]->Parent() != canvas; }, 0.2);
+        harness->RunUntil([&] { return backs[static_cast<std::size_t>(j)]->Parent() != stack; }, 0.2);
         const double sent = world->time();
         EXPECT_NEAR(sent, 1.0 + 0.1 * j, 0.02) << "card " << j;
         EXPECT_EQ(backs[static_cast<std::size_t>(j)]->Parent(), Seat(j % 3)) << "card " << j;
         EXPECT_FALSE(table->CardsDistributed);
         if (j + 1 < 52) {
-            EXPECT_EQ(backs[static_cast<std::size_t>(j + 1)]->Parent(), canvas);
+            EXPECT_EQ(backs[static_cast<std::size_t>(j + 1)]->Parent(), stack);
         }
     }
     EXPECT_TRUE(harness->RunUntil([&] { return table->CardsDistributed; }, 0.2));
     EXPECT_NEAR(world->time(), 6.2, 0.03);
-    EXPECT_EQ(backs[52]->Parent(), canvas) << "only 52 face-down cards are dealt";
     // Each face-down card is gone 0.25 s after it was sent; the last one after the deal.
     EXPECT_FALSE(backRefs[49]);
     EXPECT_TRUE(backRefs[50]);
@@ -98,7 +99,7 @@ TEST_F(TableTest, DealingAnimationSendsOneFaceDownCardEveryTenthInSeatRotation) 
     EXPECT_FALSE(backRefs[51]);
     // The rotation came back to seat 0 seventeen times.
     EXPECT_EQ(log.Count(" car given to Player"), 17);
-    EXPECT_EQ(log.Count(" car given to AI"), 0);
+    EXPECT_EQ(log.Count(" car given to Seat"), 0);
     EXPECT_EQ(log.Count("three"), 1);
 }
 

@@ -17,6 +17,7 @@
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
 #include "table/table_events.hpp"
+#include "scenes/card_table.hpp"
 #include "support/process_state.hpp"
 
 #include <gtest/gtest.h>
@@ -36,9 +37,6 @@ namespace table_test {
 using platform::GameObject;
 using platform::Harness;
 using platform::World;
-
-/// Strength of a rank in the test deck: two (2) < ... < king (13) < ace (14).
-inline int PowerOf(CardName name) { return name == CardName::A ? 14 : 14 - static_cast<int>(name); }
 
 inline constexpr CardType kSuits[] = {CardType::spade, CardType::club, CardType::Diamond, CardType::heart};
 inline constexpr CardName kRanks[] = {CardName::A,     CardName::k,    CardName::q,    CardName::j,    CardName::ten,
@@ -93,8 +91,8 @@ struct EventLog final : TableEvents {
     }
 };
 
-/// A card table built by hand: five seats (seat 0 the user), a standard deck, 52 face-down
-/// cards for the dealing animation, the card spots and a match handler.
+/// The game's own card table (five seats, seat 0 the user, the deck, the face-down cards of
+/// the dealing animation, the card spots, the match handler) on the headless clock.
 class TableTest : public testsupport::FreshTest {
 public:
     TableTest() : FreshTest("table") {}
@@ -108,7 +106,9 @@ public:
         world.reset();
     }
 
-    /// Builds the table for `seats` players. The table starts (and so deals) on the first frame.
+    /// Builds the card table of the "GamePlay_" scene as the game builds it, for the table size
+    /// `size`, with `seats` as the table's own count of players. The table starts (and so
+    /// deals) on the first frame.
     void Build(int seats, GamePlayers size) {
         GameManager::Instance()->Gameplayers = size;
         harness.reset();
@@ -117,95 +117,23 @@ public:
         seatObjects.clear();
         deck.clear();
         world = std::make_unique<World>();
-        World& w = *world;
-        // A sound controller, so that the table's cues (and the turn's vibration) happen.
-        GameObject* soundObject = w.Create("SoundController");
-        auto* sound = soundObject->AddComponent<Orvex_SoundController>();
-        sound->bgAudioSource = soundObject->AddComponent<platform::AudioSource>();
-        sound->sfxAudioSource = soundObject->AddComponent<platform::AudioSource>();
-        sound->ExtraAudioSource = soundObject->AddComponent<platform::AudioSource>();
-        canvas = w.Create("Canvas");
-        canvas->sizeDelta = {platform::kCanvasWidth, platform::kCanvasHeight};
-
-        GameObject* tableObject = w.Create("Table", canvas);
-        table = tableObject->AddComponent<setupTable>();
-        table->playersAmount = seats;
-        GameObject* pile = w.Create("PackedPile", canvas);
-        pile->anchoredPosition = {700, 0};
-        table->PackedPile = pile;
-        table->PilesPackedCards = w.Create("PilesPackedCards", canvas);
-        table->PilesPackedCards->SetActive(false);
-
-        const platform::Vec2 seatSpots[] = {{0, -380}, {-760, 0}, {-380, 360}, {380, 360}, {760, 0}};
-        for (int s = 0; s < 5; ++s) {
-            GameObject* seat = w.Create(s == 0 ? "Player" : "AI " + std::to_string(s), canvas);
-            seat->anchoredPosition = seatSpots[s];
-            seat->sizeDelta = {160, 160};
-            GameObject* place = w.Create("CardPlace", canvas);
-            place->anchoredPosition = seatSpots[s] * 0.4f;
-            GameObject* collect = w.Create("KroshPlace", seat);
-            GameObject* shine = w.Create("Shine", seat);
-            auto* count = w.Create("Count", seat)->AddComponent<platform::Text>();
-            if (s == 0) {
-                seat->tag = "Player";
-                user = seat->AddComponent<playerController>();
-                user->CardholderParent = w.Create("Hand", seat);
-                user->MyCardPlace = place;
-                user->MyKroshCollecterPlace = collect;
-                user->MyShine = shine;
-                user->remainingcardsText = count;
-                user->MyNAme = w.Create("Name", seat)->AddComponent<platform::Text>();
-                user->CanvasObj = canvas;
-                user->colorhint = platform::Color{0.5f, 0.5f, 0.5f, 1.0f};
-            } else {
-                auto* ai = seat->AddComponent<OpponentAI>();
-                ai->RandomNames = {"Ilsa", "Borin", "Tamsin"};
-                ai->myname = w.Create("Name", seat)->AddComponent<platform::Text>();
-                ai->mycardPlace = place;
-                ai->MyKroshCollecterPlace = collect;
-                ai->MyShine = shine;
-                ai->RemainingcardsText = count;
-                ai->ProfileImageId = s;
+        scenes::BuildCardTable(*world, nullptr);
+        table = world->FindObjectOfType<setupTable>();
+        handler = world->FindObjectOfType<GameHandler>();
+        table->playersAmount = seats;  // what the table starts from: a test may give it a size of its own
+        canvas = world->Find("Canvas");
+        for (const auto& seat : table->AllPayers) {
+            seatObjects.push_back(seat.get());
+            if (auto* ai = seat->GetComponent<OpponentAI>()) {
                 ais.push_back(ai);
             }
-            seatObjects.push_back(seat);
-            table->AllPayers.emplace_back(seat);
         }
-
-        GameObject* deckRoot = w.Create("Deck", canvas);
-        for (CardType suit : kSuits) {
-            for (CardName rank : kRanks) {
-                GameObject* card = w.Create(std::string(CardRankKey(rank)) + CardSuitKey(suit), deckRoot);
-                card->sizeDelta = {110, 150};
-                auto* image = card->AddComponent<platform::Image>();
-                image->sprite = std::string("cards/") + CardRankKey(rank) + CardSuitKey(suit);
-                auto* info = card->AddComponent<SingleCardInfo>();
-                info->Type = suit;
-                info->Name = rank;
-                info->power = PowerOf(rank);
-                deck[{suit, rank}] = card;
-                table->cards.emplace_back(card);
-            }
+        user = seatObjects.front()->GetComponent<playerController>();
+        for (const auto& card : table->cards) {
+            const SingleCardInfo* info = card->GetComponent<SingleCardInfo>();
+            deck[{info->Type, info->Name}] = card.get();
         }
-        for (int j = 0; j < 60; ++j) {
-            GameObject* back = w.Create("Back", canvas);
-            back->AddComponent<platform::Image>()->sprite = "cards/back";
-            table->Nullcards.emplace_back(back);
-        }
-
-        GameObject* handlerObject = w.Create("GameHandler", canvas);
-        handler = handlerObject->AddComponent<GameHandler>();
-        handler->ListOfProfileImages = {"avatars/avatar_0", "avatars/avatar_1"};
-        handler->GameCompletePanel = w.Create("Result", handlerObject);
-        handler->GameCompletePanel->SetActive(false);
-        handler->KroshImage = w.Create("KroshBanner", handlerObject);
-        handler->KroshImage->SetActive(false);
-        handler->FadeBackground = w.Create("Fade", handlerObject);
-        handler->FadeBackground->SetActive(false);
-        handler->DoubleRewardButton = w.Create("Double", handlerObject);
-        handler->DoubleRewardButton->SetActive(false);
-
-        harness = std::make_unique<Harness>(w);
+        harness = std::make_unique<Harness>(*world);
     }
 
     /// Builds a table of `seats` players whose deal is replaced by the given hands
