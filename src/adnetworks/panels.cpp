@@ -25,24 +25,31 @@ std::vector<Ref<AdPanel>>& OpenPanels() {
 using build::LabelledButton;
 using build::Picture;
 
-// The promotion of the game's own mini-games that every house ad carries.
+Promotion& LivePromotion() {
+    static Promotion promotion;
+    return promotion;
+}
+
+// The promotion the game handed in, which every house ad carries.
 void BuildPromotion(World& world, GameObject* root, bool rewarded) {
-    build::Label(world, root, "Title", "Dorrik Krosh", {0, 400}, {1400, 120}, 96.0f, kGold, TextAlign::Center, true);
+    const Promotion& promotion = Promotion::Current();
+    build::Label(world, root, "Title", promotion.title, {0, 400}, {1400, 120}, 96.0f, kGold, TextAlign::Center, true);
     build::Label(world, root, "Tag", rewarded ? "Rewarded video" : "Advertisement", {-780, 480}, {320, 50}, 30.0f,
                  kCream)
         ->gameObject()
         .anchor = {-1, 1};
-
-    Picture(world, root, "HiLoPicture", "ui/hilo_hi", {-430, 110}, {250, 250})->raycastTarget = false;
-    build::Label(world, root, "HiLoTitle", "Hi-Lo", {-430, -55}, {700, 70}, 56.0f, kGold, TextAlign::Center, true);
-    build::Label(world, root, "HiLoText", "Guess five cards in a row and win five times your stake!", {-430, -130},
-                 {760, 70}, 32.0f, kCream);
-
-    Picture(world, root, "WheelPicture", "ui/wheel", {430, 110}, {260, 260})->raycastTarget = false;
-    build::Label(world, root, "WheelTitle", "Free spin wheel", {430, -55}, {700, 70}, 56.0f, kGold, TextAlign::Center,
-                 true);
-    build::Label(world, root, "WheelText", "Spin for free coins every time you open the wheel!", {430, -130}, {760, 70},
-                 32.0f, kCream);
+    // Two features stand at -430 and 430, as many more spread evenly between the edges.
+    const float count = static_cast<float>(promotion.features.size());
+    for (std::size_t i = 0; i < promotion.features.size(); ++i) {
+        const Promotion::Feature& feature = promotion.features[i];
+        const float x = count < 2.0f ? 0.0f : -430.0f + 860.0f * static_cast<float>(i) / (count - 1.0f);
+        const std::string name = "Feature" + std::to_string(i);
+        Picture(world, root, name + "Picture", feature.picture, {x, 110}, {feature.pictureSize, feature.pictureSize})
+            ->raycastTarget = false;
+        build::Label(world, root, name + "Title", feature.title, {x, -55}, {700, 70}, 56.0f, kGold, TextAlign::Center,
+                     true);
+        build::Label(world, root, name + "Text", feature.text, {x, -130}, {760, 70}, 32.0f, kCream);
+    }
 }
 
 Button* CloseButton(World& world, GameObject* root) {
@@ -53,6 +60,10 @@ Button* CloseButton(World& world, GameObject* root) {
 }
 
 }  // namespace
+
+void Promotion::Set(Promotion promotion) { LivePromotion() = std::move(promotion); }
+
+const Promotion& Promotion::Current() { return LivePromotion(); }
 
 AdPanel* AdPanel::Open(World& world, AdPanelOptions options) {
     const bool rewarded = options.kind == AdPanelKind::RewardedVideo;
@@ -182,7 +193,7 @@ void AdPanel::Click() {
         return;
     }
     if (Text* note = noteLabel.get()) {
-        note->text = "Hi-Lo and the free spin wheel are waiting for you on the main menu.";
+        note->text = Promotion::Current().clickedNote;
         world().MarkBusy();
     }
     if (m_options.onClicked) {

@@ -6,12 +6,35 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 class World;
 
 enum class AdPanelKind { Interstitial, RewardedVideo };
+
+/// What the house ads promote. The networks carry no text of their own game: the game hands
+/// its promotion in (`Set`) before it starts them, and every panel and banner opened after
+/// that shows it. Until then they show empty texts.
+struct Promotion {
+    /// One thing promoted, side by side with the others under the title.
+    struct Feature {
+        std::string picture;
+        float pictureSize = 250.0f;  ///< canvas units, square
+        std::string title;
+        std::string text;
+    };
+    std::string title;              ///< across the top of a full-screen panel
+    std::vector<Feature> features;  ///< two fit side by side
+    std::string clickedNote;        ///< shown once the promotion is tapped
+    std::string banner;             ///< the primary network's banner strip
+    std::string box;                ///< the primary network's medium rectangle
+    std::string secondBanner;       ///< the second network's banner strip
+
+    static void Set(Promotion promotion);
+    [[nodiscard]] static const Promotion& Current();
+};
 
 /// What a full-screen ad panel shows and whom it tells.
 struct AdPanelOptions {

@@ -31,9 +31,6 @@ void PostTo(const std::weak_ptr<Ad>& weak, Deliver deliver) {
     });
 }
 
-constexpr const char* kBannerText = "Dorrik Krosh: play Hi-Lo and spin the free wheel for coins!";
-constexpr const char* kBoxText = "Dorrik Krosh - Hi-Lo and the free spin wheel";
-
 }  // namespace
 
 void PrimaryAdNetwork::Initialize(std::string applicationId, PrimaryAdNetworkConfig config) {
@@ -114,7 +111,7 @@ void BannerView::LoadFinished(bool failed, const std::string& message) {
         const float scale = PrimaryAdNetwork::Config().bannerScale;
         const Vec2 size{static_cast<float>(m_size.width) * scale, static_cast<float>(m_size.height) * scale};
         const bool box = m_size.height > AdSize::Banner().height;
-        AdBanner* view = AdBanner::Create(World::Current(), size, m_position, box ? kBoxText : kBannerText);
+        AdBanner* view = AdBanner::Create(World::Current(), size, m_position, box ? Promotion::Current().box : Promotion::Current().banner);
         std::weak_ptr<BannerView> weak = shared_from_this();
         view->onClicked = [weak] {
             PostTo(weak, [](BannerView& banner) {

@@ -20,7 +20,6 @@ struct Placement {
     float remaining = 0.0f;
 };
 
-constexpr const char* kBannerText = "Dorrik Krosh: Hi-Lo and the free spin wheel are waiting!";
 constexpr float kBannerWidth = 320.0f;
 constexpr float kBannerHeight = 50.0f;
 
@@ -136,7 +135,7 @@ public:
         }
         if (!bannerView && World::Exists()) {
             const Vec2 size{kBannerWidth * config.bannerScale, kBannerHeight * config.bannerScale};
-            bannerView = AdBanner::Create(World::Current(), size, bannerPosition, kBannerText);
+            bannerView = AdBanner::Create(World::Current(), size, bannerPosition, Promotion::Current().secondBanner);
         }
         if (AdBanner* view = bannerView.get()) {
             view->MoveTo(bannerPosition);

@@ -1,6 +1,7 @@
 #include "ads/admob_ads.hpp"
 
 #include "ads/admanager.hpp"
+#include "ads/house_promotion.hpp"
 #include "platform/services/log.hpp"
 #include "platform/services/prefs.hpp"
 #include "platform/core/world.hpp"
@@ -48,6 +49,8 @@ void AdmobAds::Awake() {
     }
     instance = this;
     world().DontDestroyOnLoad(&gameObject());
+    // The networks show only what the game gives them to promote.
+    platform::Promotion::Set(HousePromotion());
     platform::PrimaryAdNetwork::Initialize(GameID, primaryNetwork);
     rewardedAd = platform::RewardBasedVideoAd::Instance();
     // The second network serves the placements this adapter asks for.

@@ -1,6 +1,7 @@
 #include "minigames/hi_lo_game.hpp"
 
 #include "match/coins.hpp"
+#include "platform/widgets/number_text.hpp"
 #include "menu/orvex_main_menu.hpp"
 #include "platform/services/log.hpp"
 #include "platform/services/random.hpp"
@@ -103,7 +104,33 @@ std::optional<int> HiLoGame::ParseStake(std::string_view text) {
     return static_cast<int>(value);
 }
 
+namespace {
+
+/// `text` without blanks at either end is digits alone (after one '+'): a whole number, whatever
+/// its length.
+bool DigitsOnly(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string HeldText() {
+    return "You hold " + platform::Grouped(std::max(SaveData::Instance()->UserCoins, 0)) + " coins";
+}
+
+}  // namespace
+
+void HiLoGame::ShowBalance() { SetLabel(BalanceHint, HeldText() + ": stake 0 up to that"); }
+
 void HiLoGame::onBetAmountchange() {
+    ShowBalance();
     if (platform::InputField* input = betAmountInput.get()) {
         if (const std::optional<int> stake = ParseStake(input->text())) {
             BetAmount = *stake;
@@ -140,6 +167,10 @@ void HiLoGame::StartMiniGame() {
 std::optional<std::string> HiLoGame::StakeRefusal() {
     if (const platform::InputField* input = betAmountInput.get()) {
         const std::optional<int> typed = ParseStake(input->text());
+        if (!typed && DigitsOnly(input->text())) {
+            // A whole number too long to be a stake is more than anyone holds.
+            return HeldText() + ": lower your stake.";
+        }
         if (!typed) {
             return std::string("Type your stake as a whole number of coins, from 0 up.");
         }
@@ -152,7 +183,7 @@ std::optional<std::string> HiLoGame::StakeRefusal() {
     }
     const int coins = SaveData::Instance()->UserCoins;
     if (BetAmount > coins) {
-        return "You hold " + std::to_string(std::max(coins, 0)) + " coins: lower your stake.";
+        return HeldText() + ": lower your stake.";
     }
     return std::nullopt;
 }
@@ -162,6 +193,7 @@ void HiLoGame::OnScreenOpened() {
     if (gamewin || gamelost) {
         ResetMiniGame();
     }
+    ShowBalance();
 }
 
 void HiLoGame::ChooseTheCardFirstTime() {

@@ -24,6 +24,8 @@ public:
     void ResetMiniGame();
     /// Takes the stake from the input's text when it is a whole number that fits.
     void onBetAmountchange();
+    /// Writes the coins the player holds under the stake field.
+    void ShowBalance();
     /// Takes the stake shown in the input and deals the first card, once per game. A text that
     /// is not a whole number, a stake below 0 or one above the balance is refused with a short
     /// note and the error cue, and the stake view stays.
@@ -49,6 +51,8 @@ public:
     platform::Ref<platform::GameObject> SettingUpGameShow;
     platform::Ref<platform::GameObject> GamePlayShow;
     platform::Ref<platform::InputField> betAmountInput;
+    /// Under the stake field: the coins the player holds, shown while the stake is typed.
+    platform::Ref<platform::Text> BalanceHint;
     bool gamestart = false;
     platform::Ref<platform::Text> BetAmountInGame;
     platform::Ref<platform::Text> WinningAmountInGame;

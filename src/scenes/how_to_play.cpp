@@ -196,7 +196,8 @@ const std::array<PageText, 8>& Pages() {
          DealArt},
         {"FOLLOW SUIT",
          "Play a card of the suit that was led. The cards you may play are bright, lifted and outlined; the "
-         "dimmed ones must wait. With none of the led suit in your hand, any card will do.",
+         "dimmed ones must wait. With none of the led suit in your hand, any card will do. Within a suit the "
+         "ace is highest, then king, queen, jack and ten down to two.",
          FollowArt},
         {"KROSH!",
          "From the second trick on, a card of another suit is a Krosh: the trick stops at once. The player who "

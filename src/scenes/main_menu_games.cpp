@@ -83,8 +83,8 @@ void BuildHiLo(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     game->betAmountInput = input;
     input->onValueChanged.emplace_back([game](const std::string&) { game->onBetAmountchange(); });
     input->onSubmit.emplace_back([game](const std::string&) { game->StartMiniGame(); });
-    Caption(world, setup, "StakeHint", "A whole number of coins, 0 up to what you hold", {0, -45}, {700, 40}, 28, pal::Muted,
-            TextAlign::Center, false);
+    game->BalanceHint = Caption(world, setup, "HiLoBalance", "A whole number of coins, 0 up to what you hold", {0, -45},
+                                {900, 40}, 30, pal::Cream, TextAlign::Center, false);
     ActionButton(world, setup, "StartHiLoButton", "ui/button_green", {0, -190}, {420, 110}, "START", 48,
                  [game] { game->StartMiniGame(); });
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/tween.hpp"
 #include "platform/core/world.hpp"
+#include "platform/widgets/number_text.hpp"
 
 #include <algorithm>
 
@@ -79,7 +80,7 @@ void AchievementsView::Update() {
         const int value = row.progress ? std::clamp(row.progress(), 0, row.goal) : 0;
         const bool reached = value >= row.goal;
         if (Text* label = row.progressLabel.get()) {
-            label->text = reached ? "DONE" : std::to_string(value) + " / " + std::to_string(row.goal);
+            label->text = reached ? "DONE" : Grouped(value) + " / " + Grouped(row.goal);
         }
         if (Image* medal = row.medal.get()) {
             medal->color = reached ? Color::White() : Color{0.45f, 0.45f, 0.5f, 0.8f};

@@ -81,8 +81,9 @@ void AutoPlayer::BeforeFrame(platform::World& world) {
         m_turnSeenAt = world.time();
         if (m_level != bots::Level::Easy) {
             // The decision runs beside the frames while the player looks at his hand.
-            auto decide = [level = m_level, o = UserObservation(), belief = m_belief] {
-                return o ? static_cast<int>(bots::Decide(level, *o, ObservationSeed(*o), belief.get())) : -1;
+            auto decide = [level = m_level, o = UserObservation(), own = m_seed, belief = m_belief] {
+                return o ? static_cast<int>(bots::Decide(level, *o, bots::MixSeed(ObservationSeed(*o), own), belief.get()))
+                         : -1;
             };
             // Without a thread it is decided at the touch.
             const auto policy = platform::ThreadsAvailable() ? std::launch::async : std::launch::deferred;
@@ -101,7 +102,7 @@ void AutoPlayer::BeforeFrame(platform::World& world) {
     if (card == nullptr && m_level != bots::Level::Easy) {
         // The table had not yet shown whose turn it was when the turn began: decide now.
         if (const auto o = UserObservation()) {
-            card = CardOfHand(*hand, bots::Decide(m_level, *o, ObservationSeed(*o), m_belief.get()));
+            card = CardOfHand(*hand, bots::Decide(m_level, *o, bots::MixSeed(ObservationSeed(*o), m_seed), m_belief.get()));
         }
     }
     if (card == nullptr) {

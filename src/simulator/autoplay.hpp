@@ -28,7 +28,8 @@ public:
     /// `level`: Easy touches a random playable card; Medium and Hard the card their decision
     /// from the user's seat's observation names, taken on a worker thread from the first frame
     /// of the turn so no frame waits for it (the touch waits when it is not in by then), seeded
-    /// from that observation as the computer players are.
+    /// from that observation and `seed` alone (never from a draw of the game's), so that two
+    /// deals the seat cannot tell apart get the same cards, and one seed plays one line.
     explicit AutoPlayer(std::uint64_t seed, double thinkSeconds = 0.0, bots::Level level = bots::Level::Easy)
         : m_rng{std::mt19937_64(seed)}, m_seed(seed), m_think(thinkSeconds), m_level(level) {}
 

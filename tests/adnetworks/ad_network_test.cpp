@@ -5,6 +5,7 @@
 #include "adnetworks/panels.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/core/world.hpp"
+#include "platform/widgets/ui.hpp"
 
 #include <gtest/gtest.h>
 
@@ -209,3 +210,44 @@ TEST(AdEvents, SubscribersRemovedDuringARaiseAreNotCalled) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The texts on every label of a panel, its children's included.
+std::vector<std::string> TextsOf(const GameObject& root) {
+    std::vector<std::string> texts;
+    if (const auto* text = root.GetComponent<Text>()) {
+        texts.push_back(text->text);
+    }
+    for (const GameObject* child : root.Children()) {
+        const auto below = TextsOf(*child);
+        texts.insert(texts.end(), below.begin(), below.end());
+    }
+    return texts;
+}
+
+}  // namespace
+
+TEST_F(HouseAdNetworks, APanelShowsThePromotionItIsHandedAndNoTextOfItsOwnGame) {
+    Promotion::Set({});
+    AdPanel* bare = AdPanel::Open(*world, {});
+    for (const std::string& text : TextsOf(bare->gameObject())) {
+        EXPECT_EQ(text.find("Krosh"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Hi-Lo"), std::string::npos) << text;
+    }
+    world->DestroyImmediate(&bare->gameObject());
+
+    Promotion promotion;
+    promotion.title = "Some Game";
+    promotion.features = {{"ui/wheel", 250.0f, "Feature A", "Text of A"}, {"ui/wheel", 250.0f, "Feature B", "Text of B"}};
+    promotion.clickedNote = "Noted";
+    Promotion::Set(promotion);
+    AdPanel* panel = AdPanel::Open(*world, {});
+    const auto texts = TextsOf(panel->gameObject());
+    for (const char* want : {"Some Game", "Feature A", "Text of A", "Feature B", "Text of B"}) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;
+    }
+    panel->Click();
+    EXPECT_EQ(panel->noteLabel->text, "Noted");
+    Promotion::Set({});
+}

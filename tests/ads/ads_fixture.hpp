@@ -43,7 +43,6 @@ class AdsFixture : public testsupport::FreshTest {
 protected:
     AdsFixture() : FreshTest("ads") {}
     void SetUp() override {
-
         primary.loadSeconds = 0.5f;
         second.startSeconds = 0.5f;
         second.loadSeconds = 0.5f;

@@ -111,6 +111,7 @@ TEST_F(HowToPlayPanel, PagesTeachWhoPicksUpAKroshAndWhoTheDorrikIs) {
         });
     };
     EXPECT_TRUE(some({"ace of spades", "first trick"}));
+    EXPECT_TRUE(some({"ace is highest", "king, queen, jack and ten down to two"})) << "the order of the cards";
     EXPECT_TRUE(some({"krosh", "highest card of the led suit", "picks up the whole pile"}));
     EXPECT_TRUE(some({"krosh", "first trick has no krosh"}));
     EXPECT_TRUE(some({"dorrik", "last player still holding cards", "when you leave", "holding the most"}));

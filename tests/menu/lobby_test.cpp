@@ -235,6 +235,14 @@ TEST_F(Lobby, LevelAndItsBarFollowTheExperienceAndTheSavedLevelFollows) {
     EXPECT_EQ(SaveData::Instance()->Level, 1);
 }
 
+TEST_F(Lobby, AchievementNumbersAreGroupedByThousands) {
+    WriteProfile(2500);
+    Open();
+    Click("AchievementsButton");
+    harness->RunFor(0.7);
+    EXPECT_EQ(Obj("Achievement4")->FindChild("Progress")->GetComponent<platform::Text>()->text, "2,500 / 10,000");
+}
+
 TEST_F(Lobby, ProfileRefreshClearsTheStake) {
     Open();
     GameManager::Instance()->EntryFee = 1000;

@@ -272,12 +272,26 @@ TEST_F(HiLo, UnparsableStakeKeepsThePreviousOne) {
     EXPECT_EQ(game->BetAmount, 60);
 }
 
+TEST_F(HiLo, AnOverLongStakeSaysTheCoinsYouHoldAndTheBalanceShowsWhileTyping) {
+    WriteProfile(12500);
+    OpenHiLo();
+    EXPECT_EQ(Get<platform::Text>("HiLoBalance")->text, "You hold 12,500 coins: stake 0 up to that");
+    Click("StakeInput");
+    harness->Type("99999999999999");
+    EXPECT_TRUE(Active("HiLoBalance")) << "the balance stays in sight while the stake is typed";
+    EXPECT_EQ(Get<platform::Text>("HiLoBalance")->text, "You hold 12,500 coins: stake 0 up to that");
+    Click("StartHiLoButton");
+    EXPECT_FALSE(game->gamestart);
+    EXPECT_EQ(platform::Toast::Current()->Message(), "You hold 12,500 coins: lower your stake.");
+    EXPECT_EQ(SaveData::Instance()->UserCoins, 12500);
+}
+
 TEST_F(HiLo, StakeFieldThatIsNotAWholeNumberTakesNothing) {
     OpenHiLo();
     Stake("99999");
     Click("StartHiLoButton");
     EXPECT_FALSE(game->gamestart);
-    EXPECT_EQ(platform::Toast::Current()->Message(), "You hold 2000 coins: lower your stake.");
+    EXPECT_EQ(platform::Toast::Current()->Message(), "You hold 2,000 coins: lower your stake.");
     // Deleting the refused stake key by key passes through 9 on its way to an empty field.
     Click("StakeInput");
     for (int i = 0; i < 5; ++i) {

@@ -9,6 +9,7 @@
 #include "state/game_manager.hpp"
 #include "adnetworks/driver.hpp"
 #include "adnetworks/primary.hpp"
+#include "adnetworks/panels.hpp"
 #include "adnetworks/second.hpp"
 #include "platform/services/device.hpp"
 #include "platform/services/file_reader.hpp"
@@ -42,6 +43,7 @@ inline void FreshProcessState(const std::filesystem::path& dataFolder) {
     platform::AdNetworkDriver::Reset();
     platform::PrimaryAdNetwork::Reset();
     platform::SecondAdNetwork::Reset();
+    platform::Promotion::Set({});
     platform::Device::ResetRecord();
     RewardReceivers::Clear();
     DailyDeal::Disarm();
