@@ -157,7 +157,7 @@ void Switch(World& world, GameObject* panel, std::string name, std::string capti
     view->onSprite = "ui/toggle_on";
     view->offSprite = "ui/toggle_off";
     // The whole row, its icon and label too, is the switch's to touch.
-    ui::Picture(world, &button->gameObject(), "Row", "", {-330, 0}, {800, 80}, Color::Clear());
+    ui::Picture(world, &button->gameObject(), "Row", "", {-330, 0}, {800, 68}, Color::Clear());
 }
 
 /// A settings row kept in the preference store: the toggle flips the stored choice.
@@ -172,7 +172,7 @@ void StoredSwitch(World& world, GameObject* panel, Orvex_MainMenu& menu, std::st
 void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     GameObject* panel = SlidingPanel(world, canvas, "GameSettingScreen", {1645, 0}, {1000, 940}, "SETTINGS");
     menu.GameSettingScreen = panel;
-    CloseButton(world, panel, "CloseGameSettings", [&menu] { menu.closeGameSettings(); });
+    Button* close = CloseButton(world, panel, "CloseGameSettings", [&menu] { menu.closeGameSettings(); });
 
     constexpr float kRow = 70.0f;
     float y = 350.0f;
@@ -224,6 +224,17 @@ void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     });
     Caption(world, panel, "ResetHint", "Coins, name, avatar and statistics start over.", {0, -420}, {800, 40}, 28,
             pal::Muted, TextAlign::Center, false);
+
+    auto* columns = panel->AddComponent<SettingsColumns>();
+    columns->panel = panel;
+    columns->closeButton = &close->gameObject();
+    columns->rowPitch = kRow;
+    for (const char* row : {"Sound", "Vibration", "FastTable", "Tips", "Hint", "FourColourDeck", "LiftPlayable",
+                            "LargeCards", "TapToLift", "PlayOnlyCard"}) {
+        const std::string name(row);
+        columns->AddRow({panel->FindChild(name + "Icon"), panel->FindChild(name + "Caption"),
+                         panel->FindChild(name + "Switch")});
+    }
 }
 
 void BuildAchievements(World& world, GameObject* canvas, Orvex_MainMenu& menu) {

@@ -221,6 +221,20 @@ try {
   check("a notch on the left moves the controls pinned there out of its way",
     bare && clear && Math.abs((clear.x - bare.x) * notched.layout.pointsPerUnit - 40) < 1, JSON.stringify({ bare, clear }));
   await page.evaluate(() => dorrikPage.measureSafeArea());
+  // The settings open in two columns of rows a finger high.
+  const settingsAt = await controlPoint(page, "GameSettingsButton");
+  if (settingsAt) await page.touchscreen.tap(settingsAt.x, settingsAt.y);
+  state = await waitForState(page, (s) => s.layout.controls.some((c) => c.name === "CloseGameSettings" &&
+    Math.abs(c.x - 870) < 1), 10);
+  const settingsTargets = state && touchTargets(state.layout, { width: 740, height: 360 });
+  check("740x360: every control of the settings is a finger's size", settingsTargets !== null && settingsTargets.ok,
+    JSON.stringify(settingsTargets));
+  if (state) await page.screenshot({ path: join(shapesFolder, "web_settings_740x360.png") });
+  const closeAt = await controlPoint(page, "CloseGameSettings");
+  if (closeAt) await page.touchscreen.tap(closeAt.x, closeAt.y);
+  check("a tap on the close button puts the settings away",
+    (await waitForState(page, (s) => !s.layout.controls.some((c) => c.name === "CloseGameSettings") &&
+      s.layout.controls.some((c) => c.name === "QuickPlayButton"), 10)) !== null);
   const gestures = await page.evaluate(() => {
     const canvas = document.getElementById("canvas");
     const refused = (event) => { canvas.dispatchEvent(event); return event.defaultPrevented; };
