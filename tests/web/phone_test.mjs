@@ -136,7 +136,8 @@ try {
       `${kept} tricks kept; ` + JSON.stringify(await page.evaluate(() => dorrikPage.state())));
     point = await canvasPoint(page, 245, -190);
     await page.touchscreen.tap(point.x, point.y);
-    state = await waitForState(page, (s) => s.scene.startsWith("GamePlay_"), 20);
+    // (the table knows it was put back once its first frame has run, not as soon as its scene is there)
+    state = await waitForState(page, (s) => s.scene.startsWith("GamePlay_") && s.resumed, 20);
     check("a tap on Continue match puts the table back as it was left", state !== null && state.resumed,
       JSON.stringify(await page.evaluate(() => dorrikPage.state())));
   }
