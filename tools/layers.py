@@ -33,6 +33,7 @@ USES = {
     "platform/headless": ["platform"],              # the fixed-step clock of tests and simulation
     "platform/sdl": ["platform"],                   # the SDL2 back end
     "platform/web": ["platform"],                   # the page
+    "platform/net": ["platform"],                   # the desktop's connection to a game server (Beast)
     "adnetworks": ["platform"],                     # the two simulated ad networks and their panels
     "profile": ["platform"],                        # the save file, its digest, the statistics
     "state": ["bots", "profile"],                   # game-wide state: GameManager, opponent level, kept match
@@ -48,11 +49,11 @@ USES = {
     "levelkit": ["menu"],                           # the kit's level mode
     "scenes": ["minigames", "levelkit", "levels"],  # builds every scene from the parts above
     "simulator": ["scenes", "platform/headless"],   # headless whole matches: runner, workers, transcript, autoplay
-    "app": ["simulator", "platform/sdl", "platform/web"],  # main(), the command line, the frame loop
+    "app": ["simulator", "platform/sdl", "platform/web", "platform/net", "online"],  # main(), the command line, the frame loop
 }
 
 # The engine: these reach nothing outside themselves.
-ENGINE = {"platform", "platform/headless", "platform/sdl", "platform/web"}
+ENGINE = {"platform", "platform/headless", "platform/sdl", "platform/web", "platform/net"}
 # The rules core and the computer players: these reach only each other.
 PLAIN = {"rules", "bots"}
 # Folders whose files sit in named parts, none loose in the folder itself.

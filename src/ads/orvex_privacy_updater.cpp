@@ -28,14 +28,18 @@ void Orvex_PrivacyUpdater::OpenPrivacyUrl() {
     platform::Toast::Show("The privacy policy opens in your web browser.");
 }
 
-void Orvex_PrivacyUpdater::UpdateConsent() {
+void Orvex_PrivacyUpdater::UpdateConsent() { Answer(true); }
+
+void Orvex_PrivacyUpdater::DeclineConsent() { Answer(false); }
+
+void Orvex_PrivacyUpdater::Answer(bool accept) {
     ButtonPressed();
     if (platform::Animator* animator = privacy.get()) {
         animator->SetTrigger("close");
     }
     if (AdmobAds* ads = AdmobAds::Instance()) {
-        ads->SetUserConsent(true);
-        ads->SetCCPAConsent(true);
+        ads->SetUserConsent(accept);
+        ads->SetCCPAConsent(accept);
     }
     platform::Prefs::SetInt("Privacy", 1);
     StartCoroutine(closeprivacy());

@@ -18,10 +18,15 @@ public:
     void OpenPrivacyUrl();
     /// The accept button: stores the consent answers and closes the dialog.
     void UpdateConsent();
+    /// Declines personalised advertising: the answer is kept as an accept is, the ad networks
+    /// are told, and the ads shown stay the house's own, chosen from no data of the player.
+    void DeclineConsent();
     /// Closes the dialog without an answer (the back key): nothing is stored.
     void Dismiss();
     /// Waits half a second, then hides the dialog.
     platform::Task closeprivacy();
+    /// Keeps the answer (accept or decline), tells the ad networks and closes the dialog.
+    void Answer(bool accept);
     /// The click cue.
     void ButtonPressed();
 };

@@ -1,5 +1,7 @@
 #include "app/options.hpp"
 
+#include "online/protocol.hpp"
+#include "platform/services/connection.hpp"
 #include "platform/widgets/number_text.hpp"
 
 #include <cmath>
@@ -13,7 +15,8 @@ const char* Usage() {
     return "usage: dorrik [--data-dir DIR] [--seed N] [--headless] [--scene NAME] [--seconds S]\n"
            "              [--screenshot FILE] [--autoplay [easy|medium|hard]] [--players 3|4|5]\n"
            "              [--matches N] [--opponents easy|medium|hard] [--jobs N] [--level N]\n"
-           "              [--continue] [--transcript FILE] [--speed normal|fast] [--verbose] [--help]\n";
+           "              [--continue] [--transcript FILE] [--speed normal|fast] [--verbose] [--help]\n"
+           "              [--online [new|CODE] --headless] [--server ws://HOST:PORT]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -113,6 +116,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return fail("dorrik: --transcript needs a file name");
             }
             o.transcript = v;
+        } else if (arg == "--online") {
+            o.online = "quick";
+            // The table is optional: a bare `--online` takes the quick match.
+            if (i + 1 < args.size() && (args[i + 1] == "new" || online::IsCodeForm(args[i + 1]))) {
+                o.online = args[++i];
+            }
+        } else if (arg == "--server") {
+            if (!value(&v) || !platform::ParseServerAddress(v).valid) {
+                return fail("dorrik: --server needs a server address such as ws://127.0.0.1:7345, got '" + v + "'");
+            }
+            o.server = v;
         } else if (arg == "--speed") {
             if (!value(&v) || (v != "normal" && v != "fast")) {
                 return fail("dorrik: --speed must be normal or fast, got '" + v + "'");
@@ -130,6 +144,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.continueMatch && (o.matches || !o.scene.empty() || o.players || o.level || o.opponents)) {
         return fail("dorrik: --continue opens the interrupted match as it was; it takes no --matches, --scene, --players, --level or --opponents");
+    }
+    if (!o.online.empty() && (!o.headless || o.matches || o.level || o.continueMatch || !o.scene.empty())) {
+        return fail("dorrik: --online plays one table headless: it needs --headless and takes no --matches, --level, "
+                    "--continue or --scene");
     }
     if (o.matches) {
         o.headless = true;

@@ -27,6 +27,10 @@ struct Options {
     std::string transcript;
     bool continueMatch = false;     ///< --continue: open the interrupted match at once
     std::optional<bool> fast;       ///< --speed: the table speed for this run (unset: the stored one)
+    /// --online: "quick" for the quick match, "new" to create a private table, or a table's code.
+    std::string online;
+    /// --server: the game server of online tables.
+    std::string server = "ws://127.0.0.1:7345";
     bool verbose = false;
     bool help = false;
 };

@@ -1,5 +1,7 @@
 #include "app/run.hpp"
 
+#include "app/online_play.hpp"
+
 #include "simulator/autoplay.hpp"
 #include "app/bench_report.hpp"
 #include "simulator/match_runner.hpp"
@@ -458,6 +460,11 @@ int Run(const Options& options) {
     if (options.matches) {
         return RunMatches(MatchRequest(options), seed, stdout);
     }
+#ifndef __EMSCRIPTEN__
+    if (!options.online.empty()) {
+        return RunOnline(options);
+    }
+#endif
     int status = 0;
     const auto game = OpenFirstScene(options, seed, &status);
     if (!game) {

@@ -35,8 +35,8 @@ bool operator==(const Observation& a, const Observation& b) noexcept {
            a.plays == b.plays && a.playsFromDeal == b.playsFromDeal && a.levels == b.levels;
 }
 
-std::optional<TableRecord> TableRecord::Dealt(std::span<const CardSet> hands) noexcept {
-    const auto state = rules::TableState::Dealt(hands);
+std::optional<TableRecord> TableRecord::Dealt(std::span<const CardSet> hands, int userSeat) noexcept {
+    const auto state = rules::TableState::Dealt(hands, userSeat);
     if (!state) {
         return std::nullopt;
     }

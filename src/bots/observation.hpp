@@ -73,7 +73,8 @@ struct Observation {
 class TableRecord final {
 public:
     /// The table just dealt (see `rules::TableState::Dealt`); nothing for hands that are not a deck.
-    [[nodiscard]] static std::optional<TableRecord> Dealt(std::span<const rules::CardSet> hands) noexcept;
+    [[nodiscard]] static std::optional<TableRecord> Dealt(std::span<const rules::CardSet> hands,
+                                                          int userSeat = rules::kUserSeat) noexcept;
     /// A table and what has been seen of it so far (voids, plays and pickups by seat), taken up
     /// in the middle of a match: the order of the plays before it is not known.
     TableRecord(const rules::TableState& state, const std::array<std::uint8_t, rules::kMaxSeats>& voids,

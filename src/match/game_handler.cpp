@@ -94,7 +94,8 @@ MatchSave::Result ResultToPay(Statistics::Place place) {
     return result;
 }
 
-std::string Signed(char sign, int amount) { return std::string(1, sign) + std::to_string(amount); }
+/// "+300" or "-50"; nothing won or lost (a table for no entry) is a plain "0", never "-0".
+std::string Signed(char sign, int amount) { return amount == 0 ? "0" : std::string(1, sign) + std::to_string(amount); }
 
 template <SoundType Cue, bool Extra>
 void PlayCue() {

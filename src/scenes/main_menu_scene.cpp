@@ -209,7 +209,8 @@ void BuildMainMenu(World& world) {
     main_menu::BuildDialogs(world, canvas, *menu);
     main_menu::BuildStatistics(world, canvas, *menu);
     menu->GDPRScreen = BuildPrivacyDialog(world, canvas);
-    ui::MakeToast(world);
+    // Notes show at the top of the screen, clear of the buttons of every panel and dialog below.
+    ui::MakeToast(world, {0, 360});
 
     // The level on the main screen follows the profile panel's label.
     auto* level = canvas->AddComponent<main_menu::MirrorText>();

@@ -193,6 +193,7 @@ void Lobby::Hello(std::uint64_t id, Connection& connection, const std::string& t
     nlohmann::json welcome = online::Message("welcome");
     welcome["token"] = identity;
     welcome["name"] = player.name;
+    welcome["table"] = player.table;  // "" when the identity has no seat to come back to
     Send(id, welcome.dump());
     if (!player.table.empty()) {
         if (auto table = m_tables.find(player.table); table != m_tables.end()) {

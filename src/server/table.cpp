@@ -99,8 +99,15 @@ void Table::Deal(double now) {
         hands[i % hands.size()].Add(deck[i]);
     }
     // Several people play here: no seat's going out ends the match, which goes on to its last player.
-    const auto state = rules::TableState::Dealt(hands, -1);
-    m_record = bots::TableRecord(*state, {}, {}, {});
+    m_record = bots::TableRecord::Dealt(hands, -1);
+    bots::SeatLevels levels{};
+    for (std::size_t s = 0; s < m_seatInfo.size(); ++s) {
+        if (!m_seatInfo[s].person) {
+            levels[s] = m_config.level;  // the table shows the computer players' level
+        }
+    }
+    m_record->ShowLevels(levels);
+    const rules::TableState* state = &m_record->State();
     m_phase = Phase::Playing;
     Log("dealt to " + std::to_string(People()) + " people and " + std::to_string(m_config.seats - People()) +
         " computer players");
@@ -372,6 +379,12 @@ nlohmann::json Table::View(int seat) const {
     view["firstTrick"] = o.firstTrick;
     view["opening"] = o.opening;
     view["toPlay"] = o.toPlay;
+    nlohmann::json plays = nlohmann::json::array();
+    for (const bots::PastPlay& play : o.plays) {
+        plays.push_back({play.seat, online::CardWire(play.card)});
+    }
+    view["plays"] = plays;
+    view["playsFromDeal"] = o.playsFromDeal;
     view["over"] = m_phase == Phase::Over;
     if (m_phase == Phase::Over) {
         const rules::Places& places = m_record->State().Result();

@@ -75,6 +75,30 @@ TEST_F(ConsentDialog, AcceptStoresAllThreeKeysAndClosesHalfASecondLater) {
     EXPECT_FALSE(dialog->gameObject().ActiveSelf());
 }
 
+TEST_F(ConsentDialog, DeclineIsOfferedAsPlainlyAsAcceptAndIsKeptLikeIt) {
+    OpenDialog();
+    const GameObject& decline = Child("PrivacyPanel/DeclineButton");
+    const GameObject& accept = Child("PrivacyPanel/AcceptButton");
+    EXPECT_EQ(decline.sizeDelta, accept.sizeDelta) << "as easy to hit";
+    EXPECT_EQ(decline.anchoredPosition.y, accept.anchoredPosition.y) << "side by side";
+    std::vector<std::pair<UserConsent, UserConsent>> forwarded;
+    Ads().OnConsentUpdated.Add([&forwarded](UserConsent a, UserConsent b) { forwarded.emplace_back(a, b); });
+
+    harness->Click(decline);
+    EXPECT_EQ(Prefs::GetInt("UserConsent"), 2);
+    EXPECT_EQ(Prefs::GetInt("CcpaConsent"), 2);
+    EXPECT_EQ(Prefs::GetInt("Privacy"), 1);
+    ASSERT_FALSE(forwarded.empty());
+    EXPECT_EQ(forwarded.back(), std::make_pair(UserConsent::Deny, UserConsent::Deny));
+    harness->RunFor(0.6);
+    EXPECT_FALSE(dialog->gameObject().ActiveSelf());
+
+    // The answer is kept: the next launch asks no more.
+    Prefs::Reload();
+    OpenDialog();
+    EXPECT_FALSE(dialog->gameObject().ActiveSelf());
+}
+
 TEST_F(ConsentDialog, AcceptTwiceQuicklyKeepsTheAnswersAndClosesAfterTheFirstPress) {
     OpenDialog();
     auto* updater = dialog;

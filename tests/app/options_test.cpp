@@ -131,6 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "dorrik: --opponents must be easy, medium or hard, got 'brutal'"},
         // A word after --autoplay that is not a level is the next option, not a level.
         BadArguments{"AutoplayWithAWordThatIsNoLevel", {"--autoplay", "brutal"}, "dorrik: unknown option 'brutal'"},
+        BadArguments{"OnlineInAWindow", {"--online", "new"},
+                     "dorrik: --online plays one table headless: it needs --headless and takes no --matches, --level, "
+                     "--continue or --scene"},
+        // A word after --online that is neither "new" nor a code's form is the next option.
+        BadArguments{"OnlineWithAWordThatIsNoCode", {"--headless", "--online", "abc"}, "dorrik: unknown option 'abc'"},
+        BadArguments{"ServerNotAnAddress", {"--server", "http://example.org"},
+                     "dorrik: --server needs a server address such as ws://127.0.0.1:7345, got 'http://example.org'"},
         BadArguments{"JobsZero", {"--matches", "10", "--jobs", "0"},
                      "dorrik: --jobs needs a whole number from 1 to 256, got '0'"},
         BadArguments{"JobsNotANumber", {"--matches", "10", "--jobs", "many"},

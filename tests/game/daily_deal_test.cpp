@@ -128,6 +128,7 @@ TEST_F(Daily, TheResultCountsTheDayAndTheTileShowsTheBestPlaceAndTheDaysInARow) 
     EXPECT_EQ(statistics.dailyStreak, 1);
     EXPECT_EQ(statistics.dailyBest, handler->UserPlaceNumber());
     EXPECT_EQ(handler->ResultDetail->text.rfind("Daily deal", 0), 0u) << handler->ResultDetail->text;
+    EXPECT_EQ(handler->DorrikAmount->text, "0") << "a table for no entry loses nothing";
 
     // Back in the menu the next day: the kept level is the lobby's again and the tile tells the record.
     platform::Device::SetToday("2027-01-05");

@@ -6,6 +6,7 @@
 #include "state/table_settings.hpp"
 #include "support/case_names.hpp"
 
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -396,6 +397,34 @@ TEST_F(Panels, RateNowRecordsTheRatingAndOpensTheStorePage) {
     EXPECT_TRUE(StoredProfile().DoneRating);
     ASSERT_EQ(platform::Device::OpenedURLs().size(), 1U);
     EXPECT_EQ(platform::Device::OpenedURLs().front(), Orvex_Settings::GetRateUsURL());
+}
+
+/// Whether two objects' rectangles on the canvas overlap.
+bool Overlap(const platform::GameObject& a, const platform::GameObject& b) {
+    const platform::Vec2 d = a.Position() - b.Position();
+    return std::abs(d.x) * 2.0f < a.sizeDelta.x + b.sizeDelta.x && std::abs(d.y) * 2.0f < a.sizeDelta.y + b.sizeDelta.y;
+}
+
+TEST_F(Panels, NotesNeverCoverTheButtonsTheyAreAbout) {
+    Open();
+    Click("MoreButton");
+    Click("PrivacyButton");
+    harness->RunFor(0.7);
+    Click("PrivacyPolicyButton");
+    ASSERT_TRUE(Active("Toast"));
+    for (const char* button : {"PrivacyPolicyButton", "AcceptButton", "DeclineButton"}) {
+        EXPECT_FALSE(Overlap(*Obj("Toast"), *Obj(button))) << button;
+    }
+    Click("DeclineButton");
+    harness->RunFor(0.7);
+
+    menu->RateGame();
+    harness->Step();
+    Click("RateNowButton");
+    ASSERT_TRUE(Active("Toast"));
+    for (const char* button : {"RateNowButton", "RateLaterButton"}) {
+        EXPECT_FALSE(Overlap(*Obj("Toast"), *Obj(button))) << button;
+    }
 }
 
 TEST_F(Panels, ModeButtonLoadsOnlyOnce) {

@@ -7,15 +7,18 @@
 #include "simulator/match_runner.hpp"
 #include "simulator/transcript.hpp"
 #include "match/game_handler.hpp"
+#include "match/match_keeper.hpp"
 #include "adnetworks/panels.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/core/input.hpp"
+#include "platform/services/device.hpp"
 #include "platform/services/prefs.hpp"
 #include "platform/services/random.hpp"
 #include "platform/sdl/sdl_backend.hpp"
 #include "platform/services/storage.hpp"
 #include "platform/core/world.hpp"
 #include "players/player_controller.hpp"
+#include "profile/statistics.hpp"
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "state/table_settings.hpp"
@@ -105,6 +108,8 @@ public:
     }
 
     void Type(const std::string& text) { m_harness->Type(text); }
+    /// A press and release at a canvas point.
+    void Tap(platform::Vec2 point) { m_harness->Press(point); }
     /// Closes the open scene (before a whole match is played in a world of its own).
     void Close() {
         m_autoplay.reset();
@@ -169,6 +174,44 @@ void OpenTable(Shooter& s, int players, std::uint64_t seed) {
     platform::Random::Seed(seed);
     s.Open("GamePlay_");
     s.Autoplay(true);
+}
+
+/// Plays the open table to its result panel and lets the panel settle (a house ad closed).
+void PlayToResult(Shooter& s) {
+    s.RunUntil([] { const GameHandler* h = GameHandler::Instance(); return h && h->MatchEnded(); }, 1200.0,
+               "the end of the match");
+    s.RunUntil([] { return !platform::AdPanel::AnyOpen(); }, 30.0, "the house ad to close");
+    s.Run(1.5);
+}
+
+/// The result panel as a winner, in 3rd place and as the Dorrik (seeded tables of five tried in
+/// turn until each was seen), then the moment a level is reached.
+void ShootResults(Shooter& s, std::uint64_t seed) {
+    bool win = false;
+    bool third = false;
+    bool dorrik = false;
+    for (std::uint64_t n = 0; n < 16 && !(win && third && dorrik); ++n) {
+        Statistics::Live().experiencePoints = 60;
+        OpenTable(s, 5, seed + 300 + n);
+        PlayToResult(s);
+        const GameHandler* h = GameHandler::Instance();
+        const bool isDorrik = h->Dorrik && h->Dorrik->CompareTag("Player");
+        const int place = h->UserPlaceNumber();
+        if (!win && place == 1) {
+            s.Save("result_win.png");
+            win = true;
+        } else if (!third && place == 3 && !isDorrik) {
+            s.Save("result_third.png");
+            third = true;
+        } else if (!dorrik && isDorrik) {
+            s.Save("result_dorrik.png");
+            dorrik = true;
+        }
+    }
+    Statistics::Live().experiencePoints = 190;
+    OpenTable(s, 4, seed + 400);
+    PlayToResult(s);
+    s.Save("result_level_up.png");
 }
 
 }  // namespace
@@ -345,6 +388,34 @@ int main(int argc, char** argv) {
     s.RunUntil([] { return !platform::AdPanel::AnyOpen(); }, 30.0, "the house ad to close");
     s.Run(1.5);
     s.Save("result.png");
+    ShootResults(s, seed);
+
+    // Tap to lift: the first tap lifts a playable card and says what it will do.
+    TableSettings::SetTapToLift(true);
+    OpenTable(s, 5, seed);
+    s.RunUntil(UsersTurnWithBothKinds, 300.0, "the user's turn with a choice");
+    s.Autoplay(false);
+    s.Run(0.3);
+    if (playerController* hand = s.world().FindObjectOfType<playerController>()) {
+        s.Tap(hand->TouchPoint(*hand->PlayableCards().front()));
+    }
+    s.Run(0.4);
+    s.Save("table_tap_to_lift.png");
+    TableSettings::SetTapToLift(false);
+
+    // The daily deal: its tile on the main screen, and its result.
+    platform::Device::SetToday("2027-01-04");
+    MatchKeeper::Forget();  // the table left above is no match to continue
+    s.Open("MainMenu");
+    s.Run(1.0);
+    s.Save("main_menu_daily.png");
+    s.Click("DailyDealButton");
+    s.RunUntil([] { return setupTable::Instance() != nullptr && setupTable::Instance()->CardsDistributed; }, 60.0,
+               "the daily deal's table");
+    s.Autoplay(true);
+    PlayToResult(s);
+    s.Save("result_daily.png");
+    s.Autoplay(false);
 
     // Statistics after a few more matches of this profile at every table size.
     s.Close();
