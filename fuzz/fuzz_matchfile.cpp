@@ -9,6 +9,7 @@
 
 #include "state/match_save.hpp"
 #include "platform/services/storage.hpp"
+#include "platform/services/json_text.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Fail("a file that does not verify (or a result once paid) was kept");
     }
 
-    auto doc = nlohmann::ordered_json::parse(input, nullptr, false);
+    auto doc = platform::ParseJson<nlohmann::ordered_json>(input);
     if (!doc.is_discarded() && doc.is_object()) {
         doc.erase("digest");
         doc["digest"] = SaveLoadManager::GetHashedData(doc.dump(2) + "\n");

@@ -5,6 +5,7 @@
 #include "fuzz_common.hpp"
 
 #include "platform/services/prefs.hpp"
+#include "platform/services/json_text.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
     const auto parsed = platform::Prefs::Parse(input);
 
-    const nlohmann::json doc = nlohmann::json::parse(input, nullptr, false);
+    const nlohmann::json doc = platform::ParseJson(input);
     if (!parsed.empty() && !doc.is_object()) {
         fuzz::Fail("entries parsed from text that is not a JSON object");
     }

@@ -8,6 +8,12 @@
 #include <string_view>
 
 namespace app {
+namespace {
+
+/// The longest run --seconds asks for: a week of game time.
+constexpr double kMostSeconds = 7.0 * 24 * 60 * 60;
+
+}  // namespace
 
 using platform::ParseNumber;
 
@@ -40,11 +46,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (arg == "--autoplay") {
             o.autoplay = true;
             // The level is optional: a bare `--autoplay` plays at Easy.
-            if (i + 1 < args.size()) {
-                if (const auto level = bots::ParseLevel(args[i + 1])) {
-                    o.autoplayLevel = *level;
-                    ++i;
+            if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+                const auto level = bots::ParseLevel(args[i + 1]);
+                if (!level) {
+                    return fail("dorrik: --autoplay plays at easy, medium or hard; '" + args[i + 1] +
+                                "' is no level");
                 }
+                o.autoplayLevel = *level;
+                ++i;
             }
         } else if (arg == "--opponents") {
             const bool given = value(&v);
@@ -86,6 +95,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             double s = 0;
             if (!value(&v) || !ParseNumber(v, &s) || !std::isfinite(s) || s < 0) {
                 return fail("dorrik: --seconds needs a number of seconds from 0 up, got '" + v + "'");
+            }
+            if (s > kMostSeconds) {
+                return fail("dorrik: --seconds goes up to " + std::to_string(static_cast<int>(kMostSeconds)) +
+                            " (a week), got '" + v + "'");
             }
             o.seconds = s;
         } else if (arg == "--screenshot") {
@@ -138,6 +151,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.level && (o.matches || !o.scene.empty())) {
         return fail("dorrik: --level opens its own table; it goes with neither --matches nor --scene");
+    }
+    if (o.matches && (!o.scene.empty() || !o.screenshot.empty())) {
+        return fail("dorrik: --matches plays without a window or a scene; it takes no --scene or --screenshot");
     }
     if (o.jobs && !o.matches) {
         return fail("dorrik: --jobs applies only to --matches");

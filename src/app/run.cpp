@@ -32,7 +32,9 @@
 #include <chrono>
 #include <limits>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace app {
 namespace {
@@ -140,6 +142,16 @@ int CloseTranscript(const Drivers& drivers) {
     return 0;
 }
 
+/// 1 (with one line) when a result this run paid is still not saved after a last try, else 0.
+int UnsavedResultStatus() {
+    if (MatchKeeper::SaveUnsaved()) {
+        return 0;
+    }
+    std::fprintf(stderr, "dorrik: the game could not save the result of a match; it is kept and paid at the next "
+                         "start\n");
+    return 1;
+}
+
 int RunHeadless(World& world, const Options& options, const Drivers& drivers) {
     platform::Harness harness(world);
     double gameSeconds = 0.0;
@@ -159,7 +171,8 @@ int RunHeadless(World& world, const Options& options, const Drivers& drivers) {
         ReportLevel(world, *options.level);
     }
     const int transcript = CloseTranscript(drivers);
-    return Screenshot(world, options) != 0 || transcript != 0 ? 1 : 0;
+    const int unsaved = UnsavedResultStatus();
+    return Screenshot(world, options) != 0 || transcript != 0 || unsaved != 0 ? 1 : 0;
 }
 
 /// What every run sets up first: the log, the data folder, the random source, the scenes.
@@ -178,10 +191,15 @@ std::uint64_t Setup(const Options& options) {
 }
 
 /// Makes this process the owner of the data folder; false (the message printed, and shown in
-/// a window of its own when the game was to open one) when another process owns it.
+/// a window of its own when the game was to open one) when another process owns it. An ended
+/// match's result still kept from an earlier run is paid then, before any match is played.
 bool ClaimDataFolder(bool window) {
     std::string error;
     if (platform::Storage::ClaimDataFolder(&error)) {
+        if (MatchSaveFile::Exists()) {
+            GameManager::Instance()->InitializeGame();
+            (void)MatchSaveFile::Load();
+        }
         return true;
     }
     std::fprintf(stderr, "dorrik: %s\n", error.c_str());
@@ -189,6 +207,27 @@ bool ClaimDataFolder(bool window) {
         platform::sdl::ShowErrorWindow(error);
     }
     return false;
+}
+
+/// False (one line printed) when a file the run writes (the transcript, the screenshot) is a file
+/// of the data folder, by whatever path: writing it would replace the profile or another file
+/// the game keeps.
+bool OutputsOutsideTheDataFolder(const Options& options) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(platform::Storage::DataFolder(), ec);
+    for (const auto& [flag, file] : {std::pair{"--transcript", &options.transcript}, std::pair{"--screenshot", &options.screenshot}}) {
+        if (file->empty()) {
+            continue;
+        }
+        const fs::path target = fs::weakly_canonical(*file, ec);
+        if (!ec && target.parent_path() == folder && fs::is_regular_file(target, ec)) {
+            std::fprintf(stderr, "dorrik: %s %s is in the data folder %s, whose files the game keeps; choose another\n",
+                         flag, file->c_str(), folder.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 /// The world with its first scene loaded and the drivers beside it.
@@ -319,6 +358,7 @@ void OpenAudio(WindowGame::State& s) {
 WindowGame::WindowGame(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 
 WindowGame::~WindowGame() {
+    platform::Storage::StopWriter();
     if (m_state->audio) {
         platform::Audio::SetDevice(nullptr);
     }
@@ -333,6 +373,10 @@ std::unique_ptr<WindowGame> WindowGame::Start(const Options& options, int* statu
     state->options = options;
     MatchKeeper::HoldAfterTrick(BenchReport::HoldAfterTrick());
     const std::uint64_t seed = Setup(options);
+    if (!OutputsOutsideTheDataFolder(options)) {
+        *status = 2;
+        return nullptr;
+    }
     if (!ClaimDataFolder(true)) {
         *status = 1;
         return nullptr;
@@ -360,6 +404,8 @@ std::unique_ptr<WindowGame> WindowGame::Start(const Options& options, int* statu
         return nullptr;
     }
     state->window->TakeFrameSeconds();
+    // From here on no frame waits for the disk: saves go to the writer thread, in order.
+    platform::Storage::StartWriter();
     return std::unique_ptr<WindowGame>(new WindowGame(std::move(state)));
 }
 
@@ -370,6 +416,7 @@ bool WindowGame::Frame(double catchUpSeconds) {
         return false;
     }
     s.bench.FrameStart();
+    platform::Storage::DeliverWrites();
     if (s.presented && !s.audioTried) {
         OpenAudio(s);
     }
@@ -417,9 +464,11 @@ int WindowGame::Finish() {
         return 0;
     }
     s.finished = true;
+    platform::Storage::StopWriter();  // every save handed over is on disk before the game ends
     s.bench.SetMatchEnded(MatchEnded());
     s.bench.Write();
     int status = CloseTranscript(s.game->drivers);
+    status = std::max(status, UnsavedResultStatus());
     std::string error;
     if (!s.options.screenshot.empty() && !s.window->SaveScreenshot(s.options.screenshot, &error)) {
         std::fprintf(stderr, "dorrik: could not write the screenshot: %s\n", error.c_str());
@@ -454,6 +503,9 @@ int Run(const Options& options) {
         return game->Finish();
     }
     const std::uint64_t seed = Setup(options);
+    if (!OutputsOutsideTheDataFolder(options)) {
+        return 2;
+    }
     if (!ClaimDataFolder(false)) {
         return 1;
     }

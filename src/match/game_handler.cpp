@@ -68,15 +68,19 @@ int SeatsAtTable() {
 
 std::string OpponentsLevelName() { return bots::LevelName(OpponentLevel::ToBots(OpponentLevel::Current())); }
 
-/// Counts the finished match in the statistics, with the user's place in it.
-void RecordStatistics(Statistics::Place place) {
+/// Counts the finished match in the statistics, with the user's place in it; false when they
+/// could not be saved.
+bool RecordStatistics(Statistics::Place place) {
     Statistics& statistics = Statistics::Live();
     statistics.RecordMatch(SeatsAtTable(), OpponentsLevelName(), place);
     if (place == Statistics::Place::First || place == Statistics::Place::Second) {
         statistics.AddCoinsWon(GameManager::Instance()->PrizeAmount);
     }
-    Statistics::Save();
+    return Statistics::Save();
 }
+
+/// What the window says when a result could not be saved.
+constexpr const char* kUnsavedNote = "The game could not save. Your coins are kept and saved again later.";
 
 /// The ended match's result as it is kept until it is paid: what it pays and what the profile
 /// and the statistics were before it.
@@ -91,6 +95,7 @@ MatchSave::Result ResultToPay(Statistics::Place place) {
     result.won = profile->gameWon;
     result.lost = profile->gameLoses;
     result.matches = Statistics::Live().all.matches;
+    result.played = profile->GamePlayed;
     return result;
 }
 
@@ -197,6 +202,12 @@ void GameHandler::Start() {
     GameManager* gm = GameManager::Instance();
     SetLabel(TotalBetAmount.get(), std::to_string(gm->PrizeAmount));
 
+    if (!MatchKeeper::SaveUnsaved()) {
+        // A new match would take the place of the result that is not saved yet.
+        platform::Toast::Show(kUnsavedNote, 6.0f);
+        LeaveTable("MainMenu");
+        return;
+    }
     if (PendingMatch::Get() == nullptr) {
         // The fee is paid and the match counted before a card is dealt: leaving early refunds nothing.
         SaveData* profile = SaveData::Instance();
@@ -208,14 +219,19 @@ void GameHandler::Start() {
             LeaveTable("MainMenu");
             return;
         }
-        profile->GamePlayed = Coins::Add(profile->GamePlayed, 1);
-        profile->UserCoins = Coins::Sub(profile->UserCoins, gm->EntryFee);
+        // The table is kept before the entry is saved, for the profile as it will stand: a kill
+        // between the two leaves a table the next start refuses, and the entry unpaid.
+        MatchSave::Owner owner = MatchSave::Owner::Now();
+        owner.played = Coins::Add(profile->GamePlayed, 1);
+        owner.coins = Coins::Sub(profile->UserCoins, gm->EntryFee);
+        if (MatchKeeper* keeper = world().FindObjectOfType<MatchKeeper>()) {
+            keeper->KeepDealing(owner, Statistics::Live().coinsLost);
+        }
+        profile->GamePlayed = owner.played;
+        profile->UserCoins = owner.coins;
         SaveLoadManager::SaveGame();
         Statistics::Live().AddCoinsLost(gm->EntryFee);
         Statistics::Save();
-        if (MatchKeeper* keeper = world().FindObjectOfType<MatchKeeper>()) {
-            keeper->KeepDealing();
-        }
     }
     // A continued match paid its fee and was counted when it first opened.
 
@@ -270,12 +286,18 @@ void GameHandler::ShowGameCompletePAnel() {
     const std::int64_t pointsAfter = pointsBefore + experience::ForMatch(place, OpponentsLevelName());
     SaveData* profile = SaveData::Instance();
     profile->Level = experience::LevelOf(pointsAfter);
-    SaveLoadManager::SaveGame();
+    const bool profileSaved = SaveLoadManager::SaveGame();
     if (DailyDeal::Armed()) {
         Statistics::Live().RecordDailyDeal(DailyDeal::Date(), UserPlaceNumber());
     }
-    RecordStatistics(place);
-    MatchKeeper::Forget();
+    const bool statisticsSaved = RecordStatistics(place);
+    if (profileSaved && statisticsSaved) {
+        MatchKeeper::Forget();
+    } else {
+        // The kept result stays until the writes that pay it succeed.
+        MatchKeeper::KeepUnsaved();
+        platform::Toast::Show(kUnsavedNote, 6.0f);
+    }
     ShowUserResult();
     ShowExperience(pointsBefore, Statistics::Live().experiencePoints);
     platform::SetActiveIfPresent(GameCompletePanel.get(), true);

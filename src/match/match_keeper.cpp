@@ -8,6 +8,8 @@
 #include "players/player_controller.hpp"
 #include "players/table_knowledge.hpp"
 #include "profile/save_data.hpp"
+#include "profile/save_load_manager.hpp"
+#include "profile/statistics.hpp"
 #include "state/opponent_level.hpp"
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
@@ -23,6 +25,8 @@ namespace {
 bool g_enabled = true;
 /// The trick after which the table stops (0: none).
 int g_holdAfterTrick = 0;
+/// A result paid in memory whose saves failed.
+bool g_unsaved = false;
 
 const std::vector<Ref<GameObject>>* HandOf(const GameObject* seat) {
     if (seat == nullptr) {
@@ -104,7 +108,8 @@ void MatchKeeper::Keep() {
         return;  // the result is being paid: nothing is left to continue
     }
     if (const auto save = Describe()) {
-        MatchSaveFile::Write(*save);
+        // The end of every trick: the frame does not wait for the disk (a failure is logged).
+        (void)MatchSaveFile::WriteLater(*save);
         return;
     }
     // A table that cannot be told must not leave an earlier trick to be continued.
@@ -172,12 +177,13 @@ std::optional<MatchSave> MatchKeeper::Describe() const {
     save.random = platform::Random::GetState();
     save.userPlayer = PendingMatch::UserPlayerStream();
     save.seed = PendingMatch::RunSeed();
+    save.owner = MatchSave::Owner::Now();
     return save;
 }
 
-void MatchKeeper::KeepDealing() {
+bool MatchKeeper::KeepDealing(const MatchSave::Owner& owner, std::int64_t lostBefore) {
     if (!Enabled()) {
-        return;
+        return true;
     }
     const GameManager* gm = GameManager::Instance();
     MatchSave save;
@@ -194,7 +200,11 @@ void MatchKeeper::KeepDealing() {
     save.level = OpponentLevel::Current();
     save.ladder = ladder;
     save.seed = PendingMatch::RunSeed();
-    MatchSaveFile::Write(save);
+    save.owner = owner;
+    save.lostBefore = lostBefore;
+    save.random = platform::Random::GetState();
+    save.userPlayer = PendingMatch::UserPlayerStream();
+    return MatchSaveFile::Write(save);
 }
 
 void MatchKeeper::KeepResult(const MatchSave::Result& result) {
@@ -207,6 +217,27 @@ void MatchKeeper::KeepResult(const MatchSave::Result& result) {
 void MatchKeeper::Forget() { MatchSaveFile::Remove(); }
 
 void MatchKeeper::HoldAfterTrick(int trick) { g_holdAfterTrick = trick > 0 ? trick : 0; }
+void MatchKeeper::KeepUnsaved() {
+    g_unsaved = true;
+    platform::Log::Error("the game could not save the ended match's result; it is kept and saved again before the "
+                         "next match");
+}
+
+bool MatchKeeper::SaveUnsaved() {
+    if (!g_unsaved) {
+        return true;
+    }
+    if (!SaveLoadManager::SaveGame() || !Statistics::Save()) {
+        platform::Log::Error("the game still cannot save the ended match's result");
+        return false;
+    }
+    g_unsaved = false;
+    Forget();
+    platform::Log::Info("the ended match's result is saved now");
+    return true;
+}
+
+bool MatchKeeper::Unsaved() { return g_unsaved; }
 
 void MatchKeeper::SetEnabled(bool enabled) { g_enabled = enabled; }
 

@@ -4,6 +4,7 @@
 #include "platform/core/object.hpp"
 #include "table/table_events.hpp"
 
+#include <cstdint>
 #include <optional>
 
 /// Keeps the match at this table in its own file, so that a match the system closed or killed
@@ -26,13 +27,25 @@ public:
     /// not yet done, a trick on the table, a match that has ended).
     [[nodiscard]] std::optional<MatchSave> Describe() const;
 
-    /// The entry is paid and the deal is yet to come: the table is kept without cards, so that
-    /// a match interrupted before its deal is dealt afresh and charges nothing again.
-    void KeepDealing();
+    /// The entry is about to be paid and the deal is yet to come: the table is kept without
+    /// cards for `owner` (the profile as it stands once the entry is paid; `lostBefore`, the
+    /// statistics' coins lost before it), so that a match interrupted before its deal is dealt
+    /// from the same draws and charges nothing again, and a kill before the entry reached the
+    /// profile leaves nothing to continue. False when the file could not be written.
+    bool KeepDealing(const MatchSave::Owner& owner, std::int64_t lostBefore);
     /// The match has ended: its result takes the place of its table until it is paid.
     static void KeepResult(const MatchSave::Result& result);
     /// The match has ended and been paid, or been left: its file goes.
     static void Forget();
+    /// The ended match's result has been paid in memory and the profile or the statistics could
+    /// not be saved: the result stays kept (the next start pays it from the file) and this
+    /// process tries again before anything else is played.
+    static void KeepUnsaved();
+    /// Saves again what an unsaved result paid; true when nothing is left unsaved (its kept file
+    /// then goes), false (one log line) while the profile or the statistics still cannot be saved.
+    static bool SaveUnsaved();
+    /// Whether a result paid in this process is still not saved.
+    [[nodiscard]] static bool Unsaved();
 
     /// Once the match has kept trick `trick` (counted from 1; 0: never), the table stops: game
     /// time stands still (a time scale of 0), so that a test of the browser page can hide and

@@ -63,6 +63,10 @@ public:
     void SetupEntryFee(int i);
     void StartGame();
     void QuickPlayGame();
+    /// Closes the avatar chooser or the name panel without keeping what was picked or typed
+    /// (their close buttons and the back key).
+    void CancelAvatarChange();
+    void CancelNameChange();
     /// The main screen's daily deal tile: today's deal at a 4-seat Hard table, no entry.
     void PlayDailyDeal();
     /// The daily deal tile's line: the best place and the days in a row, or what the deal is.
@@ -230,9 +234,6 @@ private:
     void BeginClose(const platform::Ref<platform::GameObject>& dialog);
     [[nodiscard]] bool DialogOpen(const platform::Ref<platform::GameObject>& dialog) const;
     [[nodiscard]] bool SlidIn(const platform::Ref<platform::GameObject>& panel) const;
-    /// Closes the avatar chooser or the name panel without keeping what was picked or typed.
-    void CancelAvatarChange();
-    void CancelNameChange();
     void ClosePrivacyDialog();
     /// With the click: opens the next scene in `mode`, once.
     void PlayMode(GameMode mode);

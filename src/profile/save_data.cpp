@@ -1,6 +1,7 @@
 #include "profile/save_data.hpp"
 
 #include "platform/services/log.hpp"
+#include "platform/services/json_text.hpp"
 #include "profile/player_name.hpp"
 
 #include <nlohmann/json.hpp>
@@ -209,14 +210,14 @@ bool SaveData::OverwriteFromJson(std::string_view text) {
         text.remove_prefix(kByteOrderMark.size());
     }
     try {
-        nlohmann::json json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+        nlohmann::json json = platform::ParseJson(text);
         // The parser refuses text that is not UTF-8. Only the name is the player's to edit: a
         // stray byte there refuses the name, not the profile (one anywhere else fails the digest).
         bool repaired = false;
         if (json.is_discarded()) {
             const std::string replaced = ReplaceInvalidUtf8(text, &repaired);
             if (repaired) {
-                json = nlohmann::json::parse(replaced, nullptr, false);
+                json = platform::ParseJson(replaced);
             }
         }
         if (json.is_discarded() || !json.is_object()) {

@@ -74,15 +74,16 @@ bool SaveLoadManager::ProfileInMemoryOnly() { return !HeldFile().empty() && Held
 
 void SaveLoadManager::ResetForTests() { HeldFile().clear(); }
 
-void SaveLoadManager::SaveGame() {
+bool SaveLoadManager::SaveGame() {
     if (ProfileInMemoryOnly()) {
-        return;  // said once when the file could not be read
+        return true;  // the file the system will not let us read is left alone, as said once
     }
     SaveData* live = SaveData::Instance();
     live->m_writePending = !WriteLiveProfile();
     if (!live->m_writePending) {
         Log::Info("Saving Contents: <color=Green>Successful</color>" + GetFilePath());
     }
+    return !live->m_writePending;
 }
 
 void SaveLoadManager::LoadGame() {

@@ -20,8 +20,9 @@ public:
     [[nodiscard]] static std::string GetHashedData(const std::string& gamedatacontents);
     /// Stamps the live profile with a fresh digest and replaces the file atomically. When the
     /// write fails the previous file stays, the profile stays in memory and the next
-    /// `LoadGame` keeps it instead of reading the older file over it.
-    static void SaveGame();
+    /// `LoadGame` keeps it instead of reading the older file over it. True when the profile is
+    /// saved now, or is kept in memory only by design (its file could not be read).
+    static bool SaveGame();
     /// Creates the file when absent; otherwise reads it over the live profile and verifies the
     /// digest. A mismatch, a file larger than a save file can be, text that is not JSON, or a
     /// member of the wrong kind resets the profile to defaults and rewrites the file. A file

@@ -1,5 +1,6 @@
 #include "profile/statistics.hpp"
 
+#include "platform/services/json_text.hpp"
 #include "platform/services/log.hpp"
 #include "platform/services/storage.hpp"
 #include "profile/experience.hpp"
@@ -18,6 +19,7 @@ using Json = nlohmann::ordered_json;
 struct LiveStatistics {
     std::unique_ptr<Statistics> statistics;
     std::string folder;  ///< the data folder they were read from
+    bool leftAlone = false;  ///< the system would not let the file be read: it is never written
 };
 
 LiveStatistics& LiveSlot() {
@@ -25,12 +27,13 @@ LiveStatistics& LiveSlot() {
     return live;
 }
 
-/// The sections this version reads and writes; any other is kept as it was.
-constexpr const char* kKnown[] = {"version", "all", "seats", "opponents", "runs", "coins", "survival", "experience", "daily"};
+/// The opponents' levels the statistics count; a tally of any other name in a file is dropped,
+/// so that what is written back stays as small as what the game itself writes.
+constexpr const char* kLevels[] = {"easy", "medium", "hard"};
 
-bool IsKnown(const std::string& key) {
-    for (const char* k : kKnown) {
-        if (key == k) {
+bool IsKnownLevel(const std::string& name) {
+    for (const char* level : kLevels) {
+        if (name == level) {
             return true;
         }
     }
@@ -103,13 +106,22 @@ std::optional<std::int64_t> DayNumber(const std::string& date) {
     return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
-Statistics LoadFromFile() {
-    const std::optional<std::string> text = platform::Storage::Read(Statistics::kFileName, platform::FileKind::SaveFile);
-    if (!text) {
+Statistics LoadFromFile(bool* leftAlone) {
+    const platform::FileRead read = platform::Storage::Load(Statistics::kFileName, platform::FileKind::SaveFile);
+    *leftAlone = read.error == platform::ReadError::System;
+    if (*leftAlone) {
+        platform::Log::Error("statistics: " + platform::Storage::PathOf(Statistics::kFileName) + " cannot be read (" +
+                             read.Describe() + "); it is left as it is and these statistics are not saved");
         return Statistics{};
     }
-    if (std::optional<Statistics> read = Statistics::FromJson(*text)) {
-        return *std::move(read);
+    if (!read.Ok()) {
+        if (read.error != platform::ReadError::Missing) {
+            platform::Log::Warning("statistics: Statistics.json is damaged; starting fresh statistics");
+        }
+        return Statistics{};
+    }
+    if (std::optional<Statistics> statistics = Statistics::FromJson(read.contents)) {
+        return *std::move(statistics);
     }
     platform::Log::Warning("statistics: Statistics.json is damaged; starting fresh statistics");
     return Statistics{};
@@ -132,14 +144,20 @@ Statistics& Statistics::Live() {
     LiveStatistics& live = LiveSlot();
     if (!live.statistics || live.folder != platform::Storage::DataFolder()) {
         live.folder = platform::Storage::DataFolder();
-        live.statistics = std::make_unique<Statistics>(LoadFromFile());
+        live.statistics = std::make_unique<Statistics>(LoadFromFile(&live.leftAlone));
     }
     return *live.statistics;
 }
 
 void Statistics::Reload() { LiveSlot().statistics.reset(); }
 
-bool Statistics::Save() { return platform::Storage::WriteAtomic(kFileName, Live().ToJson()); }
+bool Statistics::Save() {
+    const Statistics& live = Live();
+    if (LiveSlot().leftAlone) {
+        return true;  // as said once when it was read
+    }
+    return platform::Storage::WriteAtomic(kFileName, live.ToJson());
+}
 
 void Statistics::Reset() {
     LiveStatistics& live = LiveSlot();
@@ -225,14 +243,11 @@ std::string Statistics::ToJson() const {
         j["daily"] = Json{{"played", dailyPlayed}, {"best", dailyBest}, {"streak", dailyStreak},
                           {"bestStreak", dailyBestStreak}, {"last", dailyLast}};
     }
-    for (const auto& [key, value] : otherSections.items()) {
-        j[key] = value;
-    }
     return j.dump(2) + "\n";
 }
 
 std::optional<Statistics> Statistics::FromJson(const std::string& text) {
-    const Json j = Json::parse(text, nullptr, false);
+    const Json j = platform::ParseJson<Json>(text);
     if (j.is_discarded() || !j.is_object()) {
         return std::nullopt;
     }
@@ -262,7 +277,7 @@ std::optional<Statistics> Statistics::FromJson(const std::string& text) {
                     return std::nullopt;
                 }
                 s.bySeats[std::stoi(name)] = t;
-            } else {
+            } else if (IsKnownLevel(name)) {
                 s.byLevel[name] = t;
             }
         }
@@ -303,11 +318,6 @@ std::optional<Statistics> Statistics::FromJson(const std::string& text) {
             return std::nullopt;
         }
         s.dailyLast = last->get<std::string>();
-    }
-    for (const auto& [key, value] : j.items()) {
-        if (!IsKnown(key)) {
-            s.otherSections[key] = value;
-        }
     }
     return s;
 }

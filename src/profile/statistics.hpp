@@ -1,7 +1,5 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -9,9 +7,9 @@
 
 /// What the player has done at the card tables, kept in "Statistics.json" in the data folder
 /// beside the save file (which it never touches). The file is a versioned JSON object of named
-/// sections; sections this version does not know (a later version's) are kept as read and
-/// written back unchanged. A damaged file gives fresh statistics and one log line; writes are
-/// atomic. The live statistics belong to the data folder they were read from.
+/// sections; only the sections and levels this version knows are read and written back, so the
+/// file never grows past what the game writes. A damaged file gives fresh statistics and one log
+/// line; writes are atomic. The live statistics belong to the data folder they were read from.
 class Statistics final {
 public:
     /// Matches and places at one kind of table.
@@ -86,6 +84,4 @@ public:
     int dailyBestStreak = 0;
     int dailyPlayed = 0;
     std::string dailyLast;
-    /// Sections of the file that this version does not read, written back as they were.
-    nlohmann::ordered_json otherSections = nlohmann::ordered_json::object();
 };

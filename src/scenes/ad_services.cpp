@@ -4,6 +4,7 @@
 #include "ads/admob_ads.hpp"
 #include "platform/services/log.hpp"
 #include "platform/services/resources.hpp"
+#include "platform/services/json_text.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -44,7 +45,7 @@ const json& Section(const json& root, const char* key) {
 
 AdSettings ParseAdSettings(std::string_view text) {
     AdSettings settings;
-    const json root = json::parse(text, nullptr, false);
+    const json root = platform::ParseJson<json>(text);
     if (root.is_discarded() || !root.is_object()) {
         platform::Log::Warning("ads settings are not a JSON object; using the defaults");
         return settings;

@@ -4,9 +4,11 @@
 #include "match/match_keeper.hpp"
 #include "platform/core/tween.hpp"
 #include "platform/services/random.hpp"
+#include "platform/widgets/pop_in.hpp"
 #include "platform/widgets/ui.hpp"
 #include "platform/core/world.hpp"
 #include "players/hint_advisor.hpp"
+#include "players/key_selection_mark.hpp"
 #include "players/opponent_ai.hpp"
 #include "players/player_controller.hpp"
 #include "players/table_knowledge.hpp"
@@ -22,6 +24,7 @@
 #include "state/match_save.hpp"
 #include "state/opponent_level.hpp"
 #include "state/table_settings.hpp"
+#include "table/seat_place_view.hpp"
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
 
@@ -137,46 +140,6 @@ std::array<Vec2, kSeats - 1> ComputerSeatPlaces(int seats) {
 
 
 
-/// Each time its object is shown it drops into place with a little overshoot (on real time,
-/// so it also plays while the game is paused), and its canvas group fades in with it. It moves
-/// rather than grows: a scaled copy of a large picture is slow to draw without a GPU.
-class PopIn final : public Component {
-public:
-    Vec2 fromOffset{0.0f, 140.0f};
-    float seconds = 0.35f;
-    Ref<CanvasGroup> group;
-
-    void Awake() override { m_rest = gameObject().anchoredPosition; }
-
-    void OnEnable() override {
-        GameObject& o = gameObject();
-        TweenSystem& tweens = world().tweens();
-        tweens.KillAll(o);
-        o.anchoredPosition = m_rest + fromOffset;
-        tweens.AnchorPos(o, m_rest, seconds).SetEase(Ease::OutBack).SetUnscaled();
-        if (CanvasGroup* g = group.get()) {
-            g->alpha = 0.0f;
-            const Ref<CanvasGroup> fading = g;
-            tweens.Value(o, 0.0f, 1.0f, seconds * 0.6f, [fading](float a) {
-                if (CanvasGroup* cg = fading.get()) {
-                    cg->alpha = a;
-                }
-            }).SetUnscaled();
-        }
-    }
-
-private:
-    Vec2 m_rest;
-};
-
-PopIn* AddPopIn(GameObject* object, Vec2 fromOffset, float seconds) {
-    auto* pop = object->AddComponent<PopIn>();
-    pop->fromOffset = fromOffset;
-    pop->seconds = seconds;
-    pop->group = object->AddComponent<CanvasGroup>();
-    return pop;
-}
-
 GameObject* Hidden(GameObject* object) {
     object->SetActive(false);
     return object;
@@ -221,40 +184,6 @@ struct SeatParts {
     GameObject* frame = nullptr;
 };
 
-/// "1ST", "2ND", "3RD", "4TH": a finishing place.
-std::string PlaceText(std::size_t place) {
-    static constexpr std::array<const char*, 4> kSuffix = {"ST", "ND", "RD", "TH"};
-    return std::to_string(place) + kSuffix[std::min<std::size_t>(place, 4) - 1];
-}
-
-/// A badge over a seat's card count (which can only say 0 by then) that shows its finishing
-/// place once the seat has left the table (is in the table's finishing order).
-class SeatPlaceView final : public Component {
-public:
-    void Update() override {
-        const setupTable* table = setupTable::Instance();
-        std::size_t place = 0;
-        if (table != nullptr) {
-            for (std::size_t i = 0; i < table->PositionHolders.size(); ++i) {
-                if (table->PositionHolders[i].get() == seat.get()) {
-                    place = i + 1;
-                    break;
-                }
-            }
-        }
-        if (GameObject* b = badge.get(); b != nullptr && b->ActiveSelf() != (place > 0)) {
-            b->SetActive(place > 0);
-        }
-        if (Text* t = label.get(); t != nullptr && place > 0) {
-            t->text = PlaceText(place);
-        }
-    }
-
-    Ref<GameObject> seat;
-    Ref<GameObject> badge;
-    Ref<Text> label;
-};
-
 void AddPlaceBadge(World& world, GameObject* frame, GameObject* seat) {
     const Vec2 size = Vec2{124, 38} * kFrameScale;
     GameObject* badge =
@@ -274,6 +203,10 @@ SeatParts SeatFrame(World& world, GameObject* parent, Vec2 position, std::string
     ui::Picture(world, frame, "Picture", std::move(sprite), {0, 0}, Vec2{150, 150});
     // The turn ring lies on the rim of the portrait and spins while the seat is to play.
     parts.shine = Hidden(ui::Picture(world, frame, "MyShine", "ui/turn_ring", {0, 0}, {196, 196}, pal::Gold));
+    // Drawn from 45 turns made once instead of rotated anew every frame.
+    if (auto* ring = parts.shine->GetComponent<Image>()) {
+        ring->turnStep = 8.0f;
+    }
     parts.name = ui::OneLine(ui::Label(world, frame, "myname", "", FramePoint(130, 228), Vec2{210, 40} * kFrameScale,
                                        26, Color::White(), TextAlign::Center, true));
     // The count sits right of the pill's little card picture.
@@ -306,33 +239,6 @@ void BuildComputerSeat(World& world, GameObject* canvas, GameObject* pile, setup
     ai->mycardPlace = ui::Rect(world, pile, "CardPlace " + std::to_string(seat), CardSpotFor(place) - kTableCentre, kCardSize);
     table.AllPayers.emplace_back(seatObject);
 }
-
-/// The ring around the card of the hand chosen with the keyboard, drawn over the hand.
-class KeySelectionMark final : public Component {
-public:
-    /// Every frame: follows the chosen card, or hides.
-    void Update() override {
-        GameObject* m = mark.get();
-        const playerController* h = hand.get();
-        if (m == nullptr) {
-            return;
-        }
-        const GameObject* card = h != nullptr ? h->KeySelected() : nullptr;
-        if (card == nullptr) {
-            if (m->ActiveSelf()) {
-                m->SetActive(false);
-            }
-            return;
-        }
-        m->SetPosition(card->Position());
-        if (!m->ActiveSelf()) {
-            m->SetActive(true);
-        }
-    }
-
-    Ref<playerController> hand;
-    Ref<GameObject> mark;
-};
 
 /// The tag over the card lifted by a tap (tap to lift): what the card will do when tapped again.
 class LiftedCardMark final : public Component {

@@ -49,6 +49,8 @@ void BuildCoinStore(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
 void BuildAvatarChooser(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     GameObject* panel = Dialog(world, canvas, "AvatarChangeScreen", {1100, 800}, "CHOOSE AVATAR", 0.4f);
     menu.AvatarChangeScreen = RootOf(panel);
+    // Closing without SAVE keeps the avatar the profile has, as the back key does.
+    CloseButton(world, panel, "CloseAvatar", [&menu] { menu.CancelAvatarChange(); });
     GameObject* grid = ui::Rect(world, panel, "Avatars", {0, 40}, {1000, 500});
     GameObject* mark = Decoration(world, grid, "AvatarHighlight", "ui/glow", {0, 0}, {280, 280}, Color::Hex(0xFFD54A));
     auto* view = grid->AddComponent<SelectionView>();
@@ -68,6 +70,7 @@ void BuildAvatarChooser(World& world, GameObject* canvas, Orvex_MainMenu& menu) 
 void BuildNamePanel(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     GameObject* panel = Dialog(world, canvas, "ChangeNamePanel", {1000, 600}, "YOUR NAME", 0.5f);
     menu.ChangeNamePanel = RootOf(panel);
+    CloseButton(world, panel, "CloseName", [&menu] { menu.CancelNameChange(); });
     ui::MakeInput(world, panel, "NameInput", {0, 60}, {720, 110}, "Type your name", Orvex_MainMenu::kNameLimit)
         ->onSubmit.emplace_back([&menu](const std::string&) { menu.SaveChangeNamePanelandClose(); });
     Caption(world, panel, "NameHint", "Up to 20 characters", {0, -40}, {720, 40}, 28, pal::Muted, TextAlign::Center,

@@ -192,18 +192,18 @@ void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     StoredSwitch(world, panel, menu, "Hint", "Hint button", y -= kRow, "icons/star", &TableSettings::HintOn,
                  &TableSettings::SetHintOn, {68, 68});
     StoredSwitch(world, panel, menu, "FourColourDeck", "Four-colour deck", y -= kRow, "cards/four/AD",
-                 &TableSettings::FourColourDeck, &TableSettings::SetFourColourDeck, {54, 76});
+                 &TableSettings::FourColourDeck, &TableSettings::SetFourColourDeck, {44, 62});
     StoredSwitch(world, panel, menu, "LiftPlayable", "Lift playable cards", y -= kRow, "icons/lift_cards",
-                 &TableSettings::LiftPlayable, &TableSettings::SetLiftPlayable);
+                 &TableSettings::LiftPlayable, &TableSettings::SetLiftPlayable, {64, 64});
     StoredSwitch(world, panel, menu, "LargeCards", "Larger cards", y -= kRow, "cards/four/KC",
-                 &TableSettings::LargeCards, &TableSettings::SetLargeCards, {60, 84});
-    StoredSwitch(world, panel, menu, "TapToLift", "Tap to lift, tap again to play", y -= kRow, "icons/lift_cards",
-                 &TableSettings::TapToLift, &TableSettings::SetTapToLift);
-    StoredSwitch(world, panel, menu, "PlayOnlyCard", "Play my only card for me", y -= kRow, "icons/play",
-                 &TableSettings::PlayOnlyCard, &TableSettings::SetPlayOnlyCard);
+                 &TableSettings::LargeCards, &TableSettings::SetLargeCards, {46, 64});
+    StoredSwitch(world, panel, menu, "TapToLift", "Tap to lift, again to play", y -= kRow, "icons/lift_cards",
+                 &TableSettings::TapToLift, &TableSettings::SetTapToLift, {64, 64});
+    StoredSwitch(world, panel, menu, "PlayOnlyCard", "Play my only card", y -= kRow, "icons/play",
+                 &TableSettings::PlayOnlyCard, &TableSettings::SetPlayOnlyCard, {64, 64});
 
     // Resetting loses the profile for good, so it takes a second tap.
-    Button* reset = ui::MakeButton(world, panel, "ResetButton", "ui/button_red", {0, -375}, {520, 86},
+    Button* reset = ui::MakeButton(world, panel, "ResetButton", "ui/button_red", {0, -358}, {520, 80},
                                    "RESET PROGRESS", 38);
     Text* resetLabel = reset->gameObject().FindChild("Label")->GetComponent<Text>();
     const Ref<Text> label(resetLabel);
@@ -222,7 +222,7 @@ void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
         menu.SetupProfileData();
         menu.CheckRewardedVideo();
     });
-    Caption(world, panel, "ResetHint", "Coins, name, avatar and statistics start over.", {0, -420}, {800, 40}, 28,
+    Caption(world, panel, "ResetHint", "Coins, name, avatar and statistics start over.", {0, -418}, {800, 32}, 24,
             pal::Muted, TextAlign::Center, false);
 
     auto* columns = panel->AddComponent<SettingsColumns>();

@@ -1,6 +1,7 @@
 #include "scenes/services.hpp"
 
 #include "platform/services/audio.hpp"
+#include "platform/widgets/focus_ring.hpp"
 #include "platform/widgets/ui.hpp"
 #include "platform/core/world.hpp"
 #include "scenes/ui_kit.hpp"
@@ -44,49 +45,6 @@ void AddSoundController(World& world) {
     sound->MainMenuVolume = 0.45f;
     sound->GamePlayVolume = 0.35f;
 }
-
-/// The ring around the button or text field the keyboard has moved to: four bars that follow the button's
-/// rectangle, over everything else and taking no touch.
-class FocusRing final : public Component {
-public:
-    /// Every frame: follows the keyboard's focus, or hides.
-    void Update() override {
-        GameObject* ring = root.get();
-        if (ring == nullptr) {
-            return;
-        }
-        const GameObject* focus = world().events().KeyTarget();
-        if (focus == nullptr) {
-            if (ring->ActiveSelf()) {
-                ring->SetActive(false);
-            }
-            return;
-        }
-        const GameObject& target = *focus;
-        const Vec2 scale = target.LossyScale();
-        const Vec2 size{std::abs(target.sizeDelta.x * scale.x) + kGap * 2.0f,
-                        std::abs(target.sizeDelta.y * scale.y) + kGap * 2.0f};
-        ring->SetPosition(target.Position());
-        const std::array<std::pair<Vec2, Vec2>, 4> bars{{{{0, size.y * 0.5f}, {size.x + kWidth, kWidth}},
-                                                         {{0, -size.y * 0.5f}, {size.x + kWidth, kWidth}},
-                                                         {{-size.x * 0.5f, 0}, {kWidth, size.y + kWidth}},
-                                                         {{size.x * 0.5f, 0}, {kWidth, size.y + kWidth}}}};
-        for (std::size_t i = 0; i < bars.size(); ++i) {
-            if (GameObject* bar = sides[i].get()) {
-                bar->anchoredPosition = bars[i].first;
-                bar->sizeDelta = bars[i].second;
-            }
-        }
-        if (!ring->ActiveSelf()) {
-            ring->SetActive(true);
-        }
-    }
-
-    static constexpr float kGap = 10.0f;
-    static constexpr float kWidth = 8.0f;
-    Ref<GameObject> root;
-    std::array<Ref<GameObject>, 4> sides;
-};
 
 void AddFocusRing(World& world) {
     GameObject* canvas = ui::Canvas(world, "FocusCanvas", 95);

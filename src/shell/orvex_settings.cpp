@@ -3,6 +3,7 @@
 #include "platform/services/device.hpp"
 #include "platform/services/log.hpp"
 #include "platform/services/resources.hpp"
+#include "platform/services/json_text.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -73,7 +74,7 @@ void ReadIfPresent(const nlohmann::json& json, const char* key, T& into) {
 }  // namespace
 
 std::unique_ptr<Orvex_Settings> Orvex_Settings::FromJson(const std::string& text) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json json = platform::ParseJson(text);
     if (json.is_discarded() || !json.is_object()) {
         return nullptr;
     }

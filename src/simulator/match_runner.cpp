@@ -5,6 +5,7 @@
 #include "simulator/match_workers.hpp"
 #include "simulator/transcript.hpp"
 #include "bots/decision_times.hpp"
+#include "bots/level.hpp"
 #include "match/coins.hpp"
 #include "match/game_handler.hpp"
 #include "match/match_keeper.hpp"
@@ -15,6 +16,7 @@
 #include "platform/core/world.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
+#include "profile/statistics.hpp"
 #include "state/game_manager.hpp"
 #include "state/opponent_level.hpp"
 #include "state/table_settings.hpp"
@@ -198,14 +200,22 @@ int RunMatches(const RunRequest& request, std::uint64_t seed, std::FILE* out) {
     // order, so the coins and counters come out as if the matches had been played in a row.
     SaveData* profile = SaveData::Instance();
     ProfileChange totals{profile->GamePlayed, profile->gameWon, profile->gameLoses, profile->UserCoins};
-    auto keep = [&totals] {
+    // The statistics of the data folder, counted here in match order (a match in this process
+    // keeps its own in its scratch folder).
+    Statistics tally = Statistics::Live();
+    auto keep = [&totals, &tally] {
         SaveData* live = SaveData::Instance();
         live->GamePlayed = totals.played;
         live->gameWon = totals.won;
         live->gameLoses = totals.lost;
         live->UserCoins = totals.coins;
-        SaveLoadManager::SaveGame();
+        // The profile's level follows the experience the statistics keep, as after play.
+        live->Level = tally.Level();
+        Statistics::Live() = tally;
+        const bool statisticsSaved = Statistics::Save();
+        return SaveLoadManager::SaveGame() && statisticsSaved;
     };
+    const std::string opponentsLevel = bots::LevelName(OpponentLevel::ToBots(OpponentLevel::Current()));
     MatchSummary summary(OpponentLevel::ToBots(OpponentLevel::Current()), plan.autoplay);
     auto lastSave = std::chrono::steady_clock::now();
     const auto wallStart = lastSave;
@@ -227,6 +237,20 @@ int RunMatches(const RunRequest& request, std::uint64_t seed, std::FILE* out) {
         totals.lost = Coins::Add(totals.lost, outcome.change.lost);
         totals.coins = Coins::Add(totals.coins, outcome.change.coins);
         report.coinsAfter = totals.coins;
+        if (report.ended) {
+            // Counted in the statistics as a table counts its match.
+            const bool first = !report.winners.empty() && report.winners[0] == 0;
+            const bool second = report.winners.size() > 1 && report.winners[1] == 0;
+            const Statistics::Place place = first    ? Statistics::Place::First
+                                            : second ? Statistics::Place::Second
+                                            : report.dorrik == 0 ? Statistics::Place::Dorrik
+                                                                 : Statistics::Place::Neither;
+            tally.RecordMatch(plan.players, opponentsLevel, place);
+            tally.AddCoinsLost(kQuickPlayEntryFee);
+            if (first || second) {
+                tally.AddCoinsWon(kQuickPlayPrize);
+            }
+        }
         std::fprintf(out, "%s\n", ReportLine(report).c_str());
         std::fflush(out);
         if (!report.ended) {
@@ -243,8 +267,15 @@ int RunMatches(const RunRequest& request, std::uint64_t seed, std::FILE* out) {
         }
     };
     std::string error;
+    if (!ScratchFoldersUsable(&error)) {
+        std::fprintf(stderr, "dorrik: %s\n", error.c_str());
+        return 1;
+    }
     const bool complete = PlayInWorkers(plan, jobs, take, &error);
-    keep();
+    const bool saved = keep();
+    if (!saved) {
+        std::fprintf(stderr, "dorrik: the profile could not be saved; the coins of these matches are lost\n");
+    }
     if (!complete) {
         std::fprintf(stderr, "dorrik: %s\n", error.c_str());
     }
@@ -261,7 +292,7 @@ int RunMatches(const RunRequest& request, std::uint64_t seed, std::FILE* out) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::fprintf(out, "%s\n", summary.Line(plan.matches, wall).c_str());
     std::fflush(out);
-    return complete && written && unpaid == 0 && summary.Ended() == plan.matches ? 0 : 1;
+    return complete && written && saved && unpaid == 0 && summary.Ended() == plan.matches ? 0 : 1;
 }
 
 }  // namespace app

@@ -48,6 +48,7 @@ double NearestRank(std::vector<double> values, double q) {
 }
 
 void MatchSummary::Add(const MatchOutcome& outcome) {
+    ++m_played;
     const MatchReport& r = outcome.report;
     if (r.ended) {
         ++m_ended;
@@ -61,10 +62,15 @@ void MatchSummary::Add(const MatchOutcome& outcome) {
 }
 
 std::string MatchSummary::Line(int matches, double wallSeconds) const {
-    const int stuck = matches - m_ended;
+    // A match left out (its entry could not be paid, or the run stopped first) was never
+    // played: it is no stuck match.
+    const int stuck = m_played - m_ended;
+    const int unplayed = std::max(matches - m_played, 0);
     const double rate = wallSeconds > 0.0 ? static_cast<double>(matches) / wallSeconds : 0.0;
     std::string line = "{\"matches\":" + std::to_string(matches) + ",\"ended\":" + std::to_string(m_ended) +
-                       ",\"stuck\":" + std::to_string(stuck) + ",\"wall_seconds\":" + SecondsText(wallSeconds) +
+                       ",\"stuck\":" + std::to_string(stuck) +
+                       (unplayed > 0 ? ",\"unplayed\":" + std::to_string(unplayed) : std::string()) +
+                       ",\"wall_seconds\":" + SecondsText(wallSeconds) +
                        ",\"matches_per_second\":" + Fixed(rate, 1);
     line += std::string(",\"opponents\":\"") + bots::LevelName(m_opponents) + "\",\"autoplay\":\"" +
             bots::LevelName(m_autoplay) + '"';

@@ -36,6 +36,7 @@ private:
     bots::Level m_opponents;
     bots::Level m_autoplay;
     int m_ended = 0;
+    int m_played = 0;
     int m_userWins = 0;
     int m_userDorrik = 0;
     std::array<std::vector<double>, bots::kLevelCount> m_decisionMs;

@@ -1,6 +1,8 @@
 #include "simulator/match_workers.hpp"
 
 #include "simulator/transcript.hpp"
+#include "platform/services/json_text.hpp"
+#include "platform/services/storage.hpp"
 #include "profile/save_data.hpp"
 
 #include <nlohmann/json.hpp>
@@ -29,25 +31,45 @@ namespace {
 
 using Json = nlohmann::json;
 
-/// A folder of the worker's own for the saves the table makes during a match.
-std::string MakeScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dorrik-match-XXXXXX").string();
+/// A folder of the worker's own for the saves the table makes during a match; empty (with
+/// `*error` saying why) when none can be made.
+std::string MakeScratchFolder(std::string* error) {
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        *error = "the folder for temporary files (TMPDIR) cannot be used: " + ec.message();
+        return {};
+    }
+    std::string pattern = (temp / "dorrik-match-XXXXXX").string();
 #if defined(DORRIK_MATCH_PROCESSES)
     if (mkdtemp(pattern.data()) != nullptr) {
         return pattern;
     }
-#endif
+    *error = "cannot make a scratch folder in " + temp.string() + ": " + std::strerror(errno);
+    return {};
+#else
     // Without mkdtemp: a name from the process and the clock, created here.
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("dorrik-match-" + std::to_string(stamp));
-    std::filesystem::create_directories(folder);
+    std::filesystem::path folder = temp / ("dorrik-match-" + std::to_string(stamp));
+    if (!std::filesystem::create_directories(folder, ec) || ec) {
+        *error = "cannot make a scratch folder in " + temp.string() + ": " + ec.message();
+        return {};
+    }
     return folder.string();
+#endif
 }
 
 /// Plays matches `first`, `first` + `step`, ... of the plan and hands each outcome to `put`.
 void PlayShare(const MatchPlan& plan, int first, int step, const std::function<void(MatchOutcome&&)>& put) {
     const SaveData base = *SaveData::Instance();
-    const std::string scratch = MakeScratchFolder();
+    std::string error;
+    const std::string scratch = MakeScratchFolder(&error);
+    if (scratch.empty()) {
+        return;  // checked before any worker starts (ScratchFoldersUsable); nothing is played
+    }
+    // What the table saves during a match is read by nobody once it is over: it stays in
+    // memory. The totals go to the real data folder from the runner.
+    platform::Storage::KeepInMemory(scratch);
     {
         MatchRecorder recorder;
         if (plan.transcript) {
@@ -57,9 +79,24 @@ void PlayShare(const MatchPlan& plan, int first, int step, const std::function<v
             put(PlayPlanned(plan, i, base, recorder, scratch));
         }
     }
+    platform::Storage::ForgetMemoryFolder(scratch);
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
 }
+
+}  // namespace
+
+bool ScratchFoldersUsable(std::string* error) {
+    const std::string folder = MakeScratchFolder(error);
+    if (folder.empty()) {
+        return false;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return true;
+}
+
+namespace {
 
 #if defined(DORRIK_MATCH_PROCESSES)
 
@@ -257,7 +294,10 @@ std::string OutcomeText(const MatchOutcome& outcome) {
 
 bool OutcomeFromText(const std::string& text, MatchOutcome* outcome) {
     try {
-        const Json doc = Json::parse(text);
+        const Json doc = platform::ParseJson<Json>(text);
+        if (!doc.is_object()) {
+            return false;
+        }
         const Json& report = doc.at("report");
         MatchReport& r = outcome->report;
         r.match = report.at("match").get<int>();

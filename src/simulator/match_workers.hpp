@@ -15,6 +15,9 @@ namespace app {
 /// `take` in match order, on the calling thread. The workers never write the data folder.
 /// Returns false with `error` set when a worker stopped before it had played its matches;
 /// the outcomes before the first missing one have been handed over.
+/// Whether a worker can make its scratch folder under TMPDIR; false with `*error` saying why.
+[[nodiscard]] bool ScratchFoldersUsable(std::string* error);
+
 bool PlayInWorkers(const MatchPlan& plan, int jobs, const std::function<void(MatchOutcome&&)>& take,
                    std::string* error);
 

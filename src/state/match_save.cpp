@@ -2,6 +2,7 @@
 
 #include "platform/services/log.hpp"
 #include "platform/services/storage.hpp"
+#include "platform/services/json_text.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 
@@ -155,7 +156,83 @@ Json ResultJson(const MatchSave::Result& r) {
                 {"seats", r.seats},
                 {"level", r.level},
                 {"prize", r.prize},
-                {"before", Json{{"coins", r.coins}, {"won", r.won}, {"lost", r.lost}, {"matches", r.matches}}}};
+                {"before", r.played >= 0 ? Json{{"coins", r.coins}, {"won", r.won}, {"lost", r.lost},
+                                                 {"matches", r.matches}, {"played", r.played}}
+                                          : Json{{"coins", r.coins}, {"won", r.won}, {"lost", r.lost},
+                                                 {"matches", r.matches}}}};
+}
+
+void OwnerJson(const MatchSave& s, Json& doc) {
+    if (s.owner) {
+        const MatchSave::Owner& o = *s.owner;
+        doc["owner"] = Json{{"played", o.played}, {"coins", o.coins}, {"won", o.won}, {"matches", o.matches}};
+    }
+}
+
+void OwnerFrom(const Json& doc, Reader& r, MatchSave& s) {
+    const auto it = doc.find("owner");
+    if (it == doc.end()) {
+        return;  // an earlier version's file
+    }
+    if (!it->is_object()) {
+        r.Fail("the owner of the match is damaged");
+        return;
+    }
+    Reader owner(*it);
+    constexpr int kMost = std::numeric_limits<int>::max();
+    MatchSave::Owner o;
+    o.played = owner.Int("played", 0, kMost);
+    o.coins = owner.Int("coins", 0, kMost);
+    o.won = owner.Int("won", 0, kMost);
+    o.matches = owner.Int("matches", 0, kMost);
+    if (owner.Failed()) {
+        r.Fail("the owner of the match is damaged: " + owner.Why());
+    } else {
+        s.owner = o;
+    }
+}
+
+void RandomJson(const MatchSave& s, Json& doc) {
+    Json random = Json::array();
+    for (const std::uint64_t word : s.random) {
+        random.push_back(Hex(word));
+    }
+    doc["random"] = random;
+    if (s.userPlayer) {
+        doc["userPlayer"] = Json{{"seed", Hex(s.userPlayer->seed)}, {"draws", s.userPlayer->draws}};
+    }
+}
+
+void RandomFrom(const Json& doc, Reader& r, MatchSave& s) {
+    if (const Json* random = r.Member("random")) {
+        if (!random->is_array() || random->size() != s.random.size()) {
+            r.Fail("the random state is not four words");
+        } else {
+            for (std::size_t i = 0; i < s.random.size(); ++i) {
+                if (!FromHex((*random)[i], &s.random[i])) {
+                    r.Fail("the random state is not four words");
+                }
+            }
+            if ((s.random[0] | s.random[1] | s.random[2] | s.random[3]) == 0) {
+                r.Fail("the random state is all zeros");
+            }
+        }
+    }
+    if (const auto it = doc.find("userPlayer"); it != doc.end()) {
+        MatchSave::Stream stream;
+        const auto seed = it->find("seed");
+        const auto draws = it->find("draws");
+        // A match makes some thousands of draws; a count far beyond that (which putting the
+        // stream back would have to replay) is no stream of ours.
+        constexpr std::uint64_t kMostDraws = 10000000;
+        if (!it->is_object() || seed == it->end() || draws == it->end() || !FromHex(*seed, &stream.seed) ||
+            !draws->is_number_unsigned() || draws->get<std::uint64_t>() > kMostDraws) {
+            r.Fail("the built-in player's stream is damaged");
+        } else {
+            stream.draws = draws->get<std::uint64_t>();
+            s.userPlayer = stream;
+        }
+    }
 }
 
 MatchSave::Result ResultFrom(const Json& doc, Reader& r) {
@@ -189,6 +266,9 @@ MatchSave::Result ResultFrom(const Json& doc, Reader& r) {
         out.won = was.Int("won", 0, kMost);
         out.lost = was.Int("lost", 0, kMost);
         out.matches = was.Int("matches", 0, kMost);
+        if (before->contains("played")) {
+            out.played = was.Int("played", 0, kMost);
+        }
         if (was.Failed()) {
             result.Fail(was.Why());
         }
@@ -226,6 +306,13 @@ Json ToJson(const MatchSave& s) {
         doc["dealing"] = true;
         LadderJson(s, doc);
         doc["seed"] = Hex(s.seed);
+        OwnerJson(s, doc);
+        if (s.lostBefore >= 0) {
+            doc["lostBefore"] = s.lostBefore;
+        }
+        if ((s.random[0] | s.random[1] | s.random[2] | s.random[3]) != 0) {
+            RandomJson(s, doc);
+        }
         return doc;
     }
     doc["skin"] = s.skin;
@@ -263,15 +350,9 @@ Json ToJson(const MatchSave& s) {
     doc["recentCut"] = recent;
     doc["tricks"] = s.tricks;
     LadderJson(s, doc);
-    Json random = Json::array();
-    for (const std::uint64_t word : s.random) {
-        random.push_back(Hex(word));
-    }
-    doc["random"] = random;
-    if (s.userPlayer) {
-        doc["userPlayer"] = Json{{"seed", Hex(s.userPlayer->seed)}, {"draws", s.userPlayer->draws}};
-    }
+    RandomJson(s, doc);
     doc["seed"] = Hex(s.seed);
+    OwnerJson(s, doc);
     return doc;
 }
 
@@ -327,6 +408,18 @@ MatchSave FromJson(const Json& doc, Reader& r) {
         LadderFrom(doc, r, s);
         if (const Json* seed = r.Member("seed"); seed != nullptr && !FromHex(*seed, &s.seed)) {
             r.Fail("the seed is damaged");
+        }
+        OwnerFrom(doc, r, s);
+        if (const auto lost = doc.find("lostBefore"); lost != doc.end()) {
+            if (!lost->is_number_unsigned()) {
+                r.Fail("the coins lost before the entry are damaged");
+            } else {
+                s.lostBefore = static_cast<std::int64_t>(std::min<std::uint64_t>(
+                    lost->get<std::uint64_t>(), static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())));
+            }
+        }
+        if (doc.contains("random")) {
+            RandomFrom(doc, r, s);
         }
         return s;
     }
@@ -404,35 +497,11 @@ MatchSave FromJson(const Json& doc, Reader& r) {
     }
     s.tricks = r.Int("tricks", 0, 10000);
     LadderFrom(doc, r, s);
-    if (const Json* random = r.Member("random")) {
-        if (!random->is_array() || random->size() != s.random.size()) {
-            r.Fail("the random state is not four words");
-        } else {
-            for (std::size_t i = 0; i < s.random.size(); ++i) {
-                if (!FromHex((*random)[i], &s.random[i])) {
-                    r.Fail("the random state is not four words");
-                }
-            }
-            if ((s.random[0] | s.random[1] | s.random[2] | s.random[3]) == 0) {
-                r.Fail("the random state is all zeros");
-            }
-        }
-    }
-    if (const auto it = doc.find("userPlayer"); it != doc.end()) {
-        MatchSave::Stream stream;
-        const auto seed = it->find("seed");
-        const auto draws = it->find("draws");
-        if (!it->is_object() || seed == it->end() || draws == it->end() || !FromHex(*seed, &stream.seed) ||
-            !draws->is_number_unsigned()) {
-            r.Fail("the built-in player's stream is damaged");
-        } else {
-            stream.draws = draws->get<std::uint64_t>();
-            s.userPlayer = stream;
-        }
-    }
+    RandomFrom(doc, r, s);
     if (const Json* seed = r.Member("seed"); seed != nullptr && !FromHex(*seed, &s.seed)) {
         r.Fail("the seed is damaged");
     }
+    OwnerFrom(doc, r, s);
     return s;
 }
 
@@ -522,7 +591,7 @@ std::string MatchSaveFile::Serialize(const MatchSave& save) {
 }
 
 std::optional<MatchSave> MatchSaveFile::Parse(std::string_view text, std::string* why) {
-    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json doc = platform::ParseJson<Json>(text);
     if (doc.is_discarded() || !doc.is_object()) {
         *why = "it is not a whole JSON object";
         return std::nullopt;
@@ -551,22 +620,86 @@ std::optional<MatchSave> MatchSaveFile::Parse(std::string_view text, std::string
     return save;
 }
 
-bool MatchSaveFile::Write(const MatchSave& save) { return platform::Storage::WriteAtomic(kFileName, Serialize(save)); }
+namespace {
+
+/// The path of a match file the system would not let us read: it is neither replaced nor removed.
+std::string& HeldPath() {
+    static std::string path;
+    return path;
+}
+
+bool Held() { return !HeldPath().empty() && HeldPath() == platform::Storage::PathOf(MatchSaveFile::kFileName); }
+
+/// The table this process kept at its entry and has not dealt yet.
+std::optional<MatchSave>& KeptDealing() {
+    static std::optional<MatchSave> dealing;
+    return dealing;
+}
+
+}  // namespace
+
+MatchSave::Owner MatchSave::Owner::Now() {
+    const SaveData* profile = SaveData::Instance();
+    return Owner{profile->GamePlayed, profile->UserCoins, profile->gameWon, Statistics::Live().all.matches};
+}
+
+bool MatchSaveFile::Write(const MatchSave& save) {
+    if (Held()) {
+        return false;  // as said once when it could not be read
+    }
+    KeptDealing() = save.dealing ? std::optional<MatchSave>(save) : std::nullopt;
+    return platform::Storage::WriteAtomic(kFileName, Serialize(save));
+}
+
+void MatchSaveFile::KeepDealingDraws() {
+    std::optional<MatchSave> save = KeptDealing();
+    if (!save) {
+        return;
+    }
+    save->random = platform::Random::GetState();
+    save->userPlayer = PendingMatch::UserPlayerStream();
+    Write(*save);
+    KeptDealing().reset();
+}
+
+platform::WriteTicket MatchSaveFile::WriteLater(const MatchSave& save) {
+    return platform::Storage::Write(kFileName, Serialize(save));
+}
 
 std::optional<MatchSave> MatchSaveFile::Load() {
     if (!platform::Storage::Exists(kFileName)) {
         return std::nullopt;
     }
-    const std::optional<std::string> text = platform::Storage::Read(kFileName, platform::FileKind::SaveFile);
-    std::string why = "it cannot be read";
-    std::optional<MatchSave> save = text ? Parse(*text, &why) : std::nullopt;
+    const platform::FileRead read = platform::Storage::Load(kFileName, platform::FileKind::SaveFile);
+    if (read.error == platform::ReadError::System) {
+        if (!Held()) {
+            platform::Log::Error("the interrupted match cannot be read (" + read.Describe() +
+                                 "); its file is left as it is and no match is kept");
+        }
+        HeldPath() = platform::Storage::PathOf(kFileName);
+        return std::nullopt;
+    }
+    std::string why = "it cannot be read: " + read.Describe();
+    std::optional<MatchSave> save = read.Ok() ? Parse(read.contents, &why) : std::nullopt;
     if (!save) {
         platform::Log::Warning("the interrupted match is dropped: " + why);
         platform::Storage::Delete(kFileName);
     } else if (save->result) {
-        Settle(*save->result);
+        if (Settle(*save->result)) {
+            platform::Storage::Delete(kFileName);
+        }
+        return std::nullopt;
+    } else if (save->owner && *save->owner != MatchSave::Owner::Now()) {
+        // A copy put back after its match ended, or brought from another data folder, or a
+        // table whose entry a kill kept from the profile: nothing of it is honoured.
+        platform::Log::Warning("the interrupted match is refused: it was kept for another profile, or for this one "
+                               "before it played on");
         platform::Storage::Delete(kFileName);
         return std::nullopt;
+    } else if (save->dealing && save->lostBefore >= 0 && Statistics::Live().coinsLost == save->lostBefore) {
+        // Killed after the entry reached the profile and before it reached the statistics.
+        Statistics::Live().AddCoinsLost(save->entryFee);
+        Statistics::Save();
     }
     return save;
 }
@@ -588,19 +721,24 @@ int Plus(int value, int amount) {
 
 }  // namespace
 
-void MatchSaveFile::Settle(const MatchSave::Result& result) {
+bool MatchSaveFile::Settle(const MatchSave::Result& result) {
     const bool winner = result.place == Statistics::Place::First || result.place == Statistics::Place::Second;
     SaveData* profile = SaveData::Instance();
     std::string paid;
     // Nothing else changes the profile between the record before the result and its payment.
-    if (profile->UserCoins == result.coins && profile->gameWon == result.won && profile->gameLoses == result.lost) {
+    if (profile->UserCoins == result.coins && profile->gameWon == result.won && profile->gameLoses == result.lost &&
+        (result.played < 0 || profile->GamePlayed == result.played)) {
         if (winner) {
             profile->gameWon = PlusOne(profile->gameWon);
             profile->UserCoins = Plus(profile->UserCoins, result.prize);
         } else if (result.place == Statistics::Place::Dorrik) {
             profile->gameLoses = PlusOne(profile->gameLoses);
         }
-        SaveLoadManager::SaveGame();
+        if (!SaveLoadManager::SaveGame()) {
+            platform::Log::Error("the ended match's result cannot be paid now (the profile cannot be saved); it stays "
+                                 "kept and is paid at the next start");
+            return false;
+        }
         paid = "the profile";
     }
     Statistics& statistics = Statistics::Live();
@@ -609,17 +747,24 @@ void MatchSaveFile::Settle(const MatchSave::Result& result) {
         if (winner) {
             statistics.AddCoinsWon(result.prize);
         }
-        Statistics::Save();
+        if (!Statistics::Save()) {
+            platform::Log::Error("the ended match's result cannot be counted now (the statistics cannot be saved); it "
+                                 "stays kept and is counted at the next start");
+            return false;
+        }
         paid += paid.empty() ? "the statistics" : " and the statistics";
     }
-    platform::Log::Info(paid.empty() ? std::string("the ended match's result had been paid in full")
+    platform::Log::Info(paid.empty() ? std::string("the ended match's result had been paid in full (or is another "
+                                                   "profile's); nothing is paid")
                                      : "the ended match's result is paid into " + paid + " now");
+    return true;
 }
 
 bool MatchSaveFile::Exists() { return platform::Storage::Exists(kFileName); }
 
 void MatchSaveFile::Remove() {
-    if (platform::Storage::Exists(kFileName)) {
+    KeptDealing().reset();
+    if (!Held() && platform::Storage::Exists(kFileName)) {
         platform::Storage::Delete(kFileName);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "bots/observation.hpp"
 #include "platform/services/random.hpp"
+#include "platform/services/storage.hpp"
 #include "profile/statistics.hpp"
 #include "rules/table_state.hpp"
 #include "state/game_manager.hpp"
@@ -74,9 +75,29 @@ struct MatchSave {
         int won = 0;
         int lost = 0;
         int matches = 0;    ///< the matches in the statistics before the result
+        int played = -1;    ///< the profile's matches played (-1: a file of an earlier version)
         friend bool operator==(const Result&, const Result&) = default;
     };
     std::optional<Result> result;
+    /// The profile a kept table belongs to, as it stood while the match was played (its entry
+    /// paid): the save file's played count, coins and matches won (all under its digest) and the
+    /// statistics' count of matches. Every entry and every result changes one of them, so a file
+    /// put back after its match ended, or into another data folder, is told apart and refused.
+    struct Owner {
+        int played = 0;
+        int coins = 0;
+        int won = 0;
+        int matches = 0;
+        friend bool operator==(const Owner&, const Owner&) = default;
+        /// The live profile and statistics as they stand.
+        [[nodiscard]] static Owner Now();
+    };
+    /// None in a file of an earlier version, which is taken as it is.
+    std::optional<Owner> owner;
+    /// Kept with a table being dealt: the statistics' coins lost before its entry (-1: not
+    /// known), so that a start after a kill between the profile's save and the statistics' save
+    /// counts the entry in the statistics too.
+    std::int64_t lostBefore = -1;
     /// Kept from the moment the entry is paid until the deal: the table, its stake and level
     /// without cards. Continued, it deals afresh and charges nothing again.
     bool dealing = false;
@@ -111,13 +132,22 @@ public:
 
     /// Replaces the file atomically; false (with one error line) when it cannot be written.
     static bool Write(const MatchSave& save);
+    /// The same, handed to the writer thread when it runs: the table goes on at once, and the
+    /// ticket tells how the write went.
+    static platform::WriteTicket WriteLater(const MatchSave& save);
     /// Keeps the ended match's result in place of its table, before anything is paid.
     static bool WriteResult(const MatchSave::Result& result);
+    /// The cards are about to be dealt at a table whose entry this process kept: the kept table
+    /// takes the random state they are drawn from, so that a match cut off before its first
+    /// file after the deal is dealt the same cards again. Nothing when no such table is kept.
+    static void KeepDealingDraws();
     /// Pays and counts what of an ended match's result the profile and the statistics are still
-    /// missing (each is compared with its state before the result), with one log line.
-    static void Settle(const MatchSave::Result& result);
-    /// The match of the file; nothing when there is none. A file that does not verify is
-    /// removed with one log line; a kept result is settled and removed.
+    /// missing (each is compared with its state before the result), with one log line. False
+    /// when a write that pays it failed: the result is to stay kept.
+    static bool Settle(const MatchSave::Result& result);
+    /// The match of the file; nothing when there is none. A file that does not verify, or that
+    /// belongs to another profile or to one that has played on since, is removed with one log
+    /// line; a kept result is settled and removed.
     [[nodiscard]] static std::optional<MatchSave> Load();
     [[nodiscard]] static bool Exists();
     static void Remove();

@@ -189,6 +189,15 @@ void setupTable::SettleHands(int seats) {
 }
 
 void setupTable::DistributeCards() {
+    // A match cut off before its deal is dealt from the draws it kept; a new one keeps its draws
+    // before the first card is drawn.
+    if (m_redeal && (m_redeal->random[0] | m_redeal->random[1] | m_redeal->random[2] | m_redeal->random[3]) != 0) {
+        platform::Random::SetState(m_redeal->random);
+        PendingMatch::RestoreUserPlayerStream(*m_redeal);
+    } else {
+        MatchSaveFile::KeepDealingDraws();
+    }
+    m_redeal.reset();
     const int seats = std::min(playersAmount, static_cast<int>(AllPayers.size()));
     for (int i = 0; i < seats; ++i) {
         GameObject* seat = AllPayers[static_cast<std::size_t>(i)].get();
@@ -662,6 +671,7 @@ Task setupTable::ResumeMatch() {
     std::optional<MatchSave> taken = PendingMatch::Take();
     if (taken && taken->dealing) {
         platform::Log::Info("the interrupted match is dealt now");
+        m_redeal = std::move(taken);
         StartCoroutine(NullCardsDistribution());
         co_return;
     }

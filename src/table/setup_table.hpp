@@ -2,10 +2,12 @@
 
 #include "platform/core/object.hpp"
 #include "platform/widgets/ui.hpp"
+#include "state/match_save.hpp"
 #include "table/single_card_info.hpp"
 #include "table/table_events.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,5 +166,7 @@ private:
     void ReportTrickEnd();
     /// The cards of a continued match, by card, for what its players remember of them.
     std::array<platform::Ref<platform::GameObject>, rules::kDeckSize> m_resumedDeck{};
+    /// A match cut off before its deal, being dealt now.
+    std::optional<MatchSave> m_redeal;
     void ReportPickup(const platform::GameObject* receiver, const std::vector<platform::Ref<platform::GameObject>>& pile);
 };

@@ -130,7 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"OpponentsUnknownLevel", {"--opponents", "brutal"},
                      "dorrik: --opponents must be easy, medium or hard, got 'brutal'"},
         // A word after --autoplay that is not a level is the next option, not a level.
-        BadArguments{"AutoplayWithAWordThatIsNoLevel", {"--autoplay", "brutal"}, "dorrik: unknown option 'brutal'"},
+        BadArguments{"AutoplayWithAWordThatIsNoLevel", {"--autoplay", "brutal"},
+                     "dorrik: --autoplay plays at easy, medium or hard; 'brutal' is no level"},
+        BadArguments{"SecondsBeyondAWeek", {"--seconds", "1e9"}, "dorrik: --seconds goes up to 604800 (a week), got '1e9'"},
+        BadArguments{"MatchesWithAScreenshot", {"--matches", "2", "--screenshot", "a.png"},
+                     "dorrik: --matches plays without a window or a scene; it takes no --scene or --screenshot"},
+        BadArguments{"MatchesWithAScene", {"--scene", "MainMenu", "--matches", "2"},
+                     "dorrik: --matches plays without a window or a scene; it takes no --scene or --screenshot"},
         BadArguments{"OnlineInAWindow", {"--online", "new"},
                      "dorrik: --online plays one table headless: it needs --headless and takes no --matches, --level, "
                      "--continue or --scene"},
@@ -155,22 +161,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OptionParser, ReadsEveryOptionAndMatchesImplyHeadlessAutoplay) {
     std::string error;
-    const auto o = app::ParseOptions({"--data-dir", "d", "--seed", "18446744073709551615", "--scene", "MainMenu",
-                                      "--seconds", "2.5", "--screenshot", "s.png", "--players", "5", "--matches",
-                                      "3", "--transcript", "t.jsonl", "--verbose"},
+    const auto o = app::ParseOptions({"--data-dir", "d", "--seed", "18446744073709551615", "--seconds", "2.5",
+                                      "--players", "5", "--matches", "3", "--transcript", "t.jsonl", "--verbose"},
                                      &error);
     ASSERT_TRUE(o.has_value()) << error;
     EXPECT_EQ(o->dataDir, "d");
     EXPECT_EQ(o->seed, 18446744073709551615ULL);
-    EXPECT_EQ(o->scene, "MainMenu");
     EXPECT_EQ(o->seconds, 2.5);
-    EXPECT_EQ(o->screenshot, "s.png");
     EXPECT_EQ(o->players, 5);
     EXPECT_EQ(o->matches, 3);
     EXPECT_EQ(o->transcript, "t.jsonl");
     EXPECT_TRUE(o->verbose);
     EXPECT_TRUE(o->headless);
     EXPECT_TRUE(o->autoplay);
+    // A scene and its screenshot go with a single run.
+    const auto shot = app::ParseOptions({"--scene", "MainMenu", "--screenshot", "s.png"}, &error);
+    ASSERT_TRUE(shot.has_value()) << error;
+    EXPECT_EQ(shot->scene, "MainMenu");
+    EXPECT_EQ(shot->screenshot, "s.png");
 }
 
 TEST(OptionParser, ReadsTheOpponentsLevelAndTheJobsOfAMatchesRun) {

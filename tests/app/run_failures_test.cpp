@@ -110,6 +110,79 @@ INSTANTIATE_TEST_SUITE_P(
                       Unwritable{"match transcript on a full device", "--matches 1 --jobs 1 --seed 4 --transcript /dev/full"}),
     casenames::ByName{});
 
+// ---------------------------------------------------------------- outputs aimed at the data folder
+
+struct AimedAtData {
+    const char* name;
+    std::string args;  ///< the run; DATA stands for the data folder
+};
+
+void PrintTo(const AimedAtData& c, std::ostream* os) { *os << c.name; }
+
+class OutputInTheDataFolder : public ::testing::TestWithParam<AimedAtData> {};
+
+TEST_P(OutputInTheDataFolder, IsRefusedAndTheFileStays) {
+    const ScratchFolder data("data");
+    SaveProfile(data.path(), 1234);
+    std::string args = GetParam().args;
+    for (std::size_t at; (at = args.find("DATA")) != std::string::npos;) {
+        args.replace(at, 4, data.str());
+    }
+    const Exit e = RunGame("--data-dir '" + data.str() + "' " + args);
+    EXPECT_EQ(e.status, 2);
+    ASSERT_EQ(e.errorLines.size(), 1u);
+    EXPECT_NE(e.errorLines[0].find("is in the data folder"), std::string::npos) << e.errorLines[0];
+    EXPECT_EQ(SavedProfile(data.path())["UserCoins"], 1234) << "the profile is as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, OutputInTheDataFolder,
+    ::testing::Values(AimedAtData{"a table transcript over the save file",
+                                  "--headless --scene GamePlay_ --autoplay --seconds 1 --transcript DATA/SaveFile.json"},
+                      AimedAtData{"a match transcript over the save file",
+                                  "--matches 1 --jobs 1 --transcript DATA/SaveFile.json"},
+                      AimedAtData{"a screenshot over the save file by another path",
+                                  "--headless --seconds 0.2 --screenshot DATA/../$(basename DATA)/SaveFile.json"}),
+    casenames::ByName{});
+
+// ---------------------------------------------------------------- a TMPDIR that cannot be used
+
+struct TempCase {
+    const char* name;
+    std::string tmpdir;  ///< SCRATCH stands for a folder of the test's own
+};
+
+void PrintTo(const TempCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableTemp : public ::testing::TestWithParam<TempCase> {};
+
+TEST_P(UnusableTemp, StopsARunOfMatchesWithOneLineAndExitOne) {
+    const ScratchFolder data("data");
+    const ScratchFolder scratch("tmpdir");
+    std::ofstream(scratch / "a-file") << "not a folder";
+    std::string tmpdir = GetParam().tmpdir;
+    if (const auto at = tmpdir.find("SCRATCH"); at != std::string::npos) {
+        tmpdir.replace(at, 7, scratch.str());
+    }
+    const fs::path err = scratch / "stderr.txt";
+    const std::string command = "TMPDIR='" + tmpdir + "' " + DORRIK_EXECUTABLE + " --data-dir '" + data.str() +
+                                "' --matches 2 --jobs 2 --seed 3 >/dev/null 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    std::ifstream in(err);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0]);
+    EXPECT_NE(lines[0].find("TMPDIR"), std::string::npos) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, UnusableTemp,
+                         ::testing::Values(TempCase{"a folder that is missing", "SCRATCH/missing"},
+                                           TempCase{"a file in place of the folder", "SCRATCH/a-file"}),
+                         casenames::ByName{});
+
 /// One run of the game inside this test process, as `dorrik ARGS` would run.
 int RunHere(std::vector<std::string> args) {
     GameManager::ResetForTests();
@@ -215,6 +288,11 @@ TEST(UnpaidTable, ARunOfMatchesStopsWhereTheCoinsRunOut) {
     int coins = 100;
     std::istringstream lines(e.out);
     for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("{\"matches\":", 0) == 0) {
+            const auto summary = nlohmann::json::parse(line);
+            EXPECT_EQ(summary["stuck"], 0) << "a match not played is not stuck";
+            EXPECT_EQ(summary["unplayed"], 28);
+        }
         if (line.rfind("{\"match\":", 0) != 0) {
             continue;
         }

@@ -98,6 +98,7 @@ GameRun RunGame(std::vector<std::string> args, const fs::path& dir, std::size_t 
     EXPECT_GE(::inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_MOVED_TO), 0);
     const bool atSave = killAt == "save";
     bool armed = false;  // the events are written: the next save is the one to cut short
+    bool entrySaved = false;  // the profile was saved while the table being dealt was kept
     const fs::path pipe = dir / "transcript.pipe";
     fs::remove(pipe);
     EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -133,17 +134,23 @@ GameRun RunGame(std::vector<std::string> args, const fs::path& dir, std::size_t 
         alignas(inotify_event) char events[4096];
         bool renamed = false;
         bool saving = false;
+        const bool waitsForEntry = killAt == "dealing";
         for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
             for (std::size_t at = 0; at < static_cast<std::size_t>(n);) {
                 const auto* e = reinterpret_cast<const inotify_event*>(events + at);
                 renamed = renamed || (e->mask & IN_MOVED_TO) != 0;
+                // The table being dealt is kept before its entry is saved: a kill "dealing"
+                // waits for the entry too.
+                entrySaved = entrySaved || ((e->mask & IN_MOVED_TO) != 0 && e->len > 0 &&
+                                            std::string(e->name) == "SaveFile.json" && KeptHolds(dir, "dealing"));
                 saving = saving || ((e->mask & IN_CREATE) != 0 && e->len > 0 &&
                                     std::string(e->name).rfind(std::string(kKept) + ".tmp-", 0) == 0);
                 at += sizeof(inotify_event) + e->len;
             }
         }
         if (!run.killed && ((atSave && armed && saving) ||
-                            (!atSave && !killAt.empty() && renamed && KeptHolds(dir, killAt)))) {
+                            (!atSave && !killAt.empty() && renamed && (!waitsForEntry || entrySaved) &&
+                             KeptHolds(dir, killAt)))) {
             ::kill(pid, SIGKILL);
             run.killed = true;
         }
@@ -470,14 +477,21 @@ TEST(KilledMatch, ContinuedAfterEveryKillItEndsAsTheUninterruptedMatchDoes) {
                 EXPECT_EQ(Coins(dir), kStartCoins - kEntryFee) << "the entry is paid once, when the table opened";
                 if (kept.contains("dealing")) {
                     // Killed between the entry and the deal: continued, the match is dealt
-                    // afresh (nobody has seen a card), charges nothing again and pays its own
-                    // result once.
+                    // from its own draws, so the same cards, charges nothing again and pays its
+                    // own result once.
                     ++f.whileDealing;
+                    const fs::path copy = dir.string() + "_copy";
+                    fs::copy(dir, copy, fs::copy_options::recursive);
+                    fs::remove(copy / "transcript.pipe");
                     const GameRun rest = RunGame(GameArgs(dir, {"--continue"}), dir, 0);
                     EXPECT_EQ(rest.status, 0);
                     ASSERT_GE(rest.events.size(), 3u);
                     EXPECT_EQ(rest.events[0]["ev"], "match");
                     ASSERT_EQ(rest.events[1]["ev"], "deal");
+                    // A copy of the folder as the kill left it deals the very same cards.
+                    const GameRun again = RunGame(GameArgs(copy, {"--continue"}), copy, 3);
+                    ASSERT_GE(again.events.size(), 2u);
+                    EXPECT_EQ(Untimed(again.events[1]), Untimed(rest.events[1])) << "dealt from its own draws";
                     const auto dealt = DealtTable(rest.events[1], players);
                     ASSERT_TRUE(dealt.has_value());
                     CheckAgainstTheRules(*dealt, rest.events);

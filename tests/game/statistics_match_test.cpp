@@ -3,11 +3,14 @@
 #include "platform/services/log.hpp"
 #include "platform/services/prefs.hpp"
 #include "platform/services/storage.hpp"
+#include "match/match_keeper.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "profile/statistics.hpp"
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
+#include "state/match_save.hpp"
+#include "support/case_names.hpp"
 #include "support/process_state.hpp"
 
 #include <gtest/gtest.h>
@@ -88,5 +91,57 @@ TEST_F(MatchStatistics, TheSaveFileIsByteForByteWhatItIsWithoutStatistics) {
     ASSERT_FALSE(withStatistics.empty());
     EXPECT_EQ(withStatistics, SaveFileOf("without"));
 }
+
+}  // namespace
+
+namespace {
+
+/// Where the prize of a result whose profile could not be saved ends up being saved.
+struct UnsavedCase {
+    const char* name;
+    bool restart;  ///< the game ends and starts again, rather than trying again itself
+};
+
+void PrintTo(const UnsavedCase& c, std::ostream* os) { *os << c.name; }
+
+class UnsavedResult : public MatchStatistics, public ::testing::WithParamInterface<UnsavedCase> {};
+
+TEST_P(UnsavedResult, StaysKeptUntilTheProfileThatPaysItIsSaved) {
+    // The disk fills up as the result is being paid: every profile write fails from then on.
+    platform::Storage::SetWriteFault([](std::string_view name) {
+        const auto kept = platform::Storage::Read(MatchSaveFile::kFileName);
+        const bool paying = kept && kept->find("\"result\"") != std::string::npos;
+        return paying && name == SaveLoadManager::kFileName ? std::string("No space left on device") : std::string();
+    });
+    const app::MatchReport report = Play("unsaved", 8);
+    ASSERT_TRUE(report.ended);
+    const bool won = (!report.winners.empty() && report.winners[0] == 0) ||
+                     (report.winners.size() > 1 && report.winners[1] == 0);
+    const int coins = 2000 - app::kQuickPlayEntryFee + (won ? app::kQuickPlayPrize : 0);
+    EXPECT_TRUE(MatchKeeper::Unsaved());
+    EXPECT_TRUE(MatchSaveFile::Exists()) << "the result stays kept while its profile is not saved";
+    EXPECT_FALSE(MatchKeeper::SaveUnsaved()) << "the disk is still full";
+
+    platform::Storage::SetWriteFault({});
+    if (GetParam().restart) {
+        SaveData::InstallDefault();
+        SaveLoadManager::LoadGame();
+        Statistics::Reload();
+        EXPECT_FALSE(MatchSaveFile::Load().has_value());
+    }
+    EXPECT_TRUE(MatchKeeper::SaveUnsaved());
+    EXPECT_FALSE(MatchSaveFile::Exists());
+    SaveData::InstallDefault();
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(SaveData::Instance()->UserCoins, coins) << "the entry and the prize, each once";
+    EXPECT_EQ(SaveData::Instance()->GamePlayed, 1);
+    Statistics::Reload();
+    EXPECT_EQ(Statistics::Live().all.matches, 1) << "the match counted once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnsavedResult,
+                         ::testing::Values(UnsavedCase{"saved again by the same run", false},
+                                           UnsavedCase{"paid at the next start", true}),
+                         casenames::ByName{});
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "profile/save_load_manager.hpp"
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
+#include "table/seat_place_view.hpp"
 #include "table/setup_table.hpp"
 #include "support/process_state.hpp"
 #include "support/scene_objects.hpp"
@@ -339,7 +340,14 @@ TEST_F(TableScreen, SeatsThatLeftShowTheirPlaceAndTheVideoButtonSaysWhatItAdds) 
     OpenTable(4);
     harness->RunFor(1.0);
     EXPECT_FALSE(Active("Seat 2/Avatar/Place"));
-    table->PositionHolders.emplace_back(Obj("Seat 2"));
+    // As the table does when a seat goes out: it joins the finishing order, and the table says so.
+    const auto goesOut = [&](const char* seat, int number) {
+        table->PositionHolders.emplace_back(Obj(seat));
+        for (SeatPlaceView* view : world->FindObjectsOfType<SeatPlaceView>()) {
+            view->OnOut(number);
+        }
+    };
+    goesOut("Seat 2", 2);
     harness->Step();
     EXPECT_TRUE(Active("Seat 2/Avatar/Place"));
     EXPECT_EQ(Obj("Seat 2/Avatar/Place/PlaceText")->GetComponent<platform::Text>()->text, "1ST");
@@ -347,7 +355,7 @@ TEST_F(TableScreen, SeatsThatLeftShowTheirPlaceAndTheVideoButtonSaysWhatItAdds) 
     EXPECT_TRUE(place.Overlaps(BoxOf(*Obj("Seat 2/Avatar/CardCount")))) << "the place stands over the count of 0";
     EXPECT_FALSE(place.Overlaps(BoxOf(*Obj("Seat 2/Avatar/Picture")))) << "and leaves the face clear";
     EXPECT_FALSE(Active("PlayerInfo/Avatar/Place"));
-    table->PositionHolders.emplace_back(Obj("Player"));
+    goesOut("Player", 0);
     harness->Step();
     EXPECT_EQ(Obj("PlayerInfo/Avatar/Place/PlaceText")->GetComponent<platform::Text>()->text, "2ND");
     EXPECT_FALSE(Active("Seat 1/Avatar/Place"));

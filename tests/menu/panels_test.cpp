@@ -372,6 +372,29 @@ TEST_F(Panels, ConfirmedAvatarIsSavedAtOnceAndShownAfterARestart) {
     EXPECT_EQ(menu->ProfilePicMainMenu->sprite, "avatars/avatar_3");
 }
 
+TEST_F(Panels, NameAndAvatarPanelsHaveACloseButtonThatKeepsWhatTheProfileHas) {
+    WriteProfile(2000, 0, 0, "Mira");
+    Open();
+    Click("ProfileButton");
+    harness->RunFor(0.6);
+    Click("ChangeAvatarButton");
+    harness->RunFor(0.5);
+    Click("Avatar5");
+    Click("CloseAvatar");
+    harness->RunFor(0.5);
+    EXPECT_FALSE(Active("AvatarChangeScreen"));
+    EXPECT_EQ(SaveData::Instance()->ProfileImageId, 0);
+    EXPECT_EQ(menu->ProfilePicMainMenu->sprite, "avatars/avatar_0");
+
+    Click("ChangeNameButton");
+    harness->RunFor(0.6);
+    Get<platform::InputField>("NameInput")->SetText("Otto");
+    Click("CloseName");
+    harness->RunFor(0.6);
+    EXPECT_FALSE(Active("ChangeNamePanel"));
+    EXPECT_EQ(SaveData::Instance()->userName, "Mira");
+}
+
 TEST_F(Panels, DialogsCloseAfterTheirWait) {
     Open();
     menu->RateGame();

@@ -59,6 +59,23 @@ TEST_F(PrefsStore, DamagedFileStartsEmptyAndSkipsForeignValues) {
 
 // A store file that is a folder used to abort, a FIFO to block forever in open, and a link to
 // an endless device to fill the memory: each now reads as an empty store, with one line.
+TEST_F(PrefsStore, WhatIsWrittenBackAlwaysFitsTheReadCap) {
+    // A store file just under the cap, written tightly: the game's own indented writing of the
+    // same entries would be larger than it reads.
+    std::string text = "{";
+    for (int i = 0; text.size() < FileReader::MaxBytes(FileKind::Preferences) - 64; ++i) {
+        text += (i > 0 ? "," : "") + std::string("\"k") + std::to_string(100000 + i) + "\":1";
+    }
+    text += "}";
+    ASSERT_TRUE(Storage::WriteAtomic(Prefs::kFileName, text));
+    Prefs::Reload();
+    Prefs::SetInt("RewardKey", 3);
+    const auto written = Storage::Load(Prefs::kFileName, FileKind::Preferences);
+    ASSERT_TRUE(written.Ok()) << written.Describe();
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("RewardKey"), 3) << "the game's own write is read back";
+}
+
 TEST_F(PrefsStore, StoreThatIsNoRegularFileOrTooLargeStartsEmpty) {
     const std::filesystem::path path = scratch() / Prefs::kFileName;
     const std::vector<std::pair<const char*, std::function<void()>>> makers = {

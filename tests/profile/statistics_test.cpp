@@ -125,17 +125,33 @@ TEST(Experience, LevelsAskALittleMoreEachAndBetterPlacesAndHarderTablesEarnMore)
     EXPECT_GT(points(Statistics::Place::Neither, "easy"), points(Statistics::Place::Dorrik, "easy"));
 }
 
-TEST_F(StatisticsFile, KeepsSectionsOfALaterVersionAsTheyWere) {
+TEST_F(StatisticsFile, KeepsOnlyTheSectionsAndLevelsItKnows) {
     const std::string later =
-        R"({"version": 2, "all": {"matches": 2, "first": 1}, "streaks": {"longest": [1, 2, 3]}})";
+        R"({"version": 2, "all": {"matches": 2, "first": 1}, "streaks": {"longest": [1, 2, 3]},)"
+        R"( "opponents": {"hard": {"matches": 2, "first": 1}, "grandmaster": {"matches": 1}}})";
     ASSERT_TRUE(Storage::WriteAtomic(Statistics::kFileName, later));
     Statistics& s = Statistics::Live();
     EXPECT_EQ(s.all, (Statistics::Tally{2, 1, 0, 0}));
+    EXPECT_EQ(s.byLevel.count("grandmaster"), 0u);
     s.RecordMatch(4, "easy", Statistics::Place::Neither);
     ASSERT_TRUE(Statistics::Save());
     const auto j = nlohmann::json::parse(StatisticsText());
-    EXPECT_EQ(j["streaks"], nlohmann::json::parse(R"({"longest": [1, 2, 3]})"));
+    EXPECT_FALSE(j.contains("streaks")) << "a section the game does not read is not written back";
+    EXPECT_FALSE(j["opponents"].contains("grandmaster"));
+    EXPECT_EQ(j["opponents"]["hard"]["matches"], 2);
     EXPECT_EQ(j["all"]["matches"], 3);
+}
+
+TEST_F(StatisticsFile, ASectionNestedDeepIsLeftOutAndWhatIsWrittenStaysSmall) {
+    const std::string nested = R"({"version": 1, "all": {"matches": 2}, "streaks": )" + std::string(100000, '[') +
+                               std::string(100000, ']') + "}";
+    ASSERT_TRUE(Storage::WriteAtomic(Statistics::kFileName, nested));
+    EXPECT_EQ(Statistics::Live().all.matches, 2);
+    Statistics::Live().RecordMatch(4, "easy", Statistics::Place::First);
+    ASSERT_TRUE(Statistics::Save());
+    EXPECT_LT(StatisticsText().size(), 4096u);
+    Statistics::Reload();
+    EXPECT_EQ(Statistics::Live().all.matches, 3);
 }
 
 TEST_F(StatisticsFile, AFailedWriteKeepsTheOldFile) {

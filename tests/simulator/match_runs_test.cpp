@@ -88,6 +88,7 @@ protected:
         nlohmann::json summary;
         std::string transcript;
         std::string save;
+        std::string statistics;
     };
 
     /// One run in a fresh process state and data folder `name`, starting from `coins`.
@@ -122,6 +123,8 @@ protected:
         run.transcript.assign(std::istreambuf_iterator<char>(t), {});
         std::ifstream s(data / "SaveFile.json");
         run.save.assign(std::istreambuf_iterator<char>(s), {});
+        std::ifstream st(data / "Statistics.json");
+        run.statistics.assign(std::istreambuf_iterator<char>(st), {});
         return run;
     }
 };
@@ -163,6 +166,15 @@ TEST_F(MatchRuns, ResultsProfileAndTranscriptAreTheSameWhateverTheNumberOfWorker
     EXPECT_EQ(saved["UserCoins"].get<int>(), coins);
     EXPECT_EQ(saved["GamePlayed"].get<int>(), 24);
     EXPECT_EQ(saved["gameWon"].get<int>(), wins);
+    // The statistics count the matches as play does.
+    EXPECT_EQ(many.statistics, one.statistics);
+    const auto statistics = nlohmann::json::parse(one.statistics, nullptr, false);
+    ASSERT_TRUE(statistics.is_object()) << "the run keeps the statistics";
+    EXPECT_EQ(statistics["all"]["matches"], 24);
+    EXPECT_EQ(statistics["all"]["first"].get<int>() + statistics["all"]["second"].get<int>(), wins);
+    EXPECT_EQ(statistics["all"]["dorrik"], dorrik);
+    EXPECT_EQ(statistics["coins"]["lost"], 24 * 50);
+    EXPECT_EQ(statistics["coins"]["won"], wins * 300);
 
     const nlohmann::json& s = one.summary;
     EXPECT_EQ(s["matches"], 24);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -254,6 +255,126 @@ INSTANTIATE_TEST_SUITE_P(
                       SettleCase{"neither killed before anything was paid", Statistics::Place::Neither, false, false}),
     casenames::ByName{});
 
+/// A kept table and what became of its profile before the next start.
+struct OwnerCase {
+    const char* name;
+    bool dealing;
+    std::function<void(MatchSave&)> keep;  ///< what the file records of its owner
+    std::function<void()> since;           ///< what the profile and the statistics did after
+    bool honoured;
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptTableOwner : public MatchSaveTest, public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(KeptTableOwner, IsHonouredOnlyForTheProfileThatPaidItsEntry) {
+    const OwnerCase& c = GetParam();
+    Statistics::Reload();
+    SaveData* profile = SaveData::Instance();
+    profile->GamePlayed = 6;
+    profile->UserCoins = 1950;
+    profile->gameWon = 4;
+    SaveLoadManager::SaveGame();
+    MatchSave save = MidMatch();
+    if (c.dealing) {
+        save = MatchSave{};
+        save.dealing = true;
+        save.seats = 4;
+        save.entryFee = 50;
+        save.prize = 300;
+        save.level = GameDificulty::Medium;
+    }
+    save.owner = MatchSave::Owner::Now();
+    c.keep(save);
+    ASSERT_TRUE(MatchSaveFile::Write(save));
+    c.since();
+    SaveLoadManager::SaveGame();
+    Statistics::Save();
+
+    // The next start.
+    SaveData::InstallDefault();
+    SaveLoadManager::LoadGame();
+    Statistics::Reload();
+    platform::LogCapture log;
+    const auto loaded = MatchSaveFile::Load();
+    EXPECT_EQ(loaded.has_value(), c.honoured);
+    if (!c.honoured) {
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].text.find("the interrupted match is refused"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(File())) << "and not offered again";
+        EXPECT_FALSE(MatchSaveFile::Load().has_value());
+    }
+}
+
+void Nothing() {}
+void Unchanged(MatchSave&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptTableOwner,
+    ::testing::Values(
+        OwnerCase{"the profile it was kept for", false, Unchanged, Nothing, true},
+        OwnerCase{"a file of an earlier version without its owner", false, [](MatchSave& s) { s.owner.reset(); },
+                  [] { SaveData::Instance()->UserCoins += 300; }, true},
+        OwnerCase{"put back after its match was won", false, Unchanged,
+                  [] {
+                      SaveData::Instance()->UserCoins += 300;
+                      SaveData::Instance()->gameWon += 1;
+                      Statistics::Live().RecordMatch(4, "medium", Statistics::Place::First);
+                  },
+                  false},
+        OwnerCase{"put back after its match paid nothing", false, Unchanged,
+                  [] { Statistics::Live().RecordMatch(4, "medium", Statistics::Place::Neither); }, false},
+        OwnerCase{"put back after another match was entered", false, Unchanged,
+                  [] {
+                      SaveData::Instance()->GamePlayed += 1;
+                      SaveData::Instance()->UserCoins -= 50;
+                  },
+                  false},
+        OwnerCase{"brought into another data folder", false, Unchanged,
+                  [] { SaveData::Instance()->GamePlayed = 40; }, false},
+        OwnerCase{"a table being dealt for its own profile", true, Unchanged, Nothing, true},
+        OwnerCase{"a table being dealt put back after its match", true, Unchanged,
+                  [] { Statistics::Live().RecordMatch(4, "medium", Statistics::Place::Dorrik); }, false},
+        OwnerCase{"a table killed before its entry reached the profile", true,
+                  [](MatchSave& s) {
+                      s.owner->played += 1;
+                      s.owner->coins -= 50;
+                  },
+                  Nothing, false}),
+    casenames::ByName{});
+
+TEST_F(MatchSaveTest, AnEntryKilledBeforeTheStatisticsSawItIsCountedThereAtTheNextStart) {
+    Statistics::Reload();
+    Statistics::Live().AddCoinsLost(200);
+    Statistics::Save();
+    MatchSave save;
+    save.dealing = true;
+    save.seats = 4;
+    save.entryFee = 50;
+    save.prize = 300;
+    save.owner = MatchSave::Owner::Now();
+    save.lostBefore = 200;
+    ASSERT_TRUE(MatchSaveFile::Write(save));
+    Statistics::Reload();
+    ASSERT_TRUE(MatchSaveFile::Load().has_value());
+    ASSERT_TRUE(MatchSaveFile::Load().has_value()) << "offered, then continued: read twice";
+    Statistics::Reload();
+    EXPECT_EQ(Statistics::Live().coinsLost, 250) << "the entry counted once";
+}
+
+TEST_F(MatchSaveTest, AKeptResultOfAnotherProfileIsNotPaid) {
+    Statistics::Reload();
+    SaveData* profile = SaveData::Instance();
+    profile->GamePlayed = 3;
+    profile->UserCoins = 1950;
+    SaveLoadManager::SaveGame();
+    MatchSave::Result result{Statistics::Place::First, 4, "medium", 300, 1950, 0, 0, 0, 9};
+    ASSERT_TRUE(MatchSaveFile::WriteResult(result));
+    EXPECT_FALSE(MatchSaveFile::Load().has_value());
+    EXPECT_EQ(SaveData::Instance()->UserCoins, 1950) << "kept for a profile that had played nine matches";
+}
+
 const DamageCase kDamage[] = {
     {"empty", [](const std::string&) { return std::string(); }},
     {"cut off halfway", [](const std::string& t) { return t.substr(0, t.size() / 2); }},
@@ -315,6 +436,12 @@ const DamageCase kDamage[] = {
                   {"digest", d["digest"]}};
      })},
     {"a damaged built-in player", Resigned([](Json& d) { d["userPlayer"]["draws"] = -1; })},
+    {"a built-in player that drew without end", Resigned([](Json& d) {
+         d["userPlayer"]["draws"] = std::numeric_limits<std::uint64_t>::max();
+     })},
+    {"brackets nested 100000 deep", [](const std::string& t) {
+         return "{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + ", " + t.substr(t.find('"'));
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedMatchFile, ::testing::ValuesIn(kDamage), casenames::ByName{});

@@ -4,6 +4,7 @@
 
 #include "platform/core/task.hpp"
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,13 @@ public:
     /// before the system ends a backgrounded game has to be done here, not scheduled.
     virtual void OnApplicationPause(bool paused) { (void)paused; }
 
+    /// The process switch: whether the per-frame tick runs (on by default). A component that
+    /// has nothing to do each frame (a view while hidden, a player off its turn) turns it off
+    /// and costs the frame nothing until it turns it on again; it takes its place again in
+    /// creation order. Classes without an `Update` never take a place at all.
+    void SetTicking(bool ticking);
+    [[nodiscard]] bool Ticking() const noexcept { return m_ticking; }
+
     /// Starts a timed sequence owned by this component; it runs at once up to its first wait.
     /// Sequences stop when the object is deactivated or destroyed.
     void StartCoroutine(Task task);
@@ -70,13 +78,28 @@ public:
     [[nodiscard]] T* GetComponent() const noexcept;
     [[nodiscard]] const std::string& tag() const noexcept;
 
+    /// This component as a `T`, or null when it is not one; told by its class's type id, and
+    /// for a class that others derive from, by what its class learned the first time it was asked.
+    template <class T>
+    [[nodiscard]] T* As() noexcept;
+    template <class T>
+    [[nodiscard]] const T* As() const noexcept {
+        return const_cast<Component*>(this)->As<T>();  // NOLINT: the same lookup, read only
+    }
+
 private:
     friend class World;
     friend class GameObject;
 
     GameObject* m_owner = nullptr;
+    const void* m_classKey = nullptr;            // its class's type id (set when attached)
+    detail::ComponentClass* m_class = nullptr;   // what is known of its class
     TaskRunner m_tasks;
+    std::uint64_t m_serial = 0;     // creation order in its world
     bool m_enabled = true;
+    bool m_ticking = true;
+    bool m_inUpdates = false;       // has a place among the world's updating components
+    bool m_inSequences = false;     // has a place among the world's components with sequences
     bool m_awoken = false;
     bool m_started = false;
     bool m_enableNotified = false;

@@ -4,31 +4,104 @@
 #include "platform/core/world.hpp"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace platform {
+namespace detail {
 namespace {
 
-std::unordered_set<ObjectId>& LiveIds() {
-    static std::unordered_set<ObjectId> ids;
-    return ids;
+/// The tables, kept for the life of the process (ids kept past their world still read).
+std::vector<HandleTable*>& Tables() {
+    static auto* tables = new std::vector<HandleTable*>{new HandleTable{}};  // table 0: no world
+    return *tables;
 }
-ObjectId g_nextId = 1;
+
+void Publish(std::vector<HandleTable*>& tables) noexcept {
+    g_handleTables = tables.data();
+    g_handleTableCount = tables.size();
+}
+
+std::uint32_t g_currentTable = 0;
 
 }  // namespace
 
-Object::Object() : m_id(g_nextId++) { LiveIds().insert(m_id); }
+std::uint32_t TakeHandleTable() {
+    auto& tables = Tables();
+    for (std::size_t i = 1; i < tables.size(); ++i) {
+        if (tables[i]->users == 0) {
+            tables[i]->users = 1;
+            return static_cast<std::uint32_t>(i);
+        }
+    }
+    assert(tables.size() < 256 && "more than 255 worlds at once");
+    tables.push_back(new HandleTable{});
+    tables.back()->users = 1;
+    Publish(tables);
+    return static_cast<std::uint32_t>(tables.size() - 1);
+}
 
-Object::~Object() { LiveIds().erase(m_id); }
+void GiveBackHandleTable(std::uint32_t table) noexcept {
+    if (table != 0 && table < Tables().size()) {
+        Tables()[table]->users = 0;
+    }
+}
 
-bool Object::IsLive(ObjectId id) noexcept { return LiveIds().contains(id); }
+void SetCurrentHandleTable(std::uint32_t table) noexcept { g_currentTable = table; }
+
+}  // namespace detail
+
+namespace {
+
+ObjectId TakeSlot(std::uint32_t table) {
+    if (detail::g_handleTables == nullptr) {
+        detail::Publish(detail::Tables());
+    }
+    detail::HandleTable& t = *detail::g_handleTables[table];
+    std::uint32_t slot = 0;
+    if (!t.freeSlots.empty()) {
+        slot = t.freeSlots.back();
+        t.freeSlots.pop_back();
+    } else {
+        assert(t.generations.size() < 0xFFFFFFu && "a world holds more objects than its table has slots");
+        slot = static_cast<std::uint32_t>(t.generations.size());
+        t.generations.push_back(1);
+    }
+    return detail::MakeHandle(table, slot, t.generations[slot]);
+}
+
+}  // namespace
+
+Object::Object() : m_id(TakeSlot(detail::g_currentTable)) {}
+
+Object::~Object() { ReleaseHandle(); }
+
+void Object::ReleaseHandle() noexcept {
+    const auto table = static_cast<std::size_t>(m_id >> 56);
+    const auto slot = static_cast<std::uint32_t>((m_id >> 32) & 0xFFFFFFu);
+    if (!IsLive(m_id)) {
+        return;  // released already (destroyed before its memory went)
+    }
+    detail::HandleTable& t = *detail::g_handleTables[table];
+    std::uint32_t& generation = t.generations[slot];
+    generation = generation + 1 == 0 ? 1 : generation + 1;
+    t.freeSlots.push_back(slot);
+}
+
+void Object::MoveToTable(std::uint32_t table) {
+    if ((m_id >> 56) == table) {
+        return;
+    }
+    ReleaseHandle();
+    m_id = TakeSlot(table);
+}
 
 void Object::MarkDestroyed() noexcept {
     m_destroyed = true;
-    LiveIds().erase(m_id);
+    ReleaseHandle();
 }
 
-GameObject::GameObject(World& world, std::string objectName) : name(std::move(objectName)), m_world(&world) {}
+GameObject::GameObject(World& world, std::string objectName) : name(std::move(objectName)), m_world(&world) {
+    MoveToTable(world.HandleTableNumber());
+}
 
 GameObject::~GameObject() = default;
 
@@ -230,6 +303,7 @@ bool GameObject::SurvivesLoads() const noexcept {
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->m_owner = this;
+    raw->MoveToTable(m_world->HandleTableNumber());
     m_components.push_back(std::move(component));
     m_world->OnComponentAttached(*raw);
     return raw;
@@ -245,6 +319,13 @@ void Component::SetEnabled(bool enabled) {
     world().OnEnabledChanged(*this);
 }
 
+void Component::SetTicking(bool ticking) {
+    if (ticking == m_ticking) {
+        return;
+    }
+    m_ticking = ticking;
+    world().OnTickingChanged(*this);
+}
 
 void Component::StartCoroutine(Task task) {
     if (!Alive() || !m_owner->ActiveInHierarchy()) {

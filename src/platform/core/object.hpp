@@ -19,9 +19,56 @@ class Component;
 
 using ObjectId = std::uint64_t;
 
-/// Root of scene objects and components. Every object gets an id that is never reused;
-/// references held across frames go through `Ref`, which reads as empty once the object
-/// has been destroyed (like a validated object id).
+namespace detail {
+
+/// A world's handles: one generation per slot. A slot's generation moves on when its object
+/// is destroyed, so every id given out for it before reads as gone. A table outlives its world
+/// and serves the next one (its slots free by then), so an id kept longer still reads as gone.
+struct HandleTable {
+    std::vector<std::uint32_t> generations;
+    std::vector<std::uint32_t> freeSlots;
+    int users = 0;  // worlds using it (one, or none while it waits for the next)
+};
+/// Every table, by number; table 0 holds objects made while no world exists.
+inline HandleTable** g_handleTables = nullptr;
+inline std::size_t g_handleTableCount = 0;
+
+/// An id: the table's number, the slot, the generation the slot had when the id was given.
+constexpr ObjectId MakeHandle(std::uint32_t table, std::uint32_t slot, std::uint32_t generation) noexcept {
+    return (static_cast<ObjectId>(table) << 56) | (static_cast<ObjectId>(slot) << 32) | generation;
+}
+
+/// The table a world uses, taken when it is made and given back when it is gone.
+std::uint32_t TakeHandleTable();
+void GiveBackHandleTable(std::uint32_t table) noexcept;
+/// The table objects made from now on go into (the current world's).
+void SetCurrentHandleTable(std::uint32_t table) noexcept;
+
+/// One per component class, so a component's class is told without `dynamic_cast`: its
+/// identity, and what is known of the classes it is a kind of.
+struct ComponentClass {
+    struct Kind {
+        const void* key = nullptr;
+        bool is = false;
+    };
+    std::vector<Kind> kinds;
+};
+template <class T>
+struct ClassKey {
+    static constexpr char key = 0;
+};
+template <class T>
+ComponentClass& ClassOf() noexcept {
+    static ComponentClass c;
+    return c;
+}
+
+}  // namespace detail
+
+/// Root of scene objects and components. Every object gets an id that is never given to
+/// another while anything may hold it: a slot of its world's table of handles and the slot's
+/// generation. References held across frames go through `Ref`, which reads as empty once
+/// the object has been destroyed (like a validated object id).
 class Object {
 public:
     Object(const Object&) = delete;
@@ -31,14 +78,27 @@ public:
     [[nodiscard]] ObjectId InstanceId() const noexcept { return m_id; }
     /// False from the moment the object is destroyed (its memory lives to the end of the frame).
     [[nodiscard]] bool Alive() const noexcept { return !m_destroyed; }
-    [[nodiscard]] static bool IsLive(ObjectId id) noexcept;
+    /// Whether the object with that id exists and is not destroyed: two loads, no search.
+    [[nodiscard]] static bool IsLive(ObjectId id) noexcept {
+        const auto table = static_cast<std::size_t>(id >> 56);
+        const auto slot = static_cast<std::size_t>((id >> 32) & 0xFFFFFFu);
+        if (table >= detail::g_handleTableCount) {
+            return false;
+        }
+        const std::vector<std::uint32_t>& generations = detail::g_handleTables[table]->generations;
+        return slot < generations.size() && generations[slot] == static_cast<std::uint32_t>(id);
+    }
 
 protected:
     Object();
 
 private:
     friend class World;
+    friend class GameObject;
     void MarkDestroyed() noexcept;
+    /// Takes a slot in `table` in place of the one it has (before anything saw its id).
+    void MoveToTable(std::uint32_t table);
+    void ReleaseHandle() noexcept;
 
     ObjectId m_id = 0;
     bool m_destroyed = false;
@@ -165,6 +225,7 @@ private:
     void RefreshActiveInHierarchy() noexcept;
 
     World* m_world;
+    std::size_t m_index = 0;  // place in the world's list of objects
     GameObject* m_parent = nullptr;
     std::vector<GameObject*> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
@@ -208,6 +269,8 @@ T* GameObject::AddComponent(Args&&... args) {
     // Classes that keep the empty hooks are left out of the loops that call them.
     component->m_hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     component->m_hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    component->m_classKey = &detail::ClassKey<T>::key;
+    component->m_class = &detail::ClassOf<T>();
     return static_cast<T*>(Attach(std::move(component)));
 }
 
@@ -215,7 +278,7 @@ template <class T>
 T* GameObject::GetComponent() const noexcept {
     for (const auto& c : m_components) {
         if (c->Alive()) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = c->template As<T>()) {
                 return t;
             }
         }
@@ -228,7 +291,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> result;
     for (const auto& c : m_components) {
         if (c->Alive()) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = c->template As<T>()) {
                 result.push_back(t);
             }
         }
@@ -281,6 +344,42 @@ inline bool Component::isActiveAndEnabled() const noexcept {
 template <class T>
 T* Component::GetComponent() const noexcept {
     return m_owner->GetComponent<T>();
+}
+
+template <class T>
+T* Component::As() noexcept {
+    if constexpr (std::is_same_v<T, Component>) {
+        return this;
+    } else {
+        constexpr bool kDownCast = requires(Component* c) { static_cast<T*>(c); };
+        if constexpr (kDownCast) {
+            if (m_classKey == &detail::ClassKey<T>::key) {
+                return static_cast<T*>(this);
+            }
+            if constexpr (std::is_final_v<T>) {
+                if (m_classKey != nullptr) {
+                    return nullptr;  // only T itself is a T
+                }
+            }
+        }
+        if (m_class == nullptr) {
+            return dynamic_cast<T*>(this);  // not made by AddComponent: no class record
+        }
+        const void* key = &detail::ClassKey<T>::key;
+        for (const detail::ComponentClass::Kind& kind : m_class->kinds) {
+            if (kind.key == key) {
+                if constexpr (kDownCast) {
+                    return kind.is ? static_cast<T*>(this) : nullptr;
+                } else {
+                    return kind.is ? dynamic_cast<T*>(this) : nullptr;
+                }
+            }
+        }
+        // The first question of this kind to this class: every object of the class answers alike.
+        T* answer = dynamic_cast<T*>(this);
+        m_class->kinds.push_back(detail::ComponentClass::Kind{key, answer != nullptr});
+        return answer;
+    }
 }
 
 }  // namespace platform

@@ -21,7 +21,11 @@
 namespace platform {
 namespace {
 
-World* g_current = nullptr;
+/// The worlds that exist, oldest first: the current one is the last.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 
 std::unordered_map<std::string, SceneBuilder>& Registry() {
     static std::unordered_map<std::string, SceneBuilder> registry;
@@ -29,6 +33,8 @@ std::unordered_map<std::string, SceneBuilder>& Registry() {
 }
 
 constexpr int kMaxPhysicsStepsPerFrame = 8;
+
+bool BySerial(const auto& slot, std::uint64_t serial) { return slot.serial < serial; }
 constexpr float kAsyncProgressPerFrame = 0.3f;
 
 }  // namespace
@@ -37,39 +43,40 @@ World::World()
     : m_tweens(std::make_unique<TweenSystem>()),
       m_fade(std::make_unique<ScreenFade>(*this)),
       m_events(std::make_unique<EventSystem>(*this)),
-      m_previous(g_current) {
-    g_current = this;
+      m_handles(detail::TakeHandleTable()) {
+    LiveWorlds().push_back(this);
+    detail::SetCurrentHandleTable(m_handles);
 }
 
 World::~World() {
     // Like quitting: every object is disabled and destroyed with its hooks, so components
     // that registered somewhere (a listener, a receiver) take themselves off again. Hooks
     // may create objects while this runs; a few rounds catch them.
-    for (int round = 0; round < 4 && !m_objects.empty(); ++round) {
+    for (int round = 0; round < 4 && ObjectCount() > 0; ++round) {
         for (GameObject* root : Roots()) {
             DestroyTree(*root);
         }
     }
     for (auto& o : m_objects) {
-        for (auto& c : o->m_components) {
-            c->m_tasks.StopAll();
+        for (std::size_t i = 0; o != nullptr && i < o->m_components.size(); ++i) {
+            o->m_components[i]->m_tasks.StopAll();
         }
     }
     m_invokes.clear();
     m_objects.clear();
     m_graveyard.clear();
     m_componentGraveyard.clear();
-    if (g_current == this) {
-        g_current = m_previous;
-    }
+    std::erase(LiveWorlds(), this);
+    detail::SetCurrentHandleTable(LiveWorlds().empty() ? 0 : LiveWorlds().back()->m_handles);
+    detail::GiveBackHandleTable(m_handles);
 }
 
 World& World::Current() noexcept {
-    assert(g_current != nullptr && "no engine world exists");
-    return *g_current;
+    assert(!LiveWorlds().empty() && "no engine world exists");
+    return *LiveWorlds().back();
 }
 
-bool World::Exists() noexcept { return g_current != nullptr; }
+bool World::Exists() noexcept { return !LiveWorlds().empty(); }
 
 void World::RegisterScene(std::string name, SceneBuilder builder) { Registry()[std::move(name)] = std::move(builder); }
 
@@ -78,6 +85,7 @@ bool World::HasScene(std::string_view name) { return Registry().contains(std::st
 GameObject* World::Create(std::string name, GameObject* parent) {
     m_objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject* object = m_objects.back().get();
+    object->m_index = m_objects.size() - 1;
     if (parent != nullptr) {
         object->SetParent(parent, false);
     }
@@ -117,7 +125,6 @@ void World::DestroyComponent(Component& c) {
         c.OnDestroy();
     }
     c.MarkDestroyed();
-    m_hasDeadComponents = true;
     ForgetComponent(c);
     auto& owned = c.m_owner->m_components;
     for (auto it = owned.begin(); it != owned.end(); ++it) {
@@ -131,21 +138,60 @@ void World::DestroyComponent(Component& c) {
     }
 }
 
-void World::ForgetComponent(const Component& c) {
-    for (auto& slot : m_components) {
-        if (slot == &c) {
-            slot = nullptr;
-        }
+void World::ForgetComponent(Component& c) {
+    // Every list skips the dead and loses them at the frame's end, in one sweep.
+    m_hasDeadComponents = true;
+    LeaveUpdates(c);
+}
+
+void World::Schedule::Join(Component& c) {
+    const auto at = std::lower_bound(slots.begin(), slots.end(), c.m_serial, BySerial<Slot>);
+    if (at != slots.end() && at->serial == c.m_serial) {
+        at->component = &c;
+        return;
     }
-    for (auto& slot : m_colliders) {
-        if (slot == &c) {
-            slot = nullptr;
-        }
+    const auto index = static_cast<std::size_t>(at - slots.begin());
+    slots.insert(at, Slot{c.m_serial, &c});
+    if (cursor != SIZE_MAX && index <= cursor) {
+        ++cursor;  // joined before the place being walked: that place moved one along
     }
-    for (auto& slot : m_physicsTicked) {
-        if (slot == &c) {
-            slot = nullptr;
-        }
+}
+
+void World::Schedule::Leave(const Component& c) {
+    const auto at = std::lower_bound(slots.begin(), slots.end(), c.m_serial, BySerial<Slot>);
+    if (at != slots.end() && at->serial == c.m_serial) {
+        at->component = nullptr;
+        hasGaps = true;
+    }
+}
+
+void World::Schedule::Compact() {
+    if (hasGaps) {
+        std::erase_if(slots, [](const Slot& s) { return s.component == nullptr; });
+        hasGaps = false;
+    }
+}
+
+void World::JoinUpdates(Component& c) {
+    if (!c.m_inUpdates && c.m_hasUpdate && c.m_ticking && c.m_started && c.Alive()) {
+        c.m_inUpdates = true;
+        m_updates.Join(c);
+    }
+}
+
+void World::LeaveUpdates(Component& c) {
+    if (c.m_inUpdates) {
+        c.m_inUpdates = false;
+        m_updates.Leave(c);
+    }
+}
+
+void World::JoinStartedIn(GameObject& object) {
+    for (std::size_t i = 0; i < object.m_components.size(); ++i) {
+        JoinUpdates(*object.m_components[i]);
+    }
+    for (GameObject* child : object.m_children) {
+        JoinStartedIn(*child);
     }
 }
 
@@ -183,13 +229,10 @@ void World::DestroyTree(GameObject& object) {
         std::erase(object.m_parent->m_children, &object);
         object.m_parent = nullptr;
     }
-    for (auto it = m_objects.begin(); it != m_objects.end(); ++it) {
-        if (it->get() == &object) {
-            m_graveyard.push_back(std::move(*it));
-            m_objects.erase(it);
-            break;
-        }
-    }
+    // Its place in the list of objects empties now and closes at the end of the frame.
+    assert(m_objects[object.m_index].get() == &object && "an object's place in the world's list is out of date");
+    m_graveyard.push_back(std::move(m_objects[object.m_index]));
+    ++m_deadObjects;
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
@@ -206,7 +249,7 @@ void World::DontDestroyOnLoad(GameObject* object) {
 std::vector<GameObject*> World::Roots() const {
     std::vector<GameObject*> roots;
     for (const auto& o : m_objects) {
-        if (o->Alive() && o->Parent() == nullptr) {
+        if (o != nullptr && o->Alive() && o->Parent() == nullptr) {
             roots.push_back(o.get());
         }
     }
@@ -215,7 +258,7 @@ std::vector<GameObject*> World::Roots() const {
 
 GameObject* World::Find(std::string_view name) const {
     for (const auto& o : m_objects) {
-        if (o->name == name && o->ActiveInHierarchy()) {
+        if (o != nullptr && o->name == name && o->ActiveInHierarchy()) {
             return o.get();
         }
     }
@@ -265,6 +308,7 @@ void World::PerformLoad(const std::string& name) {
     m_activeScene = name;
     ++m_sceneLoads;
     MarkBusy();
+    m_startsDue = true;
     // Like a scene load: every object exists before any Awake runs.
     auto queue = std::move(m_awakeQueue);
     m_awakeQueue.clear();
@@ -276,8 +320,11 @@ void World::PerformLoad(const std::string& name) {
 }
 
 void World::OnComponentAttached(Component& component) {
+    component.m_serial = m_nextSerial++;
     m_components.push_back(&component);
-    if (auto* collider = dynamic_cast<Collider2D*>(&component)) {
+    m_unstarted.push_back(&component);
+    m_startsDue = true;
+    if (auto* collider = component.As<Collider2D>()) {
         m_colliders.push_back(collider);
     }
     if (component.m_hasFixedUpdate) {
@@ -303,12 +350,22 @@ void World::WakeComponent(Component& c) {
     }
     if (c.Alive() && c.m_enabled && !c.m_enableNotified && c.gameObject().ActiveInHierarchy()) {
         c.m_enableNotified = true;
+        JoinUpdates(c);
         c.OnEnable();
     }
 }
 
 void World::OnActiveChanged(GameObject& object, bool nowActive) {
-    if (m_building > 0 || !object.Alive()) {
+    if (nowActive) {
+        m_startsDue = true;
+    }
+    if (!object.Alive()) {
+        return;
+    }
+    if (m_building > 0) {
+        if (nowActive) {
+            JoinStartedIn(object);  // no hooks while a scene is built, but the ticks go on
+        }
         return;
     }
     MarkBusy();
@@ -323,6 +380,7 @@ void World::OnActiveChanged(GameObject& object, bool nowActive) {
         } else {
             if (c.m_enableNotified) {
                 c.m_enableNotified = false;
+                LeaveUpdates(c);
                 c.OnDisable();
             }
             c.m_tasks.StopAll();
@@ -337,7 +395,16 @@ void World::OnActiveChanged(GameObject& object, bool nowActive) {
 }
 
 void World::OnEnabledChanged(Component& c) {
-    if (m_building > 0 || !c.Alive()) {
+    if (c.m_enabled) {
+        m_startsDue = true;
+    }
+    if (!c.Alive()) {
+        return;
+    }
+    if (m_building > 0) {
+        if (c.m_enabled) {
+            JoinUpdates(c);  // no hooks while a scene is built, but the tick goes on
+        }
         return;
     }
     MarkBusy();
@@ -347,13 +414,26 @@ void World::OnEnabledChanged(Component& c) {
         }
     } else if (c.m_enableNotified) {
         c.m_enableNotified = false;
+        LeaveUpdates(c);
         c.OnDisable();
+    }
+}
+
+void World::OnTickingChanged(Component& c) {
+    if (c.m_ticking) {
+        JoinUpdates(c);
+    } else {
+        LeaveUpdates(c);
     }
 }
 
 void World::StartTask(Component& owner, Task task) {
     MarkBusy();
     owner.m_tasks.Start(std::move(task), clock());
+    if (!owner.m_inSequences && !owner.m_tasks.Empty()) {
+        owner.m_inSequences = true;
+        m_sequenced.Join(owner);
+    }
 }
 
 void World::ScheduleInvoke(Component& target, NamedMethod method, float delaySeconds) {
@@ -477,7 +557,7 @@ void World::RunInput() {
     }
     if (m_input.backHeld || m_input.backDown) {
         for (const auto& o : m_objects) {
-            if (o->Parent() == nullptr && o->sortingOrder >= kModalSortingOrder && o->ActiveInHierarchy()) {
+            if (o != nullptr && o->Parent() == nullptr && o->sortingOrder >= kModalSortingOrder && o->ActiveInHierarchy()) {
                 m_input.modalBackDown = m_input.backDown;
                 m_input.backHeld = m_input.backDown = false;
                 break;
@@ -539,33 +619,61 @@ void World::RunPhysics() {
 }
 
 void World::RunTicks() {
-    const std::size_t n = m_components.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (c != nullptr && !c->m_started && c->isActiveAndEnabled()) {
-            c->m_started = true;
-            MarkBusy();
-            c->Start();
+    // Components created from here on begin on the next frame.
+    const std::uint64_t bornBefore = m_nextSerial;
+    if (m_startsDue) {
+        m_startsDue = false;
+        const std::size_t n = m_unstarted.size();
+        bool startedAny = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = m_unstarted[i];
+            if (c != nullptr && !c->m_started && c->isActiveAndEnabled()) {
+                m_unstarted[i] = nullptr;
+                startedAny = true;
+                c->m_started = true;
+                JoinUpdates(*c);
+                MarkBusy();
+                c->Start();
+            }
+        }
+        if (startedAny) {
+            std::erase(m_unstarted, nullptr);
         }
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (c != nullptr && c->m_hasUpdate && c->m_started && c->isActiveAndEnabled()) {
-            c->Update();
+    Schedule& updates = m_updates;
+    for (updates.cursor = 0; updates.cursor < updates.slots.size(); ++updates.cursor) {
+        const Slot slot = updates.slots[updates.cursor];
+        if (slot.serial >= bornBefore) {
+            break;
+        }
+        if (slot.component != nullptr && slot.component->isActiveAndEnabled()) {
+            slot.component->Update();
         }
     }
+    updates.cursor = SIZE_MAX;
 }
 
 void World::RunSequences() {
     const Clock now = clock();
-    for (std::size_t i = 0; i < m_components.size(); ++i) {
-        Component* c = m_components[i];
-        if (c != nullptr && !c->m_tasks.Empty() && c->Alive() && c->gameObject().ActiveInHierarchy()) {
+    Schedule& owners = m_sequenced;
+    for (owners.cursor = 0; owners.cursor < owners.slots.size(); ++owners.cursor) {
+        Component* c = owners.slots[owners.cursor].component;
+        if (c == nullptr) {
+            continue;
+        }
+        if (!c->m_tasks.Empty() && c->Alive() && c->gameObject().ActiveInHierarchy()) {
             if (c->m_tasks.Step(now) > 0) {
                 MarkBusy();
             }
         }
+        if (c->m_tasks.Empty() || !c->Alive()) {
+            // The place is given up; the next sequence this owner starts takes it again.
+            c->m_inSequences = false;
+            owners.slots[owners.cursor].component = nullptr;
+            owners.hasGaps = true;
+        }
     }
+    owners.cursor = SIZE_MAX;
     for (std::size_t i = 0; i < m_invokes.size(); ++i) {
         if (m_invokes[i].cancelled || m_frame < m_invokes[i].minFrame || m_time < m_invokes[i].due - kDueSlack) {
             continue;
@@ -611,11 +719,29 @@ void World::RunSceneChange() {
 }
 
 void World::CompactLists() {
+    // One sweep for everything destroyed this frame, before the memory goes.
     if (m_hasDeadComponents) {
-        std::erase(m_components, nullptr);
-        std::erase(m_colliders, nullptr);
-        std::erase(m_physicsTicked, nullptr);
+        const auto dead = [](const Component* c) { return c == nullptr || !c->Alive(); };
+        std::erase_if(m_components, dead);
+        std::erase_if(m_unstarted, dead);
+        std::erase_if(m_colliders, dead);
+        std::erase_if(m_physicsTicked, dead);
+        for (Slot& slot : m_sequenced.slots) {
+            if (slot.component != nullptr && !slot.component->Alive()) {
+                slot.component = nullptr;
+                m_sequenced.hasGaps = true;
+            }
+        }
         m_hasDeadComponents = false;
+    }
+    m_updates.Compact();
+    m_sequenced.Compact();
+    if (m_deadObjects > 0) {
+        std::erase(m_objects, nullptr);
+        for (std::size_t i = 0; i < m_objects.size(); ++i) {
+            m_objects[i]->m_index = i;
+        }
+        m_deadObjects = 0;
     }
     m_componentGraveyard.clear();
     m_graveyard.clear();
@@ -627,7 +753,8 @@ double World::NextDueIn() const {
         return 0.0;
     }
     const Clock now = clock();
-    for (Component* c : m_components) {
+    for (const Slot& slot : m_sequenced.slots) {
+        const Component* c = slot.component;
         if (c != nullptr && !c->m_tasks.Empty() && c->Alive() && c->gameObject().ActiveInHierarchy()) {
             next = std::min(next, c->m_tasks.NextDue(now) - m_time);
         }
@@ -706,7 +833,8 @@ double World::QuietFor() const {
     };
     double next = m_tweens->RealSecondsUntilChange(m_timeScale);
     const Clock now = clock();
-    for (Component* c : m_components) {
+    for (const Slot& slot : m_sequenced.slots) {
+        const Component* c = slot.component;
         if (c != nullptr && !c->m_tasks.Empty() && c->Alive() && c->gameObject().ActiveInHierarchy()) {
             next = std::min(next, real(c->m_tasks.NextDue(now) - m_time));
         }
@@ -723,22 +851,11 @@ double World::QuietFor() const {
     return m_quietTold;
 }
 
-void World::VisitDrawOrder(const std::function<void(GameObject&)>& visit) const {
+std::vector<GameObject*> World::RootsInDrawOrder() const {
     auto roots = Roots();
     std::stable_sort(roots.begin(), roots.end(),
                      [](const GameObject* a, const GameObject* b) { return a->sortingOrder < b->sortingOrder; });
-    auto walk = [&](auto&& self, GameObject& o) -> void {
-        if (!o.ActiveSelf() || !o.Alive()) {
-            return;
-        }
-        visit(o);
-        for (std::size_t i = 0; i < o.ChildCount(); ++i) {
-            self(self, *o.Child(i));
-        }
-    };
-    for (GameObject* root : roots) {
-        walk(walk, *root);
-    }
+    return roots;
 }
 
 }  // namespace platform

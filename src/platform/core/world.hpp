@@ -4,6 +4,7 @@
 #include "platform/core/input.hpp"
 #include "platform/core/object.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -45,7 +46,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    /// The live world (the most recently created one that still exists).
+    /// The live world: the most recently created one that still exists (never one that is
+    /// gone, whatever order worlds go in).
     [[nodiscard]] static World& Current() noexcept;
     [[nodiscard]] static bool Exists() noexcept;
 
@@ -63,13 +65,15 @@ public:
     /// Marks a root object (and so its tree) to survive scene loads.
     void DontDestroyOnLoad(GameObject* object);
     [[nodiscard]] std::vector<GameObject*> Roots() const;
+    /// The roots by sorting order (a stable order: among equals, creation order).
+    [[nodiscard]] std::vector<GameObject*> RootsInDrawOrder() const;
     /// First active object with that name.
     [[nodiscard]] GameObject* Find(std::string_view name) const;
     template <class T>
     [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
     [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
-    [[nodiscard]] std::size_t ObjectCount() const noexcept { return m_objects.size(); }
+    [[nodiscard]] std::size_t ObjectCount() const noexcept { return m_objects.size() - m_deadObjects; }
 
     // Scenes.
     /// Loads a scene by name at the end of this frame. Unknown names log an error.
@@ -155,6 +159,9 @@ public:
     /// last that much longer than the longest frame, so game time keeps up with real time.
     [[nodiscard]] double QuietFor() const;
 
+    /// The number of this world's table of object handles.
+    [[nodiscard]] std::uint32_t HandleTableNumber() const noexcept { return m_handles; }
+
     // Internal, used by components.
     void StartTask(Component& owner, Task task);
     void ScheduleInvoke(Component& target, NamedMethod method, float delaySeconds);
@@ -163,9 +170,11 @@ public:
     void OnComponentAttached(Component& component);
     void OnActiveChanged(GameObject& object, bool nowActive);
     void OnEnabledChanged(Component& component);
+    void OnTickingChanged(Component& component);
 
     /// Visits active objects in drawing order (roots by sorting order, then depth first).
-    void VisitDrawOrder(const std::function<void(GameObject&)>& visit) const;
+    template <class Visit>
+    void VisitDrawOrder(Visit&& visit) const;
 
 private:
     struct Invoke {
@@ -174,6 +183,22 @@ private:
         double due = 0.0;
         std::uint64_t minFrame = 0;
         bool cancelled = false;
+    };
+    /// A place in one of the scheduled lists, kept in creation order; `component` is null
+    /// once it left (the place goes at the end of the frame, or is taken again on return).
+    struct Slot {
+        std::uint64_t serial = 0;
+        Component* component = nullptr;
+    };
+    /// Components doing one kind of work, in creation order, walked by index while they
+    /// may join and leave: a join before the walk's place moves the place along.
+    struct Schedule {
+        std::vector<Slot> slots;
+        std::size_t cursor = SIZE_MAX;  // the place being walked; SIZE_MAX while no walk runs
+        bool hasGaps = false;
+        void Join(Component& component);
+        void Leave(const Component& component);
+        void Compact();
     };
     struct PendingDestroy {
         ObjectId id = 0;
@@ -190,14 +215,20 @@ private:
     void PerformLoad(const std::string& name);
     void DestroyTree(GameObject& object);
     void DestroyComponent(Component& component);
-    void ForgetComponent(const Component& component);
+    void ForgetComponent(Component& component);
     void WakeComponent(Component& component);
+    void JoinUpdates(Component& component);
+    void LeaveUpdates(Component& component);
+    void JoinStartedIn(GameObject& object);
     void CompactLists();
 
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<std::unique_ptr<GameObject>> m_graveyard;
     std::vector<std::unique_ptr<Component>> m_componentGraveyard;
-    std::vector<Component*> m_components;  // creation order; nullptr once destroyed
+    std::vector<Component*> m_components;  // every component, in creation order (dead ones until the frame's end)
+    std::vector<Component*> m_unstarted;   // not started yet, in creation order; nullptr once started
+    Schedule m_updates;                    // started, with an `Update`, ticking, last seen active
+    Schedule m_sequenced;                  // owners of timed sequences
     std::vector<Component*> m_awakeQueue;  // components created while a scene is built
     std::vector<Collider2D*> m_colliders;  // trigger areas, in creation order; nullptr once destroyed
     std::vector<Component*> m_physicsTicked;  // components with a physics tick; nullptr once destroyed
@@ -214,7 +245,7 @@ private:
     std::string m_activeScene;
     std::string m_pendingScene;
     std::shared_ptr<AsyncLoad> m_asyncLoad;
-    World* m_previous = nullptr;
+    std::uint32_t m_handles = 0;
     double m_time = 0.0;
     double m_unscaledTime = 0.0;
     double m_physicsAccumulator = 0.0;
@@ -234,8 +265,31 @@ private:
     // What QuietFor() last told, and after which frame: the allowance of the next frame.
     mutable double m_quietTold = 0.0;
     mutable std::uint64_t m_quietToldFrame = 0;
+    std::uint64_t m_nextSerial = 1;
+    std::size_t m_deadObjects = 0;        // null places in m_objects until the frame's end
     bool m_hasDeadComponents = false;
+    bool m_startsDue = false;             // an unstarted component may have become active
 };
+
+namespace detail {
+template <class Visit>
+void VisitTree(GameObject& o, Visit& visit) {
+    if (!o.ActiveSelf() || !o.Alive()) {
+        return;
+    }
+    visit(o);
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) {
+        VisitTree(*o.Child(i), visit);
+    }
+}
+}  // namespace detail
+
+template <class Visit>
+void World::VisitDrawOrder(Visit&& visit) const {
+    for (GameObject* root : RootsInDrawOrder()) {
+        detail::VisitTree(*root, visit);
+    }
+}
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
@@ -243,7 +297,7 @@ T* World::FindObjectOfType(bool includeInactive) const {
         if (c == nullptr || !c->Alive()) {
             continue;
         }
-        if (auto* t = dynamic_cast<T*>(c)) {
+        if (auto* t = c->template As<T>()) {
             if (includeInactive || c->gameObject().ActiveInHierarchy()) {
                 return t;
             }
@@ -259,7 +313,7 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
         if (c == nullptr || !c->Alive()) {
             continue;
         }
-        if (auto* t = dynamic_cast<T*>(c)) {
+        if (auto* t = c->template As<T>()) {
             if (includeInactive || c->gameObject().ActiveInHierarchy()) {
                 result.push_back(t);
             }

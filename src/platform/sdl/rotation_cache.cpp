@@ -6,6 +6,8 @@ namespace platform::sdl {
 namespace {
 
 constexpr double kEvictAfterSeconds = 3.0;
+// A spinning picture's turns come back once a turn of the ring, and whenever a seat plays again.
+constexpr double kEvictSteppedAfterSeconds = 60.0;
 constexpr double kSweepEverySeconds = 1.0;
 
 std::string CacheKey(const TextureView& texture, const SDL_Rect& s, int width, int height, double degrees,
@@ -33,7 +35,9 @@ void RotationCache::BeginFrame(double now) {
         return;
     }
     m_lastSweep = now;
-    std::erase_if(m_textures, [now](const auto& kv) { return now - kv.second.lastUsed > kEvictAfterSeconds; });
+    std::erase_if(m_textures, [now](const auto& kv) {
+        return now - kv.second.lastUsed > (kv.second.stepped ? kEvictSteppedAfterSeconds : kEvictAfterSeconds);
+    });
 }
 
 const RotationCache::Entry* RotationCache::Build(const std::string& key, const TextureView& texture,
@@ -42,8 +46,10 @@ const RotationCache::Entry* RotationCache::Build(const std::string& key, const T
     const double r = degrees * M_PI / 180.0;
     const double c = std::abs(std::cos(r));
     const double s = std::abs(std::sin(r));
-    const int boxW = static_cast<int>(std::ceil(width * c + height * s)) + 2;
-    const int boxH = static_cast<int>(std::ceil(width * s + height * c)) + 2;
+    // A picture that spins in steps is round: turned, it stays inside its own square.
+    const bool round = m_stepped.contains(key);
+    const int boxW = round ? width + 2 : static_cast<int>(std::ceil(width * c + height * s)) + 2;
+    const int boxH = round ? height + 2 : static_cast<int>(std::ceil(width * s + height * c)) + 2;
     TexturePtr target(SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, boxW, boxH));
     if (!target) {
         return nullptr;
@@ -70,19 +76,25 @@ const RotationCache::Entry* RotationCache::Build(const std::string& key, const T
     entry.width = boxW;
     entry.height = boxH;
     entry.lastUsed = m_now;
+    entry.stepped = m_stepped.erase(key) > 0;
     auto [it, inserted] = m_textures.insert_or_assign(key, std::move(entry));
     (void)inserted;
     return &it->second;
 }
 
 bool RotationCache::Plan(const TextureView& texture, const SDL_Rect& source, int width, int height, double degrees,
-                         SDL_RendererFlip flip) {
+                         SDL_RendererFlip flip, bool stepped) {
     if (texture.texture == nullptr || width <= 0 || height <= 0) {
         return false;
     }
     std::string key = CacheKey(texture, source, width, height, degrees, flip);
     if (auto it = m_textures.find(key); it != m_textures.end()) {
         it->second.lastUsed = m_now;
+        m_drawnThisFrame.insert(std::move(key));
+        return true;
+    }
+    if (stepped) {
+        m_stepped.insert(key);
         m_drawnThisFrame.insert(std::move(key));
         return true;
     }

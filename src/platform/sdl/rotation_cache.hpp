@@ -21,8 +21,10 @@ public:
     void BeginFrame(double now);
     /// Notes that a frame shows this rotation; true when it is to be drawn from its rotated
     /// copy (the frame before showed it too, or the copy exists).
+    /// A `stepped` rotation (one of the few turns of a picture that spins) is copied at once
+    /// and its copy kept for as long as the picture goes on showing now and then.
     bool Plan(const TextureView& texture, const SDL_Rect& source, int width, int height, double degrees,
-              SDL_RendererFlip flip);
+              SDL_RendererFlip flip, bool stepped = false);
     /// Draws the `source` part of `texture` as a `width` x `height` pixel rectangle centred
     /// at `centre`, turned clockwise by `degrees` on screen and mirrored by `flip`, tinted:
     /// from its rotated copy when `cached` (made now if it is missing), else directly.
@@ -36,6 +38,7 @@ private:
         int width = 0;
         int height = 0;
         double lastUsed = 0.0;
+        bool stepped = false;
     };
     const Entry* Build(const std::string& key, const TextureView& texture, const SDL_Rect& source, int width,
                        int height, double degrees, SDL_RendererFlip flip);
@@ -44,6 +47,7 @@ private:
     std::unordered_map<std::string, Entry> m_textures;
     std::unordered_set<std::string> m_drawnLastFrame;
     std::unordered_set<std::string> m_drawnThisFrame;
+    std::unordered_set<std::string> m_stepped;  // keys planned as stepped turns, not yet copied
     double m_now = 0.0;
     double m_lastSweep = 0.0;
 };

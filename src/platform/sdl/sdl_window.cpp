@@ -414,7 +414,16 @@ void SdlWindow::UpdateTextInput(World& world) {
 }
 
 void SdlWindow::UpdateCursor(World& world) {
-    const bool hand = world.events().Hovered(world.input().pointer) != nullptr;
+    // The hit test runs when the pointer moved or the last frame changed the world (a panel
+    // opening under a still pointer); a still pointer over a still screen keeps its cursor.
+    const Vec2 pointer = world.input().pointer;
+    const bool moved = !m_cursorTested || pointer.x != m_cursorPoint.x || pointer.y != m_cursorPoint.y;
+    if (!moved && !world.LastFrameWasBusy()) {
+        return;
+    }
+    m_cursorTested = true;
+    m_cursorPoint = pointer;
+    const bool hand = world.events().Hovered(pointer) != nullptr;
     if (hand != m_handShown) {
         m_handShown = hand;
         if (SDL_Cursor* cursor = hand ? m_hand.get() : m_arrow.get()) {

@@ -62,6 +62,8 @@ private:
     CursorPtr m_hand;
     HapticPtr m_haptic;
     bool m_handShown = false;
+    bool m_cursorTested = false;
+    Vec2 m_cursorPoint;  // where the pointer was at the last hit test
     bool m_textInput = false;
     bool m_vsync = false;
     bool m_keepsFrame = false;   // the target keeps the last frame after presenting (software renderer)

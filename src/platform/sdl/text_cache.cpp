@@ -4,6 +4,7 @@
 #include "platform/services/log.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -64,16 +65,22 @@ void TextCache::BeginFrame(double now) {
 TTF_Font* TextCache::Font(bool bold) {
     const int i = bold ? 1 : 0;
     if (!m_fonts[i] && !m_fontFailed[i]) {
-        FileRead read = FileReader::Read(kFontPaths[i], FileKind::Font);
-        if (read.Ok()) {
-            m_fontBytes[i] = std::move(read.contents);
-            m_fonts[i].reset(TTF_OpenFontRW(
-                SDL_RWFromConstMem(m_fontBytes[i].data(), static_cast<int>(m_fontBytes[i].size())), 1, 24));
+        // Opened from its file, which the font engine reads as it needs: the whole file is
+        // never held in memory. Only a regular file under the cap is opened.
+        std::error_code ec;
+        const std::filesystem::path path = kFontPaths[i];
+        std::string why;
+        if (!std::filesystem::is_regular_file(path, ec)) {
+            why = "it is missing or not a regular file";
+        } else if (std::filesystem::file_size(path, ec) > FileReader::MaxBytes(FileKind::Font) || ec) {
+            why = "it is larger than a font may be";
+        } else {
+            m_fonts[i].reset(TTF_OpenFont(kFontPaths[i], 24));
+            why = m_fonts[i] ? "" : TTF_GetError();
         }
         if (!m_fonts[i]) {
             m_fontFailed[i] = true;
-            Log::Warning(std::string("cannot open the font ") + kFontPaths[i] + ": " +
-                         (read.Ok() ? TTF_GetError() : read.Describe()) + "; text is not drawn");
+            Log::Warning(std::string("cannot open the font ") + kFontPaths[i] + ": " + why + "; text is not drawn");
         }
     }
     return m_fonts[i].get();

@@ -64,7 +64,6 @@ private:
     SDL_Renderer* m_renderer;
     std::optional<SpriteDiskCache> m_disk;
     FontPtr m_fonts[2];
-    std::string m_fontBytes[2];  // the font files as read; the fonts read from them while open
     bool m_fontFailed[2] = {false, false};
     std::unordered_map<std::string, Entry> m_textures;
     struct FitEntry {

@@ -174,9 +174,9 @@ void WorldRenderer::RecordWorld(World& world) {
             if (!component->Alive() || !component->enabled()) {
                 continue;
             }
-            if (const auto* image = dynamic_cast<const Image*>(component.get())) {
+            if (const auto* image = component->As<Image>()) {
                 DrawImage(*image, at);
-            } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
+            } else if (const auto* text = component->As<Text>()) {
                 DrawText(*text, at, object);
             }
         }
@@ -306,9 +306,9 @@ WorldRenderer::Inherited WorldRenderer::InheritFor(const GameObject& object) {
         if (!component->Alive() || !component->enabled()) {
             continue;
         }
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(component.get())) {
+        if (const auto* group = component->As<CanvasGroup>()) {
             inherited.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
-        } else if (const auto* button = dynamic_cast<const Button*>(component.get()); button && button->Pressed()) {
+        } else if (const auto* button = component->As<Button>(); button && button->Pressed()) {
             // Shrink about the button's own centre: p -> s*(P + k*(p - P)) + o.
             inherited.offset = inherited.offset + object.Position() * (inherited.scale * (1.0f - kPressedScale));
             inherited.scale *= kPressedScale;
@@ -410,9 +410,15 @@ void WorldRenderer::DrawImage(const Image& image, const Placement& at) {
     const int srcW = fx < 1.0f ? std::max(1, Round(static_cast<float>(texture.width) * fx)) : texture.width;
     const int srcH = fy < 1.0f ? std::max(1, Round(static_cast<float>(texture.height) * fy)) : texture.height;
     const SDL_Rect source{0, texture.height - srcH, srcW, srcH};
+    Placement turned = at;
+    if (image.turnStep > 0.0f && at.degrees != 0.0) {
+        const double step = static_cast<double>(image.turnStep);
+        turned.degrees = std::fmod(std::round(at.degrees / step) * step, 360.0);
+        turned.stepped = true;
+    }
     const SDL_FPoint shift = Turn((mirrorX ? 1.0f : -1.0f) * static_cast<float>(wi - partW) * 0.5f,
-                                  (mirrorY ? -1.0f : 1.0f) * static_cast<float>(hi - partH) * 0.5f, at.degrees);
-    Blit(texture, source, static_cast<float>(partW), static_cast<float>(partH), Add(at.centre, shift), at, tint);
+                                  (mirrorY ? -1.0f : 1.0f) * static_cast<float>(hi - partH) * 0.5f, turned.degrees);
+    Blit(texture, source, static_cast<float>(partW), static_cast<float>(partH), Add(at.centre, shift), turned, tint);
 }
 
 void WorldRenderer::DrawSolid(const Placement& at, float width, float height, SDL_FPoint centre, SDL_Color c) {
@@ -526,7 +532,8 @@ void WorldRenderer::Blit(const TextureView& texture, const SDL_Rect& source, flo
         command.centre = centre;
         command.degrees = at.degrees;
         command.flip = at.flip;
-        command.cachedTurn = m_rotations.Plan(texture, source, command.dst.w, command.dst.h, at.degrees, at.flip);
+        command.cachedTurn =
+            m_rotations.Plan(texture, source, command.dst.w, command.dst.h, at.degrees, at.flip, at.stepped);
         command.bounds = TurnedBounds(centre, width, height, at.degrees);
     }
     m_commands.push_back(command);
@@ -567,9 +574,9 @@ bool WorldRenderer::LayerCandidate(const GameObject& object, const Placement& at
         if (!component->Alive() || !component->enabled()) {
             continue;
         }
-        if (const auto* image = dynamic_cast<const Image*>(component.get())) {
+        if (const auto* image = component->As<Image>()) {
             upright = upright && !image->sprite.empty();
-        } else if (dynamic_cast<const Text*>(component.get()) != nullptr) {
+        } else if (component->As<Text>() != nullptr) {
             return false;
         }
     }

@@ -124,6 +124,7 @@ private:
         float alpha = 1.0f;
         float shade = 1.0f;
         float scale = 1.0f;  // pressed-button shrink, for font sizes
+        bool stepped = false;  // turned in steps: each turn drawn from a copy that lasts
     };
 
     /// Records the images and texts of the world in drawing order.

@@ -228,7 +228,7 @@ bool Contains(const GameObject& o, Vec2 point, float least = 0.0f) {
 
 bool IsHitTarget(const GameObject& o) {
     for (const auto& c : o.Components()) {
-        if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g != nullptr && g->Alive() && g->enabled() && g->raycastTarget) {
+        if (const auto* g = c->As<Graphic>(); g != nullptr && g->Alive() && g->enabled() && g->raycastTarget) {
             return true;
         }
     }

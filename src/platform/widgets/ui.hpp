@@ -27,6 +27,10 @@ public:
     FillMethod fillMethod = FillMethod::None;
     float fillAmount = 1.0f;
     bool preserveAspect = false;
+    /// Degrees: a round picture that spins (all it shows lies inside the circle its rectangle
+    /// holds) is drawn turned to the nearest multiple of this (0: turned exactly, any shape), so
+    /// its few turns are drawn from copies made once, never rotated anew.
+    float turnStep = 0.0f;
 
     [[nodiscard]] bool shown() const noexcept { return enabled(); }
     void SetShown(bool shown) { SetEnabled(shown); }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/core/world.hpp"
+
+#include <array>
+
+namespace platform {
+
+/// The ring around the button or text field the keyboard has moved to: four bars that follow
+/// the target's rectangle, over everything else and taking no touch.
+class FocusRing final : public Component {
+public:
+    /// Every frame: follows the keyboard's focus (whose target may move), or hides.
+    void Update() override;
+
+    static constexpr float kGap = 10.0f;
+    static constexpr float kWidth = 8.0f;
+    Ref<GameObject> root;
+    std::array<Ref<GameObject>, 4> sides;
+};
+
+}  // namespace platform
