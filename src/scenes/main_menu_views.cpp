@@ -90,7 +90,7 @@ void SettingsColumns::Apply(bool columns) {
     p->sizeDelta = columns ? Vec2{kWideWidth, m_panelSize.y} : m_panelSize;
     if (GameObject* close = closeButton.get()) {
         close->anchoredPosition =
-            columns ? Vec2{m_closeAt.x + (kWideWidth - m_panelSize.x) * 0.5f, m_closeAt.y} : m_closeAt;
+            columns ? Vec2{m_closeAt.x + (kWideWidth - m_panelSize.x) * 0.5f, m_closeAt.y + kCloseRise} : m_closeAt;
     }
     const std::size_t perColumn = (m_rows.size() + 1) / 2;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {

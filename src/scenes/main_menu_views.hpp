@@ -63,11 +63,13 @@ public:
     /// The distance between two rows of the layout, in canvas units.
     float rowPitch = 70.0f;
     /// Two columns: their distance from the panel's centre, the panel's width, the rows'
-    /// pitch and the first row's height.
+    /// pitch and the first row's height (the last row's finger clear of the reset button's).
     static constexpr float kColumnOffset = 440.0f;
     static constexpr float kWideWidth = 1840.0f;
     static constexpr float kWidePitch = 132.0f;
-    static constexpr float kWideTop = 288.0f;
+    static constexpr float kWideTop = 302.0f;
+    /// How much higher the close button sits on the wider panel (clear of the first row).
+    static constexpr float kCloseRise = 20.0f;
 
 private:
     struct Part {

@@ -226,7 +226,7 @@ try {
   const settingsAt = await controlPoint(page, "GameSettingsButton");
   if (settingsAt) await page.touchscreen.tap(settingsAt.x, settingsAt.y);
   state = await waitForState(page, (s) => s.layout.controls.some((c) => c.name === "CloseGameSettings" &&
-    Math.abs(c.x - 870) < 1), 10);
+    Math.abs(c.x - 870) < 1 && Math.abs(c.y - 440) < 1), 10);
   const settingsTargets = state && touchTargets(state.layout, { width: 740, height: 360 });
   check("740x360: every control of the settings is a finger's size", settingsTargets !== null && settingsTargets.ok,
     JSON.stringify(settingsTargets));
