@@ -8,6 +8,7 @@
 #include "table/single_card_info.hpp"
 
 #include <algorithm>
+#include <optional>
 
 void LastTrick::Awake() { setupTable::AddEventListener(this); }
 
@@ -67,6 +68,12 @@ void LastTrick::Show() {
             name->text = GameHandler::SeatName(seat);
         }
     }
+    const int highest = HighestSlot();
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        if (platform::GameObject* mark = marks[i].get()) {
+            mark->SetActive(static_cast<int>(i) == highest);
+        }
+    }
     // The slots in use sit side by side in the middle of the panel.
     const float step = 190.0f;
     const float first = -step * static_cast<float>(std::min(m_last.size(), kSlots) - 1) * 0.5f;
@@ -77,6 +84,23 @@ void LastTrick::Show() {
     }
     p->SetActive(true);
     m_shownAtFrame = world().frameCount();
+}
+
+int LastTrick::HighestSlot() const {
+    const std::optional<rules::Card> led = m_last.empty() ? std::nullopt : rules::ParseCard(m_last.front().card);
+    if (!led) {
+        return -1;
+    }
+    int best = -1;
+    int bestPower = -1;
+    for (std::size_t i = 0; i < m_last.size() && i < kSlots; ++i) {
+        const std::optional<rules::Card> card = rules::ParseCard(m_last[i].card);
+        if (card && card->Type == led->Type && card->power > bestPower) {
+            best = static_cast<int>(i);
+            bestPower = card->power;
+        }
+    }
+    return best;
 }
 
 void LastTrick::Hide() {

@@ -43,6 +43,11 @@ public:
     std::array<platform::Ref<platform::GameObject>, kSlots> slots;
     std::array<platform::Ref<platform::Image>, kSlots> cards;
     std::array<platform::Ref<platform::Text>, kSlots> names;
+    /// Under each slot's name: shown on the one who laid the highest card of the led suit, who
+    /// took the trick (or the cut pile) and leads next.
+    std::array<platform::Ref<platform::GameObject>, kSlots> marks;
+    /// The slot of the highest card of the led suit in the last trick (-1 without one).
+    [[nodiscard]] int HighestSlot() const;
 
 private:
     void Show();

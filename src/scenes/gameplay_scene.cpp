@@ -506,6 +506,10 @@ void BuildLastTrick(World& world, GameObject* heap) {
         view->slots[i] = slot;
         view->cards[i] = card->GetComponent<Image>();
         view->names[i] = ui::Label(world, slot, "Name", {}, {0, -100}, {180, 40}, 26, pal::Cream, TextAlign::Center, true);
+        GameObject* mark = Hidden(ui::Picture(world, slot, "Highest", "ui/button_gold", {0, -142}, {180, 40}));
+        mark->GetComponent<Image>()->raycastTarget = false;
+        ui::Label(world, mark, "Text", "LEADS NEXT", {0, 2}, {170, 36}, 22, Color::White(), TextAlign::Center, true);
+        view->marks[i] = mark;
     }
     auto* target = heap->AddComponent<Image>();
     target->color = Color{0, 0, 0, 0};

@@ -78,6 +78,22 @@ TEST_F(LastTrickAtTheTable, TheHeapShowsTheLastTrickWithItsPlayersUntilTheNextTa
             GameHandler::SeatName(table->AllPayers[static_cast<std::size_t>(log.closed[i].seat)].get());
         EXPECT_EQ(slot->FindChild("Name")->GetComponent<platform::Text>()->text, expected);
     }
+    // The one who laid the highest card of the led suit is marked, and only he.
+    const auto led = rules::ParseCard(log.closed.front().card);
+    ASSERT_TRUE(led.has_value());
+    int highest = -1;
+    int power = -1;
+    for (std::size_t i = 0; i < log.closed.size(); ++i) {
+        const auto card = rules::ParseCard(log.closed[i].card);
+        if (card && card->Type == led->Type && card->power > power) {
+            highest = static_cast<int>(i);
+            power = card->power;
+        }
+    }
+    for (std::size_t i = 0; i < log.closed.size(); ++i) {
+        EXPECT_EQ(Obj("Slot" + std::to_string(i + 1))->FindChild("Highest")->ActiveSelf(), static_cast<int>(i) == highest)
+            << "slot " << i + 1;
+    }
 
     // The next tap closes it, wherever it lands; a tap on the heap opens it again and the next closes it.
     harness->Click(*Obj("Table"));
