@@ -19,6 +19,9 @@ std::string BestPlaceKey(int level) { return "LevelBestPlace" + std::to_string(l
 bool IsOpen(int level) { return LevelAt(level) != nullptr && level <= SaveData::Instance()->LevelUnlocked; }
 
 int BestPlace(int level) {
+    if (!IsOpen(level)) {
+        return 0;  // a level not yet open has never been played: a place in the store is forged
+    }
     const int place = platform::Prefs::GetInt(BestPlaceKey(level), 0);
     return place == 1 || place == 2 ? place : 0;
 }

@@ -39,11 +39,17 @@ int SeatView::Turned(int seat) const noexcept {
 }
 
 bool SeatView::Apply(const nlohmann::json& message) {
+    SeatView before = *this;
+    bool taken = false;
     try {
-        return ApplyChecked(message);
+        taken = ApplyChecked(message);
     } catch (const nlohmann::json::exception&) {
-        return false;  // a member of the wrong type: the message is not taken
+        taken = false;  // a member of the wrong type: the message is not taken
     }
+    if (!taken) {
+        *this = std::move(before);
+    }
+    return taken;
 }
 
 bool SeatView::ApplyChecked(const nlohmann::json& m) {
@@ -58,9 +64,9 @@ bool SeatView::ApplyChecked(const nlohmann::json& m) {
         m_o.seat = you;
         m_o.userSeat = -1;
         const auto level = bots::ParseLevel(m.value("level", ""));
-        if (m.contains("players") && m["players"].is_array()) {
-            for (std::size_t s = 0; s < m["players"].size() && s < m_o.levels.size(); ++s) {
-                const nlohmann::json& player = m["players"][s];
+        if (m.contains("players") && m.at("players").is_array()) {
+            for (std::size_t s = 0; s < m.at("players").size() && s < m_o.levels.size(); ++s) {
+                const nlohmann::json& player = m.at("players")[s];
                 const bool computer = player.is_object() && !player.value("person", true);
                 m_o.levels[s] = computer && level ? level : std::nullopt;  // the table shows computers' level
             }
@@ -69,34 +75,43 @@ bool SeatView::ApplyChecked(const nlohmann::json& m) {
             return true;
         }
         // A seat coming back: the whole table as it stands.
-        const auto hand = ParseCardsWire(m["hand"]);
+        const auto hand = ParseCardsWire(m.at("hand"));
         if (!hand) {
             return false;
         }
         m_o.hand = *hand;
         for (int s = 0; s < seats; ++s) {
             const auto i = static_cast<std::size_t>(s);
-            m_o.cards[i] = m["counts"].at(i).get<int>();
-            m_o.known[i] = ParseCardsWire(m["known"].at(i)).value_or(rules::CardSet());
-            m_o.laid[i] = ParseCardsWire(m["laid"].at(i)).value_or(rules::CardSet());
-            m_o.pickedUp[i] = ParseCardsWire(m["pickedUp"].at(i)).value_or(rules::CardSet());
-            m_o.voids[i] = static_cast<std::uint8_t>(m["voids"].at(i).get<int>());
+            m_o.cards[i] = m.at("counts").at(i).get<int>();
+            m_o.known[i] = ParseCardsWire(m.at("known").at(i)).value_or(rules::CardSet());
+            m_o.laid[i] = ParseCardsWire(m.at("laid").at(i)).value_or(rules::CardSet());
+            m_o.pickedUp[i] = ParseCardsWire(m.at("pickedUp").at(i)).value_or(rules::CardSet());
+            m_o.voids[i] = static_cast<std::uint8_t>(m.at("voids").at(i).get<int>());
         }
         m_o.trick = rules::Trick();
-        for (const auto& play : m["trick"]) {
+        for (const auto& play : m.at("trick")) {
             const auto card = ParseCardWire(play.value("card", ""));
             if (card) {
                 m_o.trick.Add(play.value("seat", 0), rules::CardOf(*card));
             }
         }
-        m_o.inGame = ListOf(m["inGame"]);
-        m_o.finished = ListOf(m["finished"]);
-        m_o.discarded = ParseCardsWire(m["discarded"]).value_or(rules::CardSet());
+        m_o.inGame = ListOf(m.at("inGame"));
+        m_o.finished = ListOf(m.at("finished"));
+        m_o.discarded = ParseCardsWire(m.at("discarded")).value_or(rules::CardSet());
+        rules::CardSet elsewhere = m_o.discarded;
+        for (int s = 0; s < seats; ++s) {
+            if (s != you) {
+                elsewhere |= m_o.known[static_cast<std::size_t>(s)];
+            }
+        }
+        if (!(elsewhere & m_o.hand).Empty()) {
+            return false;  // a card both in this hand and gone or held by another
+        }
         m_o.firstTrick = m.value("firstTrick", true);
         m_o.opening = m.value("opening", true);
         m_o.toPlay = m.value("toPlay", -1);
         m_o.plays.clear();
-        for (const auto& play : m["plays"]) {
+        for (const auto& play : m.at("plays")) {
             const auto card = ParseCardWire(play.at(1).get<std::string>());
             const int seat = play.at(0).get<int>();
             if (card && seat >= 0 && seat < seats) {
@@ -113,16 +128,16 @@ bool SeatView::ApplyChecked(const nlohmann::json& m) {
         return false;
     }
     if (type == "deal") {
-        const auto hand = ParseCardsWire(m["hand"]);
+        const auto hand = ParseCardsWire(m.at("hand"));
         const auto first = SeatOf(m, "first", m_o.seats);
-        if (!hand || !first || !m["counts"].is_array() || m["counts"].size() != static_cast<std::size_t>(m_o.seats)) {
+        if (!hand || !first || !m.at("counts").is_array() || m.at("counts").size() != static_cast<std::size_t>(m_o.seats)) {
             return false;
         }
         m_o.hand = *hand;
         m_o.inGame.Clear();
         nlohmann::json others = nlohmann::json::array();
         for (int s = 0; s < m_o.seats; ++s) {
-            m_o.cards[static_cast<std::size_t>(s)] = m["counts"][static_cast<std::size_t>(s)].get<int>();
+            m_o.cards[static_cast<std::size_t>(s)] = m.at("counts")[static_cast<std::size_t>(s)].get<int>();
             m_o.inGame.Append(s);
         }
         for (int t = 0; t < m_o.seats; ++t) {
@@ -142,7 +157,7 @@ bool SeatView::ApplyChecked(const nlohmann::json& m) {
             return false;
         }
         m_o.toPlay = *seat;
-        m_legal = *seat == m_o.seat && m.contains("legal") ? ParseCardsWire(m["legal"]).value_or(rules::CardSet())
+        m_legal = *seat == m_o.seat && m.contains("legal") ? ParseCardsWire(m.at("legal")).value_or(rules::CardSet())
                                                            : rules::CardSet();
         Record({{"ev", "turn"}, {"seat", Turned(*seat)}});
         return true;
@@ -150,8 +165,8 @@ bool SeatView::ApplyChecked(const nlohmann::json& m) {
     if (type == "play") {
         const auto seat = SeatOf(m, "seat", m_o.seats);
         const auto card = ParseCardWire(m.value("card", ""));
-        if (!seat || !card || (*seat == m_o.seat && !m_o.hand.Contains(*card))) {
-            return false;
+        if (!seat || !card || (*seat == m_o.seat) != m_o.hand.Contains(*card) || m_o.discarded.Contains(*card)) {
+            return false;  // only this seat lays the cards it holds, and a discarded card is gone
         }
         const auto i = static_cast<std::size_t>(*seat);
         const rules::Card laid = rules::CardOf(*card);
@@ -175,9 +190,9 @@ bool SeatView::ApplyChecked(const nlohmann::json& m) {
     }
     if (type == "krosh") {
         const auto taker = SeatOf(m, "taker", m_o.seats);
-        const auto cards = ParseCardsWire(m["cards"]);
-        if (!taker || !cards) {
-            return false;
+        const auto cards = ParseCardsWire(m.at("cards"));
+        if (!taker || !cards || !(*cards & m_o.hand).Empty() || *cards != m_o.trick.Cards()) {
+            return false;  // the pile picked up is the trick on the table
         }
         const auto i = static_cast<std::size_t>(*taker);
         m_o.cards[i] += cards->Count();

@@ -235,7 +235,10 @@ int RunMatches(const RunRequest& request, std::uint64_t seed, std::FILE* out) {
         totals.played = Coins::Add(totals.played, outcome.change.played);
         totals.won = Coins::Add(totals.won, outcome.change.won);
         totals.lost = Coins::Add(totals.lost, outcome.change.lost);
-        totals.coins = Coins::Add(totals.coins, outcome.change.coins);
+        // The entry and the prize, applied here in match order: a worker's difference was taken
+        // from the profile as loaded, and near the coin cap it is not what a row of matches pays.
+        const bool paidAPrize = outcome.change.won > 0;
+        totals.coins = Coins::Add(Coins::Sub(totals.coins, kQuickPlayEntryFee), paidAPrize ? kQuickPlayPrize : 0);
         report.coinsAfter = totals.coins;
         if (report.ended) {
             // Counted in the statistics as a table counts its match.

@@ -130,6 +130,9 @@ TEST(LevelLadder, TablesGrowAndSharpenFromLevelToLevelEachWithItsOwnDeal) {
 TEST_F(Levels, AWinnerPlacePassesTheLevelAndOpensTheNextUnderTheDigest) {
     EXPECT_TRUE(levels::IsOpen(1));
     EXPECT_FALSE(levels::IsOpen(2));
+    // A best place written into the preference store by hand for a level still locked.
+    platform::Prefs::SetInt("LevelBestPlace5", 1);
+    EXPECT_EQ(levels::BestPlace(5), 0) << "a locked level shows no place";
     EXPECT_FALSE(levels::RecordLevel(1, 0));
     EXPECT_FALSE(levels::IsOpen(2));
     EXPECT_TRUE(levels::RecordLevel(1, 2));

@@ -98,6 +98,12 @@ TEST(SeatView, MessagesThatContradictTheSeatAreNotTaken) {
     EXPECT_FALSE(view.Apply({{"v", 1}, {"type", "play"}, {"seat", 7}, {"card", "AS"}}));
     EXPECT_FALSE(view.Apply({{"v", 1}, {"type", "play"}, {"seat", 1}, {"card", "AS"}})) << "not in the seat's hand";
     EXPECT_FALSE(view.Apply({{"v", 1}, {"type", "state"}, {"seats", 3}, {"you", 0}, {"hand", {"AS"}}, {"counts", 3}}));
+    EXPECT_EQ(view.Seat(), 1) << "a message not taken leaves the view as it was";
+    ASSERT_TRUE(view.Apply({{"v", 1}, {"type", "deal"}, {"hand", {"AS", "2C"}}, {"counts", {2, 2, 2}}, {"first", 1}}));
+    EXPECT_FALSE(view.Apply({{"v", 1}, {"type", "play"}, {"seat", 2}, {"card", "2C"}})) << "another seat lays my card";
+    ASSERT_TRUE(view.Apply({{"v", 1}, {"type", "play"}, {"seat", 1}, {"card", "AS"}}));
+    EXPECT_FALSE(view.Apply({{"v", 1}, {"type", "krosh"}, {"taker", 0}, {"cards", {"AS", "KH"}}}))
+        << "the pile picked up is the trick on the table";
 }
 
 TEST(BeastConnection, ReachesTheServerWithoutBlockingAndSaysWhyItCannot) {

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -204,6 +205,10 @@ TEST_F(MatchRuns, CoinsNearTheLimitSaturateTheSameWayInEveryWorker) {
     for (const std::string& line : one.matchLines) {
         const auto m = nlohmann::json::parse(line);
         EXPECT_LE(m["coins_after"].get<long long>(), 2147483647ll);
+        // As a row of matches pays: the entry, then the prize up to the cap.
+        const bool won = m["winners"][0] == 0 || m["winners"][1] == 0;
+        const long long paid = m["coins_before"].get<long long>() - 50 + (won ? 300 : 0);
+        EXPECT_EQ(m["coins_after"].get<long long>(), std::min(paid, 2147483647ll)) << line;
     }
 }
 
