@@ -4,7 +4,7 @@
 #   --tests      adds the test and benchmark libraries, and the Redis server of the shared-mode tests
 #   --fuzz       adds the compiler of the fuzz targets
 #   --web        the browser build instead: Emscripten and what builds its libraries from
-#                Debian's source packages (dpkg-dev unpacks them)
+#                Debian's source packages (dpkg-dev unpacks them), and the tools of its files
 #   --web-tests  the browser build and what tests it: chromium, and npm for puppeteer-core
 set -euo pipefail
 
@@ -14,7 +14,9 @@ case "${1:-}" in
     --tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth redis-server) ;;
     --fuzz) packages+=(clang) ;;
     --web|--web-tests)
-        packages=(cmake make emscripten dpkg-dev fonts-dejavu-core)
+        # The page's sounds are compressed with oggenc, its fonts cut with fontTools and its
+        # icons drawn from the game's SVG art with rsvg-convert.
+        packages=(cmake make emscripten dpkg-dev fonts-dejavu-core vorbis-tools python3-fonttools librsvg2-bin)
         if [[ "$1" == "--web-tests" ]]; then
             packages+=(chromium)
             # npm comes with some node builds and as its own package with Debian's.

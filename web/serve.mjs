@@ -1,7 +1,11 @@
 // Serves the built page (build-web/page by default) on the loopback address only.
 //   node web/serve.mjs [FOLDER] [PORT]      PORT 0 (the default) picks a free one
-// Prints the address on its first line of output. Only files inside FOLDER are served.
+// Prints the address on its first line of output. Only files inside FOLDER are served. A file
+// goes out as its brotli or gzip copy (FILE.br, FILE.gz, written at build time) when the
+// browser takes that encoding, with a validator (ETag) so that a browser which has it already
+// is answered 304 with no body.
 import { createServer } from "node:http";
+import { createHash } from "node:crypto";
 import { readFile, stat } from "node:fs/promises";
 import { extname, join, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -14,12 +18,34 @@ const kTypes = {
   ".png": "image/png",
   ".svg": "image/svg+xml",
   ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
 };
 
+/// The encodings a request's Accept-Encoding takes, best first, among those we keep copies in.
+function encodingsTaken(header) {
+  const taken = new Set();
+  for (const part of String(header || "").split(",")) {
+    const [name, ...params] = part.trim().toLowerCase().split(";");
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith("q="));
+    if (q && Number(q.slice(2)) === 0) continue;
+    taken.add(name);
+  }
+  return [["br", ".br"], ["gzip", ".gz"]].filter(([name]) => taken.has(name));
+}
+
 /// Starts the server; resolves to { server, url } once it listens. `onRequest(path)` hears
-/// every request's path.
-export function serve(folder, port = 0, onRequest = null) {
+/// every request's path; `onSent(path, bytes, status)` how many bytes of body and headers went
+/// out in its answer.
+export function serve(folder, port = 0, onRequest = null, onSent = null) {
   const root = resolve(folder);
+  const tags = new Map();  // file -> { mtimeMs, size, tag }
+  async function tagOf(file, info) {
+    const known = tags.get(file);
+    if (known && known.mtimeMs === info.mtimeMs && known.size === info.size) return known.tag;
+    const tag = `"${createHash("sha256").update(await readFile(file)).digest("base64url").slice(0, 22)}"`;
+    tags.set(file, { mtimeMs: info.mtimeMs, size: info.size, tag });
+    return tag;
+  }
   const server = createServer(async (request, response) => {
     let path;
     try {
@@ -29,6 +55,17 @@ export function serve(folder, port = 0, onRequest = null) {
       return;
     }
     if (onRequest) onRequest(path);
+    if (onSent) {
+      let bytes = 0;
+      const write = response.write.bind(response);
+      const end = response.end.bind(response);
+      response.write = (chunk, ...rest) => { if (chunk && typeof chunk !== "function") bytes += chunk.length; return write(chunk, ...rest); };
+      response.end = (chunk, ...rest) => {
+        if (chunk && typeof chunk !== "function") bytes += chunk.length;
+        response.once("finish", () => onSent(path, bytes + (response._header ? response._header.length : 0), response.statusCode));
+        return end(chunk, ...rest);
+      };
+    }
     if (path.endsWith("/")) path += "index.html";
     const file = resolve(join(root, path));
     if (file !== root && !file.startsWith(root + sep)) {
@@ -37,11 +74,34 @@ export function serve(folder, port = 0, onRequest = null) {
     }
     try {
       if (!(await stat(file)).isFile()) throw new Error("not a file");
-      const body = await readFile(file);
-      response.writeHead(200, {
+      let sent = file;
+      let encoding = null;
+      for (const [name, suffix] of encodingsTaken(request.headers["accept-encoding"])) {
+        const copy = await stat(file + suffix).catch(() => null);
+        if (copy && copy.isFile()) {
+          sent = file + suffix;
+          encoding = name;
+          break;
+        }
+      }
+      const info = await stat(sent);
+      const tag = await tagOf(sent, info);
+      const headers = {
         "Content-Type": kTypes[extname(file)] || "application/octet-stream",
+        // Every file is asked after again, and answered 304 when the browser has it already.
         "Cache-Control": "no-cache",
-      });
+        ETag: tag,
+        Vary: "Accept-Encoding",
+      };
+      if (encoding) headers["Content-Encoding"] = encoding;
+      const asked = String(request.headers["if-none-match"] || "").split(",").map((t) => t.trim().replace(/^W\//, ""));
+      if (asked.includes(tag) || asked.includes("*")) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      const body = await readFile(sent);
+      headers["Content-Length"] = body.length;
+      response.writeHead(200, headers);
       response.end(request.method === "HEAD" ? undefined : body);
     } catch {
       response.writeHead(404).end("not found");

@@ -7,16 +7,21 @@
 #include "app/run.hpp"
 #include "match/game_handler.hpp"
 #include "adnetworks/panels.hpp"
+#include "platform/sdl/canvas_view.hpp"
+#include "platform/services/device.hpp"
 #include "platform/services/storage.hpp"
 #include "platform/widgets/ui.hpp"
 #include "platform/web/web_page.hpp"
 #include "platform/core/world.hpp"
+#include "platform/widgets/ui.hpp"
 #include "profile/save_data.hpp"
 #include "profile/statistics.hpp"
 #include "state/match_save.hpp"
 #include "table/setup_table.hpp"
 
+#include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -37,6 +42,11 @@ struct Page {
     app::Options options;
     std::unique_ptr<app::WindowGame> game;
     bool firstFrameShown = false;
+    std::string scene;          ///< the scene the page was last told of
+    std::string textField;      ///< what the page was last told of the text field
+    platform::Ref<platform::InputField> typing;  ///< the field the page's text input stands over
+    char typed[1024] = {};      ///< where the page writes the text typed into its input
+    char asked[256] = {};       ///< where the page writes the name of an object to locate
 };
 
 Page& ThePage() {
@@ -104,7 +114,62 @@ std::string StateJson() {
     state["played"] = profile->GamePlayed;
     state["won"] = profile->gameWon;
     state["lost"] = profile->gameLoses;
+    state["name"] = profile->userName;
     return state.dump();
+}
+
+/// The text field a phone's keyboard types into: the focused one, else the one on screen the
+/// player can reach (the stake of Hi-Lo, the name), else none.
+platform::InputField* TypingField(platform::World& world) {
+    if (platform::InputField* focused = world.events().FocusedField()) {
+        return focused;
+    }
+    for (platform::InputField* field : world.FindObjectsOfType<platform::InputField>()) {
+        if (world.events().IsReachable(field->gameObject())) {
+            return field;
+        }
+    }
+    return nullptr;
+}
+
+/// CSS pixels of the canvas element per canvas unit's point: where a canvas point is drawn.
+platform::Vec2 PagePoint(platform::Vec2 canvasPoint) {
+    int bufferW = 0;
+    int bufferH = 0;
+    double cssW = 0.0;
+    double cssH = 0.0;
+    emscripten_get_canvas_element_size("#canvas", &bufferW, &bufferH);
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    const platform::Vec2 pixel = platform::sdl::CanvasView(bufferW, bufferH).ToScreen(canvasPoint);
+    const float perPixel = bufferW > 0 ? static_cast<float>(cssW / bufferW) : 1.0f;
+    return {pixel.x * perPixel, pixel.y * perPixel};
+}
+
+/// Tells the page where the text field is (in CSS pixels of the canvas element), what it
+/// holds and whether it has the focus, so the page keeps its own text input over it: a tap
+/// there raises the phone's keyboard. Only changes are told.
+void TellTextField(Page& page) {
+    platform::World& world = page.game->world();
+    platform::InputField* field = TypingField(world);
+    page.typing = field;
+    std::string told;
+    if (field != nullptr) {
+        const platform::GameObject& box = field->gameObject();
+        const platform::Vec2 scale = box.LossyScale();
+        const platform::Vec2 half{std::abs(box.sizeDelta.x * scale.x) * 0.5f, std::abs(box.sizeDelta.y * scale.y) * 0.5f};
+        const platform::Vec2 topLeft = PagePoint(box.Position() + platform::Vec2{-half.x, half.y});
+        const platform::Vec2 bottomRight = PagePoint(box.Position() + platform::Vec2{half.x, -half.y});
+        nlohmann::json state = {
+            {"left", topLeft.x}, {"top", topLeft.y},
+            {"width", bottomRight.x - topLeft.x}, {"height", bottomRight.y - topLeft.y},
+            {"text", field->text()}, {"focused", field->Focused()}, {"limit", field->characterLimit},
+            {"numeric", field->numeric}};
+        told = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    if (told != page.textField) {
+        page.textField = told;
+        WebPage::Call("onTextField", told);
+    }
 }
 
 void FrameCallback() {
@@ -117,6 +182,11 @@ void FrameCallback() {
         page.firstFrameShown = true;
         WebPage::FirstFrameShown();
     }
+    if (const std::string& scene = page.game->world().ActiveScene(); scene != page.scene) {
+        page.scene = scene;
+        WebPage::Call("onScene", scene);
+    }
+    TellTextField(page);
     if (!goOn) {
         emscripten_cancel_main_loop();
         page.game->Finish();
@@ -144,6 +214,78 @@ void Refuse(const std::string& message) {
 
 }  // namespace
 
+// The page's text input, kept in step with the game's text field it stands over.
+extern "C" {
+
+/// Where the page writes the input's text (UTF-8, ended by a zero) for `dorrik_text_typed`.
+EMSCRIPTEN_KEEPALIVE char* dorrik_text_buffer() { return ThePage().typed; }
+EMSCRIPTEN_KEEPALIVE int dorrik_text_buffer_size() { return static_cast<int>(sizeof ThePage().typed); }
+
+/// The player tapped the page's input: the field under it takes the typing.
+EMSCRIPTEN_KEEPALIVE void dorrik_text_focused() {
+    if (platform::InputField* field = ThePage().typing.get(); field != nullptr && !field->Focused()) {
+        field->Focus();
+    }
+}
+
+/// The input's text changed: the field takes it (cut to its limit; the page is told back).
+EMSCRIPTEN_KEEPALIVE void dorrik_text_typed() {
+    Page& page = ThePage();
+    page.typed[sizeof page.typed - 1] = '\0';
+    if (platform::InputField* field = page.typing.get(); field != nullptr && field->Focused()) {
+        field->SetText(page.typed);
+    }
+}
+
+/// Enter on the phone's keyboard: the field's text is confirmed as Enter confirms it.
+EMSCRIPTEN_KEEPALIVE void dorrik_text_submitted() {
+    if (platform::InputField* field = ThePage().typing.get(); field != nullptr && field->Focused()) {
+        field->Submit();
+    }
+}
+
+/// The input lost the focus (the keyboard closed, a tap elsewhere): the edit ends.
+EMSCRIPTEN_KEEPALIVE void dorrik_text_left() {
+    if (platform::InputField* field = ThePage().typing.get(); field != nullptr) {
+        field->EndEdit();
+    }
+}
+
+/// The browser's back gesture or button: the game's own back key, pressed and let go.
+EMSCRIPTEN_KEEPALIVE void dorrik_back_pressed() {
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+        event.key.keysym.sym = SDLK_AC_BACK;
+        SDL_PushEvent(&event);
+    }
+}
+
+}  // extern "C"
+
+/// Where the object named in the page's buffer is drawn, its centre in CSS pixels of the
+/// canvas element, and whether a tap there would press it, as JSON ({"x", "y", "reachable"};
+/// null when there is no such object on screen): automated play of the page taps the game's
+/// buttons where the game puts them.
+extern "C" EMSCRIPTEN_KEEPALIVE char* dorrik_locate_buffer() { return ThePage().asked; }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* dorrik_locate() {
+    static std::string text;
+    Page& page = ThePage();
+    page.asked[sizeof page.asked - 1] = '\0';
+    const platform::GameObject* object = page.game ? page.game->world().Find(page.asked) : nullptr;
+    if (object == nullptr || !object->ActiveInHierarchy()) {
+        text = "null";
+    } else {
+        const platform::Vec2 point = PagePoint(object->Position());
+        // Whether a tap there presses it now (a button or field, front-most and interactable).
+        const bool reachable = page.game->world().events().IsReachable(*object);
+        text = nlohmann::json{{"x", point.x}, {"y", point.y}, {"reachable", reachable}}.dump();
+    }
+    return text.c_str();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* dorrik_page_state() {
     static std::string text;
     text = StateJson();
@@ -154,6 +296,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dorrik_page_state() {
 EM_JS(void, dorrik_install_state, (), {
     const page = Module.dorrikPage || (Module.dorrikPage = {});
     page.state = function() { return JSON.parse(UTF8ToString(_dorrik_page_state())); };
+    page.locate = function(name) {
+        stringToUTF8(name, _dorrik_locate_buffer(), 256);
+        const point = JSON.parse(UTF8ToString(_dorrik_locate()));
+        const box = Module.canvas.getBoundingClientRect();
+        return point && { x: box.left + point.x, y: box.top + point.y, reachable: point.reachable };
+    };
 });
 // clang-format on
 
@@ -187,8 +335,10 @@ int main(int argc, char** argv) {
     // The page's file system lives in memory: the disk caches of rasterised pictures and
     // texts would only hold a second copy of what is already there.
     setenv("DORRIK_SPRITE_CACHE", "0", 1);
+    // A browser has no app store to rate the game in or find our other games.
+    platform::Device::SetHasAppStore(false);
     ThePage().options = *options;
-    platform::Storage::SetChangeListener([](std::string_view) { WebPage::PersistDataFolder(); });
+    platform::Storage::SetChangeListener([](std::string_view name) { WebPage::PersistDataFolder(std::string(name)); });
     WebPage::MountDataFolder(options->dataDir, [](bool) { StartGame(); });
     return 0;
 }

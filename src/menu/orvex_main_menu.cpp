@@ -627,7 +627,7 @@ void Orvex_MainMenu::ChangeProfilePicture(int i) {
 
 void Orvex_MainMenu::RateItNow() {
     SaveData::Instance()->DoneRating = true;
-    const std::string url = Orvex_Settings::GetRateUsURL();
+    const std::string url = platform::Device::HasAppStore() ? Orvex_Settings::GetRateUsURL() : std::string();
     if (!url.empty()) {
         platform::Device::OpenURL(url);
         platform::Toast::Show("Thank you! The store page opens in your web browser.");
@@ -680,6 +680,10 @@ void Orvex_MainMenu::ResetGame() {
 
 void Orvex_MainMenu::OpenMoreGames() {
     ButtonPressed();
+    if (!platform::Device::HasAppStore()) {
+        platform::Toast::Show("Our other games are in the app stores: there is no store page to open here.");
+        return;
+    }
     platform::Device::OpenURL(kMoreGamesURL);
     platform::Toast::Show("The store page of our games opens in your web browser.");
 }

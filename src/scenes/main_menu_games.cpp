@@ -80,6 +80,7 @@ void BuildHiLo(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
             {0, 250}, {1100, 100}, 36, pal::Cream, TextAlign::Center, false);
     Caption(world, setup, "StakeCaption", "YOUR STAKE", {0, 140}, {600, 50}, 36, pal::Gold);
     InputField* input = ui::MakeInput(world, setup, "StakeInput", {0, 50}, {520, 110}, "Type your stake", 11);
+    input->numeric = true;
     game->betAmountInput = input;
     input->onValueChanged.emplace_back([game](const std::string&) { game->onBetAmountchange(); });
     input->onSubmit.emplace_back([game](const std::string&) { game->StartMiniGame(); });

@@ -12,6 +12,7 @@ void Orvex_SplashScreen::Start() {
     fadeDuration = Orvex_Settings::GetFadeDuration();
     Orvex_Settings::InitializeMaster();
     StartCoroutine(Splash());
+    StartCoroutine(EndAtTap());
 }
 
 platform::Task Orvex_SplashScreen::Splash() {
@@ -21,8 +22,21 @@ platform::Task Orvex_SplashScreen::Splash() {
     platform::Log::Info("changingscene1");
     co_await platform::WaitForSeconds(waitDuration);
     platform::Log::Info("changingscene");
-    world().fade().Cover(fadeDuration).LoadScene(SceneName(NextScene)).Uncover(fadeDuration);
+    Leave();
     platform::Log::Info("changed");
+}
+
+platform::Task Orvex_SplashScreen::EndAtTap() {
+    co_await platform::WaitUntil([this] { return m_leaving || world().input().pointerUp; }, "a tap on the splash");
+    Leave();
+}
+
+void Orvex_SplashScreen::Leave() {
+    if (m_leaving) {
+        return;
+    }
+    m_leaving = true;
+    world().fade().Cover(fadeDuration).LoadScene(SceneName(NextScene)).Uncover(fadeDuration);
 }
 
 void Orvex_SplashScreen::GetVariables() { fadeDuration = Orvex_Settings::GetFadeDuration(); }

@@ -7,7 +7,7 @@
 #include <memory>
 
 /// The first screen of the application: plays the jingle, shows for `waitDuration` seconds
-/// and then fades to `NextScene`.
+/// (or until a tap) and then fades to `NextScene`.
 class Orvex_SplashScreen final : public platform::Component {
 public:
     std::unique_ptr<InitListener> m_InitListener;
@@ -19,6 +19,12 @@ public:
     void Start() override;
     /// The splash sequence: jingle, wait, queued fade to `NextScene`.
     platform::Task Splash();
+    /// A tap on the splash fades to `NextScene` at once instead of after the wait.
+    platform::Task EndAtTap();
     /// Takes the fade time from the settings again.
     void GetVariables();
+
+private:
+    void Leave();
+    bool m_leaving = false;
 };

@@ -422,6 +422,25 @@ TEST_F(Panels, RateNowRecordsTheRatingAndOpensTheStorePage) {
     EXPECT_EQ(platform::Device::OpenedURLs().front(), Orvex_Settings::GetRateUsURL());
 }
 
+// In a browser there is no app store: rating and our other games open no store page, and
+// the message says so instead of promising one.
+TEST_F(Panels, WithoutAnAppStoreNoStorePageOpensAndTheMessageSaysSo) {
+    platform::Device::SetHasAppStore(false);
+    Open();
+    menu->RateGame();
+    harness->Step();
+    Click("RateNowButton");
+    EXPECT_TRUE(StoredProfile().DoneRating);
+    ASSERT_NE(platform::Toast::Current(), nullptr);
+    EXPECT_EQ(platform::Toast::Current()->Message(), "Thank you! There is no store page to open on this device.");
+    menu->OpenMoreGames();
+    ASSERT_NE(platform::Toast::Current(), nullptr);
+    EXPECT_NE(platform::Toast::Current()->Message().find("no store page"), std::string::npos)
+        << platform::Toast::Current()->Message();
+    EXPECT_TRUE(platform::Device::OpenedURLs().empty());
+    platform::Device::SetHasAppStore(true);
+}
+
 /// Whether two objects' rectangles on the canvas overlap.
 bool Overlap(const platform::GameObject& a, const platform::GameObject& b) {
     const platform::Vec2 d = a.Position() - b.Position();

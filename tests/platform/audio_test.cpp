@@ -95,6 +95,32 @@ TEST(Audio, LengthComesFromTheHeaderAndIsBoundedByTheFile) {
     EXPECT_EQ(Audio::Clip("no_such_clip")->length, 0.0f);
 }
 
+TEST(Audio, OggLengthIsTheLastWholePagesSamplesOverTheRate) {
+    // Pages of one segment each: the identification header at 22050 Hz, a page on which no
+    // packet ends (granule all ones), then one ending at 44100 samples (2 s).
+    auto page = [](std::uint64_t granule, const std::string& body) {
+        std::string p = "OggS";
+        p.push_back('\0');
+        p.push_back('\0');
+        for (int i = 0; i < 8; ++i) p.push_back(static_cast<char>((granule >> (8 * i)) & 0xFF));
+        p.append(12, '\0');  // serial, sequence, checksum (not read)
+        p.push_back('\1');
+        p.push_back(static_cast<char>(body.size()));
+        return p + body;
+    };
+    std::string id = "\x01vorbis";
+    id.append(4, '\0');
+    id.push_back('\1');
+    id += std::string("\x22\x56\0\0", 4);  // 22050
+    id.append(8, '\0');
+    const std::string ogg = page(0, id) + page(~std::uint64_t{0}, "audio") + page(44100, "the end");
+    EXPECT_FLOAT_EQ(Audio::OggLength(ogg), 2.0f);
+    EXPECT_FLOAT_EQ(Audio::OggLength(ogg.substr(0, ogg.size() - 2)), 0.0f) << "the last page cut short";
+    EXPECT_EQ(Audio::OggLength(page(0, "\x01vorbi")), 0.0f);
+    EXPECT_EQ(Audio::OggLength("OggS but nothing more"), 0.0f);
+    EXPECT_EQ(Audio::OggLength(std::string(64, '\0')), 0.0f);
+}
+
 // A FIFO in place of a sound blocked the game in open; a folder threw. Either is a silent clip
 // and one warning.
 TEST(Audio, SoundThatIsNoRegularFileIsSilentWithOneWarning) {

@@ -111,6 +111,25 @@ TEST_F(ScreensFixture, SplashLogsWaitsThenFadesToTheMainMenu) {
     EXPECT_FLOAT_EQ(world.fade().CoverAlpha(), 0.0f);
 }
 
+// A tap cuts the splash's wait short: the same fade to the menu starts at once, once only,
+// however many taps follow.
+TEST_F(ScreensFixture, ATapOnTheSplashFadesToTheMainMenuAtOnce) {
+    world.LoadSceneNow("SplashScreen");
+    auto* splash = world.FindObjectOfType<Orvex_SplashScreen>();
+    ASSERT_NE(splash, nullptr);
+    harness.Step();
+    const double started = world.time();
+    harness.Press({300, -200});
+    EXPECT_EQ(world.fade().QueuedSteps(), 3u);  // cover, load, uncover
+    harness.Press({-300, 200});
+    EXPECT_EQ(world.fade().QueuedSteps(), 3u) << "a second tap starts no second fade";
+    ASSERT_TRUE(harness.RunUntil([&] { return world.ActiveScene() == "MainMenu"; }, 2.0));
+    EXPECT_LT(world.time() - started, splash->waitDuration);
+    ASSERT_TRUE(harness.RunUntil([&] { return !world.fade().Busy(); }, 1.0));
+    EXPECT_EQ(world.ActiveScene(), "MainMenu");
+    EXPECT_EQ(log.Count("changingscene"), 0) << "the splash's own wait never ended";
+}
+
 TEST_F(ScreensFixture, SplashPlaysItsJingleAndFillsTheBrandAddresses) {
     world.LoadSceneNow("SplashScreen");
     harness.Step();

@@ -29,11 +29,19 @@ export function launchPhone(profileFolder) {
   return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, protocolTimeout: 300000 });
 }
 
-/// Serves a page folder, counting the requests for each path.
-export async function serveCounting(folder) {
+/// Serves a page folder, counting the requests for each path, the downloads (answers with
+/// the file, not "304: you have it") and the bytes sent (`transferred.bytes`, which a test
+/// may set back to 0), on `port` (0: a free one).
+export async function serveCounting(folder, port = 0) {
   const requests = new Map();
-  const { server, url } = await serve(folder, 0, (path) => requests.set(path, (requests.get(path) || 0) + 1));
-  return { server, url, requests };
+  const downloads = new Map();
+  const transferred = { bytes: 0 };
+  const { server, url } = await serve(folder, port, (path) => requests.set(path, (requests.get(path) || 0) + 1),
+    (path, bytes, status) => {
+      transferred.bytes += bytes;
+      if (status === 200) downloads.set(path, (downloads.get(path) || 0) + 1);
+    });
+  return { server, url, requests, downloads, transferred };
 }
 
 /// The page's address with the game's options as its query string ({autoplay: "", seed: 3}).

@@ -36,7 +36,7 @@ function check(name, ok, detail = "") {
 }
 
 const scratch = await mkdtemp(join(tmpdir(), "dorrik-web-test-"));
-const { server, url, requests } = await serveCounting(folder);
+const { server, url, downloads } = await serveCounting(folder);
 const browser = await launchPhone(join(scratch, "profile"));
 const problems = [];
 try {
@@ -50,6 +50,8 @@ try {
   page.on("console", (m) => {
     if (m.type() === "error") problems.push(`console error: ${m.text()}`);
   });
+  // Leaving during a match asks first; the player here always leaves.
+  page.on("dialog", (dialog) => dialog.accept());
 
   // A first visit: the privacy question, answered by a tap on Accept.
   await page.goto(pageUrl(url, { autoplay: "", seed: 3 }));
@@ -136,7 +138,7 @@ try {
       `${kept} tricks kept; ` + JSON.stringify(await page.evaluate(() => dorrikPage.state())));
     point = await canvasPoint(page, 245, -190);
     await page.touchscreen.tap(point.x, point.y);
-    // (the table knows it was put back once its first frame has run, not as soon as its scene is there)
+    // The table's scene is in a frame before the kept match is put back on it.
     state = await waitForState(page, (s) => s.scene.startsWith("GamePlay_") && s.resumed, 20);
     check("a tap on Continue match puts the table back as it was left", state !== null && state.resumed,
       JSON.stringify(await page.evaluate(() => dorrikPage.state())));
@@ -173,9 +175,9 @@ try {
         JSON.stringify(state.statistics) === JSON.stringify(ended.statistics) && state.keptTricks === -1,
       JSON.stringify({ fresh: fresh.statistics, ended: ended.statistics, now: state.statistics }));
   }
-  check("each file of the page was downloaded once per visit",
-    ["/dorrik.wasm", "/dorrik.data", "/dorrik.js"].every((f) => requests.get(f) === visits),
-    JSON.stringify(Object.fromEntries(requests)));
+  check(`each file of the game was downloaded once in ${visits} visits: the later ones load it from the phone`,
+    ["/dorrik.wasm", "/dorrik.data", "/dorrik.js"].every((f) => downloads.get(f) === 1),
+    JSON.stringify(Object.fromEntries(downloads)));
 
   // The page itself: no scrolling, a canvas filling the view with the game's picture widened or
   // heightened to the view's shape (no bars), a request to turn in portrait.

@@ -40,6 +40,7 @@ def expected_keys():
     for k, v in ui.items():
         keys["ui/" + k] = v
     keys["app/icon"] = (256, 256)
+    keys["app/icon_full"] = (256, 256)
     return keys
 
 

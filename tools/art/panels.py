@@ -543,27 +543,44 @@ def make_dorrik_badge():
     save("ui/dorrik_badge", doc)
 
 
-def make_app_icon():
-    doc = Doc(256, 256)
-    doc.add(rect(6, 10, 244, 242, 52, fill="#000000", opacity=0.3))
-    doc.add(rect(6, 6, 244, 240, 52, fill=gold_frame_grad(doc), stroke="#8a5200", stroke_width=3))
-    doc.add(rect(16, 16, 224, 220, 44, fill=doc.rad([(0, "#2f4a85"), (60, "#182a50"), (100, "#0b1428")], cy=40)))
-    doc.add(g(path(rays_path(0, 0, 120, 16, 8), fill=doc.rad([(0, "#ffd166", 0.35), (100, "#ffd166", 0)])),
-              transform="translate(128,124)"))
+def app_icon_cards(doc):
+    """The rays and the two cards of the game's icon, drawn on a 256 square."""
+    items = [g(path(rays_path(0, 0, 120, 16, 8), fill=doc.rad([(0, "#ffd166", 0.35), (100, "#ffd166", 0)])),
+               transform="translate(128,124)")]
     # back card
     back = card_back_items(doc)
-    doc.add(g([rect(1.5, 8, CW - 3, CH - 3, CR, fill="#000000", opacity=0.35)] + back,
-              transform="translate(104,132) rotate(-16) scale(0.5) translate(-125,-175)"))
+    items.append(g([rect(1.5, 8, CW - 3, CH - 3, CR, fill="#000000", opacity=0.35)] + back,
+                   transform="translate(104,132) rotate(-16) scale(0.5) translate(-125,-175)"))
     # front card with a big K
     front = card_base(doc)
     front.extend(text_group("K", 125, 70, 170, [{"stroke": CARD_RED, "width": 21}]))
     front.append(pip("H", 125, 290, 70))
     front.extend(text_group("K", 32, 18, 40, [{"stroke": CARD_RED, "width": 18}]))
-    doc.add(g([rect(1.5, 10, CW - 3, CH - 3, CR, fill="#000000", opacity=0.35)] + front,
-              transform="translate(150,132) rotate(12) scale(0.5) translate(-125,-175)"))
+    items.append(g([rect(1.5, 10, CW - 3, CH - 3, CR, fill="#000000", opacity=0.35)] + front,
+                   transform="translate(150,132) rotate(12) scale(0.5) translate(-125,-175)"))
+    return items
+
+
+def make_app_icon():
+    doc = Doc(256, 256)
+    doc.add(rect(6, 10, 244, 242, 52, fill="#000000", opacity=0.3))
+    doc.add(rect(6, 6, 244, 240, 52, fill=gold_frame_grad(doc), stroke="#8a5200", stroke_width=3))
+    doc.add(rect(16, 16, 224, 220, 44, fill=doc.rad([(0, "#2f4a85"), (60, "#182a50"), (100, "#0b1428")], cy=40)))
+    for item in app_icon_cards(doc):
+        doc.add(item)
     doc.add(path("M40,40 C60,24 100,20 130,22", fill="none", stroke="#ffffff", stroke_width=5, stroke_opacity=0.25,
                  stroke_linecap="round"))
     save("app/icon", doc)
+
+
+def make_app_icon_full():
+    """The icon for a phone's home screen, which cuts its own shape out of a full square: the
+    background to every edge and the cards inside the middle circle (80% across) that every
+    shape keeps."""
+    doc = Doc(256, 256)
+    doc.add(rect(0, 0, 256, 256, fill=doc.rad([(0, "#2f4a85"), (60, "#182a50"), (100, "#0b1428")], cy=40)))
+    doc.add(g(app_icon_cards(doc), transform="translate(128,128) scale(0.72) translate(-128,-128)"))
+    save("app/icon_full", doc)
 
 
 def make_ui():
@@ -591,3 +608,4 @@ def make_ui():
     make_medals()
     make_dorrik_badge()
     make_app_icon()
+    make_app_icon_full()

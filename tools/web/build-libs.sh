@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries of the browser build (SDL2, SDL2_image, SDL2_ttf with FreeType,
-# SDL2_mixer, OpenSSL's libcrypto, zlib, nlohmann-json) for Emscripten from Debian's source
-# packages, static, with only the features the game uses. The result is cached outside
+# SDL2_mixer with the OGG Vorbis decoder of its own source, OpenSSL's libcrypto, zlib,
+# nlohmann-json) for Emscripten from Debian's source packages, static, with only the
+# features the game uses. The result is cached outside
 # the tree, keyed by the source versions, the compiler version and this script:
 #   ${XDG_CACHE_HOME:-~/.cache}/dorrik-krosh-web/<key>/prefix
 # Prints the prefix on the last line of stdout. Progress and the build logs go to stderr
@@ -219,7 +220,7 @@ build_ttf() {
 build_mixer() {
     cmake_build sdl2-mixer "$dir/src/libsdl2-mixer/tree" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
         -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
-        -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= \
+        -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB \
         -DSDL2MIXER_WAVE=ON
 }
 

@@ -7,6 +7,9 @@
 #include "platform/widgets/ui.hpp"
 
 #include <SDL_image.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +74,25 @@ std::optional<bool> BackgroundChange(const SDL_Event& event) {
 }
 
 #ifdef __EMSCRIPTEN__
+// clang-format off
+/// A phone's vibration through the browser (true when it took the call); a browser with a
+/// mouse for its pointer has none, and the game shakes its picture instead.
+EM_JS(int, dorrik_browser_vibrate, (int milliseconds), {
+    const page = Module.dorrikPage;
+    if (page && typeof page.vibrate === "function") {
+        return page.vibrate(milliseconds) ? 1 : 0;
+    }
+    return 0;
+});
+/// The page opens addresses: its own pages in place of the game's web ones, others in a new tab.
+EM_JS(void, dorrik_browser_open, (const char* address), {
+    const page = Module.dorrikPage;
+    if (page && typeof page.openAddress === "function") {
+        page.openAddress(UTF8ToString(address));
+    }
+});
+// clang-format on
+
 /// In the browser a hidden page gets no frames until it is shown again, so the change is
 /// acted on when the page reports it, not when the next frame reads the queue.
 int WatchBackground(void* /*unused*/, SDL_Event* event) {
@@ -149,9 +171,13 @@ bool SdlWindow::Init(std::string* error) {
     Device::Hooks hooks;
     hooks.vibrate = [this] { Vibrate(); };
     hooks.openUrl = [](std::string_view url) {
+#ifdef __EMSCRIPTEN__
+        dorrik_browser_open(std::string(url).c_str());
+#else
         if (SDL_OpenURL(std::string(url).c_str()) != 0) {
             Log::Warning("cannot open the address: " + std::string(SDL_GetError()));
         }
+#endif
     };
     Device::SetHooks(std::move(hooks));
 #ifdef __EMSCRIPTEN__
@@ -217,6 +243,11 @@ void SdlWindow::OpenHaptic() {
 }
 
 void SdlWindow::Vibrate() {
+#ifdef __EMSCRIPTEN__
+    if (dorrik_browser_vibrate(static_cast<int>(kShakeSeconds * 1000)) != 0) {
+        return;
+    }
+#endif
     if (m_haptic && SDL_HapticRumblePlay(m_haptic.get(), 0.6f, static_cast<Uint32>(kShakeSeconds * 1000)) == 0) {
         return;
     }

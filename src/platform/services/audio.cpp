@@ -32,7 +32,58 @@ std::uint16_t ReadU16(std::string_view b, std::size_t at) noexcept {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
+std::uint64_t ReadU64(std::string_view b, std::size_t at) noexcept {
+    return static_cast<std::uint64_t>(ReadU32(b, at)) | static_cast<std::uint64_t>(ReadU32(b, at + 4)) << 32;
+}
+
+#ifndef DORRIK_SOUND_FILE_TYPE
+#define DORRIK_SOUND_FILE_TYPE "wav"
+#endif
+constexpr const char* kSoundFileType = DORRIK_SOUND_FILE_TYPE;
+
 }  // namespace
+
+float Audio::OggLength(std::string_view b) noexcept {
+    // An Ogg page: "OggS", version, flags, granule position (8 bytes, little end) at 6, the
+    // segment count at 26 and the segment table after it. The first packet of a Vorbis stream
+    // is its identification header: 0x01 "vorbis", version (4), channels (1), rate (4).
+    constexpr std::size_t kPageHeader = 27;
+    if (b.size() < kPageHeader || b.substr(0, 4) != "OggS") {
+        return 0.0f;
+    }
+    const std::size_t firstPacket = kPageHeader + static_cast<unsigned char>(b[26]);
+    if (b.size() < firstPacket + 16 || b.substr(firstPacket, 7) != "\x01vorbis") {
+        return 0.0f;
+    }
+    const std::uint32_t rate = ReadU32(b, firstPacket + 12);
+    if (rate == 0) {
+        return 0.0f;
+    }
+    // The pages in turn: the last granule position given counts the samples of the stream.
+    std::uint64_t samples = 0;
+    bool found = false;
+    for (std::size_t at = 0; at + kPageHeader <= b.size() && b.substr(at, 4) == "OggS";) {
+        const std::size_t segments = static_cast<unsigned char>(b[at + 26]);
+        if (at + kPageHeader + segments > b.size()) {
+            break;
+        }
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < segments; ++i) {
+            body += static_cast<unsigned char>(b[at + kPageHeader + i]);
+        }
+        const std::size_t end = at + kPageHeader + segments + body;
+        if (end > b.size()) {
+            break;  // a page cut short: the samples up to the page before it
+        }
+        // All ones: no packet ends on this page.
+        if (const std::uint64_t granule = ReadU64(b, at + 6); granule != ~std::uint64_t{0}) {
+            samples = granule;
+            found = true;
+        }
+        at = end;
+    }
+    return found ? static_cast<float>(static_cast<double>(samples) / rate) : 0.0f;
+}
 
 float Audio::WavLength(std::string_view b, std::size_t fileSize) noexcept {
     if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") {
@@ -70,10 +121,11 @@ ClipRef Audio::Clip(std::string_view key) {
     }
     auto clip = std::make_shared<AudioClip>();
     clip->key = std::string(key);
-    clip->path = Resources::AssetPath("sounds/" + std::string(key) + ".wav");
+    clip->path = Resources::AssetPath("sounds/" + std::string(key) + "." + kSoundFileType);
     // The samples themselves are decoded by the device at the first play.
     if (const FileRead read = FileReader::ReadLogged(clip->path, FileKind::Sound, "sound '" + clip->key + "'"); read.Ok()) {
-        clip->length = WavLength(read.contents, read.contents.size());
+        clip->length = read.contents.starts_with("OggS") ? OggLength(read.contents)
+                                                         : WavLength(read.contents, read.contents.size());
     }
     clips.emplace(clip->key, clip);
     return clip;

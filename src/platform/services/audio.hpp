@@ -9,8 +9,8 @@
 
 namespace platform {
 
-/// A sound clip, loaded by key from assets/sounds/<key>.wav. Its length is read from the
-/// file's header when the clip is made; the sound device loads the samples on the first
+/// A sound clip, loaded by key from assets/sounds/<key>.wav (.ogg in the browser build, whose
+/// sounds are compressed to OGG Vorbis). Its length is read from the file when the clip is made; the sound device loads the samples on the first
 /// play, so clips may be made before a device exists (scenes are built before the window).
 struct AudioClip {
     std::string key;
@@ -25,7 +25,7 @@ using ClipRef = std::shared_ptr<const AudioClip>;
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
-    /// Loads a WAV file; returns a handle or -1.
+    /// Loads a sound file (WAV or OGG Vorbis); returns a handle or -1.
     virtual int LoadClip(const std::string& path) = 0;
     virtual void Play(int source, int clip, float volume, bool loop) = 0;
     virtual void Pause(int source) = 0;
@@ -48,6 +48,9 @@ public:
     /// Reads the length of a PCM WAV file's data; 0 when it is not one. `fileSize` bounds the
     /// data chunk when only the head of the file is given.
     [[nodiscard]] static float WavLength(std::string_view bytes, std::size_t fileSize = 0) noexcept;
+    /// Reads the length of an OGG Vorbis file from its identification header (the sample rate)
+    /// and its last page (the position of its last sample); 0 when it is not one.
+    [[nodiscard]] static float OggLength(std::string_view bytes) noexcept;
     /// The device's handle for a clip, loading it on first use (-1 without a device or file).
     [[nodiscard]] static int DeviceHandle(const AudioClip& clip);
 };

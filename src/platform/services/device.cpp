@@ -14,6 +14,7 @@ struct DeviceState {
         return std::string(env != nullptr ? env : "Desktop");
     }();
     bool quit = false;
+    bool appStore = true;
     int vibrations = 0;
     std::vector<std::string> urls;
     std::string today;
@@ -61,6 +62,9 @@ void Device::OpenURL(std::string_view url) {
     }
 }
 
+bool Device::HasAppStore() noexcept { return State().appStore; }
+void Device::SetHasAppStore(bool has) noexcept { State().appStore = has; }
+
 void Device::Quit() { State().quit = true; }
 bool Device::QuitRequested() noexcept { return State().quit; }
 void Device::ClearQuit() noexcept { State().quit = false; }
@@ -71,6 +75,7 @@ void Device::ResetRecord() noexcept {
     State().vibrations = 0;
     State().urls.clear();
     State().quit = false;
+    State().appStore = true;
     State().today.clear();
 }
 

@@ -22,6 +22,10 @@ public:
 
     static void Vibrate();
     static void OpenURL(std::string_view url);
+    /// Whether the device has an app store to rate the game in and find our other games (a
+    /// browser has none: the game then opens no store page). True unless the back end says.
+    [[nodiscard]] static bool HasAppStore() noexcept;
+    static void SetHasAppStore(bool has) noexcept;
     /// Asks the frame loop to end after the current frame.
     static void Quit();
 
@@ -29,6 +33,7 @@ public:
     static void ClearQuit() noexcept;
     [[nodiscard]] static int VibrationCount() noexcept;
     [[nodiscard]] static const std::vector<std::string>& OpenedURLs() noexcept;
+    /// Clears the record (and gives the device its app store back).
     static void ResetRecord() noexcept;
 
     struct Hooks {

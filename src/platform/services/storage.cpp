@@ -232,7 +232,9 @@ struct Writer {
     std::condition_variable wake;
     std::deque<Job> queue;  // the front one is being done while `begun`
     std::vector<Finished> finished;
-    std::thread thread;
+#if !defined(__EMSCRIPTEN__)
+    std::thread thread;  // a page's frame cannot wait for a thread: there writes stay synchronous
+#endif
     bool running = false;
     bool stopping = false;
 };
@@ -405,7 +407,9 @@ void Storage::StopWriter() {
         w.stopping = true;
         w.wake.notify_one();
     }
+#if !defined(__EMSCRIPTEN__)
     w.thread.join();
+#endif
     {
         const std::lock_guard lock(w.mutex);
         w.running = false;

@@ -36,13 +36,146 @@ EMSCRIPTEN_KEEPALIVE void dorrik_data_folder_mounted(int kept) {
 
 // The page's scripts. `Module.dorrikPage` is the state they share with the page (see
 // web/index.html): whether a copy to IndexedDB is under way, and the page's own hooks.
+//
+// Nothing written is lost when the page closes: every write is also put, synchronously, in
+// the page's local storage (a journal of the files changed since the last copy that reached
+// IndexedDB), and taken out once a copy made after it has been committed. A copy cut short
+// by a close leaves IndexedDB as the copy before it left it (one transaction); the next visit
+// puts the journal's files back over that and copies again.
 // clang-format off
 EM_JS(void, dorrik_mount_idbfs, (const char* folderText), {
     const folder = UTF8ToString(folderText);
     const page = Module.dorrikPage || (Module.dorrikPage = {});
+    const journalKey = "dorrik-krosh-unsaved:" + folder;
     page.syncing = false;
     page.syncAgain = false;
     page.syncedCount = 0;
+    page.journal = { next: 1, files: {} };
+    page.lastStamp = 0;
+    const toText = function(bytes) {
+        let text = "";
+        for (let at = 0; at < bytes.length; at += 0x8000) {
+            text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+        }
+        return btoa(text);
+    };
+    const fromText = function(text) {
+        const raw = atob(text);
+        const bytes = new Uint8Array(raw.length);
+        for (let i = 0; i < raw.length; ++i) {
+            bytes[i] = raw.charCodeAt(i);
+        }
+        return bytes;
+    };
+    page.keepJournal = function() {
+        try {
+            if (Object.keys(page.journal.files).length === 0) {
+                localStorage.removeItem(journalKey);
+            } else {
+                localStorage.setItem(journalKey, JSON.stringify(page.journal));
+            }
+        } catch (e) {
+            if (!page.journalRefused) {
+                page.journalRefused = true;
+                console.warn("dorrik: cannot keep the unsaved files in local storage:", e);
+            }
+        }
+    };
+    // A file of the data folder was written or deleted: into the journal, with a modification
+    // time later than any before (the copy finds changed files by their times, and two writes
+    // in one millisecond must not look like one).
+    page.noteChange = function(name) {
+        const path = folder + "/" + name;
+        let data = null;
+        try {
+            if (FS.analyzePath(path).exists) {
+                page.lastStamp = Math.max(Date.now(), page.lastStamp + 1);
+                FS.utime(path, page.lastStamp, page.lastStamp);
+                data = toText(FS.readFile(path));
+            }
+        } catch (e) {
+            console.warn("dorrik: cannot read " + path + " for the journal:", e);
+            return;
+        }
+        page.journal.files[name] = { seq: page.journal.next++, data: data };
+        page.keepJournal();
+    };
+    // Puts back what an earlier visit wrote and never saw reach IndexedDB.
+    const replayJournal = function() {
+        let kept = null;
+        try {
+            kept = JSON.parse(localStorage.getItem(journalKey) || "null");
+        } catch (e) {
+            console.warn("dorrik: the journal of unsaved files cannot be read:", e);
+        }
+        if (!kept || typeof kept.files !== "object" || kept.files === null) {
+            return false;
+        }
+        let replayed = false;
+        for (const name of Object.keys(kept.files)) {
+            const entry = kept.files[name];
+            // Names are the game's own file names, inside the folder.
+            if (name === "" || name.startsWith("/") || name.split("/").includes("..")) {
+                continue;
+            }
+            const path = folder + "/" + name;
+            try {
+                if (entry.data === null) {
+                    if (FS.analyzePath(path).exists) {
+                        FS.unlink(path);
+                    }
+                } else {
+                    const parent = path.slice(0, path.lastIndexOf("/"));
+                    FS.mkdirTree(parent);
+                    FS.writeFile(path, fromText(entry.data));
+                }
+                page.journal.files[name] = { seq: page.journal.next++, data: entry.data };
+                replayed = true;
+            } catch (e) {
+                console.warn("dorrik: cannot put back " + path + ":", e);
+            }
+        }
+        page.keepJournal();
+        return replayed;
+    };
+    // Copies the folder out to IndexedDB; calls made while a copy is under way are folded into
+    // one more copy after it. The journal keeps what no committed copy holds yet.
+    page.persist = function() {
+        if (!page.dataFolder) {
+            return;
+        }
+        if (page.syncing) {
+            page.syncAgain = true;
+            return;
+        }
+        page.syncing = true;
+        page.syncAgain = false;
+        const upTo = page.journal.next - 1;
+        FS.syncfs(false, function(error) {
+            if (error) {
+                console.warn("dorrik: cannot copy the data folder to IndexedDB:", error);
+            } else {
+                for (const name of Object.keys(page.journal.files)) {
+                    if (page.journal.files[name].seq <= upTo) {
+                        delete page.journal.files[name];
+                    }
+                }
+                page.keepJournal();
+            }
+            page.syncing = false;
+            if (page.syncAgain) {
+                page.persist();
+            } else {
+                page.syncedCount += 1;
+            }
+        });
+    };
+    // Whatever is not in IndexedDB yet goes now (the page is being hidden or closed).
+    page.flush = function() {
+        if (page.syncAgain || Object.keys(page.journal.files).length > 0) {
+            page.persist();
+        }
+    };
     const mount = function() {
         try {
             FS.mkdirTree(folder);
@@ -56,6 +189,9 @@ EM_JS(void, dorrik_mount_idbfs, (const char* folderText), {
         FS.syncfs(true, function(error) {
             if (error) {
                 console.warn("dorrik: cannot read the data folder from IndexedDB:", error);
+            }
+            if (replayJournal()) {
+                page.persist();
             }
             _dorrik_data_folder_mounted(error ? 0 : 1);
         });
@@ -102,31 +238,13 @@ EM_JS(void, dorrik_mount_idbfs, (const char* folderText), {
     });
 });
 
-EM_JS(void, dorrik_persist_idbfs, (), {
+EM_JS(void, dorrik_persist_idbfs, (const char* nameText), {
     const page = Module.dorrikPage;
     if (!page || !page.dataFolder) {
         return;
     }
-    if (page.syncing) {
-        page.syncAgain = true;
-        return;
-    }
-    const copy = function() {
-        page.syncing = true;
-        page.syncAgain = false;
-        FS.syncfs(false, function(error) {
-            if (error) {
-                console.warn("dorrik: cannot copy the data folder to IndexedDB:", error);
-            }
-            page.syncing = false;
-            if (page.syncAgain) {
-                copy();
-            } else {
-                page.syncedCount += 1;
-            }
-        });
-    };
-    copy();
+    page.noteChange(UTF8ToString(nameText));
+    page.persist();
 });
 
 // The page measures the insets on load and at every resize (`safeArea`, CSS pixels).
@@ -154,7 +272,11 @@ void WebPage::MountDataFolder(const std::string& folder, std::function<void(bool
     dorrik_mount_idbfs(folder.c_str());
 }
 
-void WebPage::PersistDataFolder() { dorrik_persist_idbfs(); }
+void WebPage::PersistDataFolder(const std::string& name) { dorrik_persist_idbfs(name.c_str()); }
+
+void WebPage::Call(const std::string& hook, const std::string& argument) {
+    dorrik_page_call(hook.c_str(), argument.c_str());
+}
 
 Insets WebPage::SafeArea() {
     float insets[4] = {0.0f, 0.0f, 0.0f, 0.0f};

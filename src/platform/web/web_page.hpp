@@ -16,9 +16,15 @@ public:
     /// page kept there into it. `done` runs once that has finished (true) or failed (false: the
     /// browser keeps nothing for this page, and the game runs with what it writes this time).
     static void MountDataFolder(const std::string& folder, std::function<void(bool kept)> done);
-    /// Copies the data folder out to IndexedDB. Calls made while a copy is under way are
-    /// folded into one more copy after it, so the last state always gets there.
-    static void PersistDataFolder();
+    /// Copies the data folder out to IndexedDB after the file `name` in it was written or
+    /// deleted. Calls made while a copy is under way are folded into one more copy after it,
+    /// so the last state always gets there; until a copy holding the change is committed, the
+    /// file is also kept in the page's local storage, and a page closed before then puts it
+    /// back at its next visit.
+    static void PersistDataFolder(const std::string& name);
+    /// Calls the page's hook `hook` (a function of `Module.dorrikPage`) with one text, if the
+    /// page has one by that name.
+    static void Call(const std::string& hook, const std::string& argument);
 
     /// The screen's safe-area insets (the part a notch or a home bar covers) in CSS pixels.
     [[nodiscard]] static Insets SafeArea();

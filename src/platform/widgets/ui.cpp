@@ -158,14 +158,18 @@ void InputField::Update() {
         SetText(std::move(next));
     }
     if (in.enter) {
-        EndEdit();
-        const auto handlers = onSubmit;
-        for (const auto& handler : handlers) {
-            if (!Alive()) {
-                return;
-            }
-            handler(m_text);
+        Submit();
+    }
+}
+
+void InputField::Submit() {
+    EndEdit();
+    const auto handlers = onSubmit;
+    for (const auto& handler : handlers) {
+        if (!Alive()) {
+            return;
         }
+        handler(m_text);
     }
 }
 

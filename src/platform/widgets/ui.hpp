@@ -107,6 +107,8 @@ public:
     std::vector<std::function<void(const std::string&)>> onEndEdit;
     /// Run when Enter confirms the text (after `onEndEdit`).
     std::vector<std::function<void(const std::string&)>> onSubmit;
+    /// The field takes a number: a phone offers its keyboard of digits for it.
+    bool numeric = false;
 
     /// Drawn after the text while the field is focused.
     static constexpr const char* kCaret = "|";
@@ -119,6 +121,8 @@ public:
     [[nodiscard]] bool Focused() const noexcept { return m_focused; }
     void Focus();
     void EndEdit();
+    /// Confirms the text as Enter does: ends the edit, then runs `onSubmit`.
+    void Submit();
 
     void Update() override;
 
