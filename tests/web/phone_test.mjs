@@ -22,6 +22,10 @@ const screenshot = process.env.DORRIK_UPDATE_SCREENSHOTS === "1"
 const shapesFolder = process.env.DORRIK_UPDATE_SCREENSHOTS === "1" ? join(root, "docs", "screenshots")
   : join(folder, "..");
 
+// Chromium's own notice when a tap comes while it still settles a view the test has just
+// resized: the browser's, not the page's.
+const browserNotice = (text) => text.startsWith("Ignored attempt to cancel a touchstart event with cancelable=false");
+
 let passed = 0;
 let failed = 0;
 function check(name, ok, detail = "") {
@@ -48,7 +52,7 @@ try {
   page.on("response", (r) => { if (r.status() >= 400) problems.push(`${r.status()} for ${r.url()}`); });
   page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
   page.on("console", (m) => {
-    if (m.type() === "error") problems.push(`console error: ${m.text()}`);
+    if (m.type() === "error" && !browserNotice(m.text())) problems.push(`console error: ${m.text()}`);
   });
   // Leaving during a match asks first; the player here always leaves.
   page.on("dialog", (dialog) => dialog.accept());
@@ -265,7 +269,7 @@ try {
   await fastForward(second);
   second.on("pageerror", (e) => problems.push(`second tab: page error: ${e.message}`));
   second.on("console", (m) => {
-    if (m.type() === "error") problems.push(`second tab: console error: ${m.text()}`);
+    if (m.type() === "error" && !browserNotice(m.text())) problems.push(`second tab: console error: ${m.text()}`);
   });
   await second.goto(pageUrl(url, { opponents: "hard", autoplay: "hard", seed: 5 }));
   const waiting = await second.waitForFunction(() => window.dorrikPage && dorrikPage.heldElsewhere === true,
