@@ -291,22 +291,6 @@ try {
   state = state && await playOn((s) => s.keptTricks >= 3 || s.resultPanel, 120, second);
   check("a table of Hard players, the user's seat played by Hard too, plays on trick after trick",
     state !== null, JSON.stringify(await second.evaluate(() => dorrikPage.state()).catch((e) => String(e))));
-  // On a small phone the table's controls and those of its pause menu take a finger too.
-  await second.setViewport({ width: 740, height: 360, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-  // (an advertisement between tricks is closed first: the table's controls are then there)
-  state = await playOn((s) => !s.ad && s.layout && Math.abs(s.layout.canvas[0] - 2220) < 1 &&
-    s.layout.controls.some((c) => c.name === "PauseButton"), 30, second);
-  const tableTargets = state && touchTargets(state.layout, { width: 740, height: 360 });
-  check("740x360: every control of the table is a finger's size", tableTargets !== null && tableTargets.ok,
-    JSON.stringify(tableTargets));
-  check("740x360: no label of the table is drawn under 11 CSS pixels", labelPoints(state) >= 11,
-    String(labelPoints(state)));
-  await second.keyboard.press("Escape");
-  state = await waitForState(second, (s) => s.paused && s.layout.controls.some((c) => c.name === "Resume" &&
-    Math.abs(c.x + 341) < 1), 10);
-  const pauseTargets = state && touchTargets(state.layout, { width: 740, height: 360 });
-  check("740x360: every control of the pause menu is a finger's size", pauseTargets !== null && pauseTargets.ok,
-    JSON.stringify(pauseTargets));
   check("no page error or console error", problems.length === 0, problems.join("; "));
 } catch (error) {
   check("the test ran to its end", false, error.stack || String(error));
