@@ -117,6 +117,7 @@ TEST_F(ScreensFixture, ATapOnTheSplashFadesToTheMainMenuAtOnce) {
     world.LoadSceneNow("SplashScreen");
     auto* splash = world.FindObjectOfType<Orvex_SplashScreen>();
     ASSERT_NE(splash, nullptr);
+    const float wait = splash->waitDuration;  // the splash is gone with its scene
     harness.Step();
     const double started = world.time();
     harness.Press({300, -200});
@@ -124,7 +125,7 @@ TEST_F(ScreensFixture, ATapOnTheSplashFadesToTheMainMenuAtOnce) {
     harness.Press({-300, 200});
     EXPECT_EQ(world.fade().QueuedSteps(), 3u) << "a second tap starts no second fade";
     ASSERT_TRUE(harness.RunUntil([&] { return world.ActiveScene() == "MainMenu"; }, 2.0));
-    EXPECT_LT(world.time() - started, splash->waitDuration);
+    EXPECT_LT(world.time() - started, wait);
     ASSERT_TRUE(harness.RunUntil([&] { return !world.fade().Busy(); }, 1.0));
     EXPECT_EQ(world.ActiveScene(), "MainMenu");
     EXPECT_EQ(log.Count("changingscene"), 0) << "the splash's own wait never ended";
