@@ -35,7 +35,9 @@ void BuildPromotion(World& world, GameObject* root, bool rewarded) {
     const Promotion& promotion = Promotion::Current();
     build::Label(world, root, "Title", promotion.title, {0, 400}, {1400, 120}, 96.0f, kGold, TextAlign::Center, true);
     build::Label(world, root, "Tag", rewarded ? "Rewarded video" : "Advertisement", {-780, 480}, {320, 50}, 30.0f,
-                 kCream);
+                 kCream)
+        ->gameObject()
+        .anchor = {-1, 1};
     // Two features stand at -430 and 430, as many more spread evenly between the edges.
     const float count = static_cast<float>(promotion.features.size());
     for (std::size_t i = 0; i < promotion.features.size(); ++i) {
@@ -52,6 +54,7 @@ void BuildPromotion(World& world, GameObject* root, bool rewarded) {
 
 Button* CloseButton(World& world, GameObject* root) {
     Image* base = Picture(world, root, "CloseButton", "ui/round_button", {850, 430}, {120, 120});
+    base->gameObject().anchor = {1, 1};
     Picture(world, &base->gameObject(), "Icon", "icons/close", {0, 0}, {72, 72})->raycastTarget = false;
     return base->gameObject().AddComponent<Button>();
 }
@@ -66,6 +69,7 @@ AdPanel* AdPanel::Open(World& world, AdPanelOptions options) {
     const bool rewarded = options.kind == AdPanelKind::RewardedVideo;
     GameObject* root = world.Create(rewarded ? "RewardedVideoAd" : "InterstitialAd");
     root->sizeDelta = {kCanvasWidth, kCanvasHeight};
+    root->cover = true;
     root->sortingOrder = kSortingOrder;
     world.DontDestroyOnLoad(root);
     // The background covers the whole canvas and takes every touch aimed at the scene below.
@@ -245,6 +249,10 @@ bool AdBanner::Shown() const { return gameObject().ActiveSelf(); }
 void AdBanner::MoveTo(AdScreenPosition position) {
     m_position = position;
     gameObject().anchoredPosition = PlaceOf(gameObject().sizeDelta, position);
+    // Laid out on 1920x1080, kept at the same edges of a wider or taller screen.
+    const Vec2 place = gameObject().anchoredPosition;
+    gameObject().anchor = {place.x < 0.0f ? -1.0f : (place.x > 0.0f ? 1.0f : 0.0f),
+                           place.y < 0.0f ? -1.0f : (place.y > 0.0f ? 1.0f : 0.0f)};
 }
 
 }  // namespace platform

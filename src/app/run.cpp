@@ -366,6 +366,8 @@ WindowGame::~WindowGame() {
 
 World& WindowGame::world() { return *m_state->game->world; }
 
+float WindowGame::SmallestTextPoints() const { return m_state->window->SmallestTextPoints(); }
+
 std::unique_ptr<WindowGame> WindowGame::Start(const Options& options, int* status) {
     auto state = std::make_unique<State>();
     state->options = options;

@@ -43,6 +43,8 @@ public:
     int Finish();
 
     [[nodiscard]] platform::World& world();
+    /// The smallest font the last frame drew, in device-independent points (+inf: none).
+    [[nodiscard]] float SmallestTextPoints() const;
 
     struct State;
 

@@ -10,6 +10,7 @@
 #include "platform/sdl/canvas_view.hpp"
 #include "platform/services/device.hpp"
 #include "platform/services/storage.hpp"
+#include "platform/widgets/ui.hpp"
 #include "platform/web/web_page.hpp"
 #include "platform/core/world.hpp"
 #include "platform/widgets/ui.hpp"
@@ -23,6 +24,7 @@
 #include <emscripten/html5.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -52,6 +54,28 @@ Page& ThePage() {
     return page;
 }
 
+/// The screen as the game lays it out: the canvas' size, the points (CSS pixels) per canvas
+/// unit, the safe area, and every control a touch can reach now with the centre and size of
+/// its hit area in canvas units (origin at the centre, y up).
+nlohmann::json LayoutJson(platform::World& world) {
+    const platform::Vec2 canvas = world.CanvasSize();
+    const platform::Insets safe = world.SafeArea();
+    nlohmann::json controls = nlohmann::json::array();
+    for (const platform::ControlArea& control : world.events().Controls()) {
+        const platform::GameObject* parent = control.object->Parent();
+        controls.push_back({{"name", control.object->name},
+                            {"path", (parent != nullptr ? parent->name + "/" : std::string()) + control.object->name},
+                            {"x", control.centre.x},
+                            {"y", control.centre.y},
+                            {"w", control.size.x},
+                            {"h", control.size.y}});
+    }
+    return {{"canvas", {canvas.x, canvas.y}},
+            {"pointsPerUnit", world.PointsPerUnit()},
+            {"safeArea", {safe.left, safe.right, safe.top, safe.bottom}},
+            {"controls", std::move(controls)}};
+}
+
 /// Where the game stands, as JSON for the page's `state()` (automated play of the page reads it).
 std::string StateJson() {
     nlohmann::json state = nlohmann::json::object();
@@ -59,6 +83,9 @@ std::string StateJson() {
     if (page.game) {
         platform::World& world = page.game->world();
         state["scene"] = world.ActiveScene();
+        state["layout"] = LayoutJson(world);
+        const float smallest = page.game->SmallestTextPoints();
+        state["layout"]["smallestTextPoints"] = std::isfinite(smallest) ? nlohmann::json(smallest) : nlohmann::json();
         state["inBackground"] = world.InBackground();
         state["consentDialog"] = world.Find("GDPRScreen") != nullptr;
         const platform::AdPanel* ad = world.FindObjectOfType<platform::AdPanel>();
@@ -149,6 +176,7 @@ void FrameCallback() {
     Page& page = ThePage();
     // The fixed step of the benchmark and the page's test runs the game as fast as a frame
     // allows, keeping the page responsive; otherwise one frame per callback.
+    page.game->world().SetSafeAreaPoints(WebPage::SafeArea());
     const bool goOn = page.game->Frame(kCatchUpSeconds);
     if (!page.firstFrameShown) {
         page.firstFrameShown = true;

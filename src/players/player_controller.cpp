@@ -106,7 +106,7 @@ void playerController::Update() {
         m_keySelected = nullptr;
     }
 
-    if (OwnCards.size() != m_laidOutCount) {
+    if (OwnCards.size() != m_laidOutCount || RowRoom() != m_laidOutRoom) {
         LayoutHand();
     }
     if (liftPlayable) {
@@ -466,10 +466,19 @@ std::vector<GameObject*> playerController::PlayableCards() const {
 
 platform::Vec2 playerController::TouchPoint(const GameObject& card) const {
     // Later cards of the row overlap the right part of a card: its left strip stays visible.
+    // A card of the back row shows its upper part above the front row.
     const platform::Vec2 centre = card.Position();
-    const float width = card.sizeDelta.x * card.LossyScale().x;
-    const float visible = std::min(width, m_spacing > 0.0f ? m_spacing : width);
-    return platform::Vec2{centre.x - width * 0.5f + visible * 0.5f, centre.y};
+    const platform::Vec2 size{card.sizeDelta.x * card.LossyScale().x, card.sizeDelta.y * card.LossyScale().y};
+    const bool back = std::find(m_backRow.begin(), m_backRow.end(), &card) != m_backRow.end();
+    const float spacing = back ? m_backSpacing : m_spacing;
+    const float visible = std::min(size.x, spacing > 0.0f ? spacing : size.x);
+    return platform::Vec2{centre.x - size.x * 0.5f + visible * 0.5f, back ? centre.y + size.y * 0.3f : centre.y};
+}
+
+playerController::Room playerController::RowRoom() const {
+    const platform::World& w = world();
+    const platform::Insets safe = w.SafeArea();
+    return Room{kHandRowWidth + w.CanvasExtra().x - safe.left - safe.right, w.PointsPerUnit()};
 }
 
 void playerController::LayoutHand() {
@@ -502,16 +511,33 @@ void playerController::LayoutHand() {
     if (row.empty()) {
         m_spacing = 0.0f;
         m_row.clear();
+        m_backRow.clear();
         return;
     }
     const platform::Vec2 size = m_handCardSize.x > 0.0f ? m_handCardSize : row.front()->sizeDelta;
     m_lifted.clear();
     const std::size_t n = row.size();
-    m_spacing = n > 1 ? std::min(size.x * 0.9f, (kHandRowWidth - size.x) / static_cast<float>(n - 1)) : size.x;
-    const float first = -m_spacing * static_cast<float>(n - 1) * 0.5f;
+    // The row takes the width a wider screen has beside the table. Where the screen is known
+    // and one row would put the cards closer than a finger can tell apart, the first half of
+    // the hand lies a row higher, behind the second.
+    m_laidOutRoom = RowRoom();
+    auto spacingFor = [&](std::size_t count) {
+        return count > 1 ? std::min(size.x * 0.9f, (m_laidOutRoom.width - size.x) / static_cast<float>(count - 1))
+                         : size.x;
+    };
+    const float least = m_laidOutRoom.pointsPerUnit > 0.0f ? kLeastCardGapPoints / m_laidOutRoom.pointsPerUnit : 0.0f;
+    const std::size_t backCount = n > 1 && spacingFor(n) < least ? (n + 1) / 2 : 0;
+    m_spacing = spacingFor(n - backCount);
+    m_backSpacing = spacingFor(backCount);
+    m_backRow.assign(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(backCount));
     platform::TweenSystem& tweens = world().tweens();
     for (std::size_t i = 0; i < n; ++i) {
         GameObject* card = row[i];
+        const bool back = i < backCount;
+        const std::size_t place = back ? i : i - backCount;
+        const float spacing = back ? m_backSpacing : m_spacing;
+        const float first = -spacing * static_cast<float>((back ? backCount : n - backCount) - 1) * 0.5f;
+        const float rise = back ? size.y * kBackRowRise : 0.0f;
         card->SetAsLastSibling();
         card->sizeDelta = size;
         // Cards already in the row glide to their new places (closing the gap a played card
@@ -525,7 +551,7 @@ void playerController::LayoutHand() {
         }
         SetOutline(*card, lifted);
         const float lift = card == m_chosen.get() ? kChosenLift : lifted ? kLift : 0.0f;
-        const platform::Vec2 target{first + m_spacing * static_cast<float>(i), lift};
+        const platform::Vec2 target{first + spacing * static_cast<float>(place), rise + lift};
         tweens.KillAll(*card);
         if (!Contains(m_row, card)) {
             card->anchoredPosition = target;

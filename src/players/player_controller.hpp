@@ -69,6 +69,11 @@ public:
     bool playOnlyCard = false;
     /// Canvas units a playable card stands out of the row.
     static constexpr float kLift = 34.0f;
+    /// The least distance between two cards of a row in device-independent points (a finger
+    /// tells them apart), where the screen's size is known.
+    static constexpr float kLeastCardGapPoints = 28.0f;
+    /// How far the back row of a hand in two rows lies above the front one, in card heights.
+    static constexpr float kBackRowRise = 0.5f;
     /// Canvas units the card lifted by a tap stands out of the row.
     static constexpr float kChosenLift = 70.0f;
     /// Game seconds of the turn before the only playable card is played for the user.
@@ -114,8 +119,9 @@ public:
     [[nodiscard]] std::vector<platform::GameObject*> PlayableCards() const;
     /// A canvas point on the visible part of a hand card (later cards of the row overlap it).
     [[nodiscard]] platform::Vec2 TouchPoint(const platform::GameObject& card) const;
-    /// Lays the hand out in one row under `CardholderParent`, by suit and strength; runs
-    /// whenever the number of cards in the hand changes.
+    /// Lays the hand out in one row under `CardholderParent`, by suit and strength (in two rows
+    /// on a small screen where one would be too tight); runs whenever the number of cards in
+    /// the hand or the room for the row changes.
     void LayoutHand();
     /// The card chosen with the keyboard (Left and Right go through the playable cards, Enter or
     /// Space plays it), or null.
@@ -148,7 +154,16 @@ private:
     /// Plays the only playable card once the turn has lasted `kOnlyCardSeconds`.
     void PlayOnlyCardInTime();
 
+    /// The width the row may take and the screen's points per canvas unit.
+    struct Room {
+        float width = 0.0f;
+        float pointsPerUnit = 0.0f;
+        bool operator==(const Room&) const noexcept = default;
+    };
+    [[nodiscard]] Room RowRoom() const;
+
     std::size_t m_laidOutCount = static_cast<std::size_t>(-1);
+    Room m_laidOutRoom;
     platform::Ref<platform::GameObject> m_keySelected;
     platform::Ref<platform::GameObject> m_chosen;
     /// Game time at which the turn with one playable card was first seen (negative: none).
@@ -159,4 +174,7 @@ private:
     std::vector<platform::Ref<platform::GameObject>> m_row;
     platform::Vec2 m_handCardSize;
     float m_spacing = 0.0f;
+    /// The cards of the back row (a hand in two rows) and their spacing.
+    std::vector<const platform::GameObject*> m_backRow;
+    float m_backSpacing = 0.0f;
 };

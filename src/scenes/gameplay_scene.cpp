@@ -277,8 +277,9 @@ public:
 
 /// The hint button above the user's portrait and the mark it lays on the hinted card, drawn over the hand.
 void BuildHint(World& world, GameObject* canvas, playerController& hand) {
-    Button* button = ui::MakeButton(world, canvas, "HintButton", "ui/button_gold", kUserAvatar + Vec2{0, 176},
-                                    {200, 84}, "HINT", 38);
+    Button* button = ui::Pin(ui::MakeButton(world, canvas, "HintButton", "ui/button_gold", kUserAvatar + Vec2{0, 176},
+                                            {200, 84}, "HINT", 38),
+                             {-1, -1});
     GameObject* layer = ui::Canvas(world, "HintCanvas", 5);
     const Vec2 card = kCardSize * hand.handCardScale;
     GameObject* mark = Hidden(ui::Rect(world, layer, "HintMark", {0, 0}, card));
@@ -313,7 +314,7 @@ void BuildHint(World& world, GameObject* canvas, playerController& hand) {
 }
 
 void BuildUserSeat(World& world, GameObject* canvas, GameObject* pile, setupTable& table) {
-    GameObject* seatObject = ui::Rect(world, canvas, "Player", kUserSeat, {1500, 170});
+    GameObject* seatObject = ui::Pin(ui::Rect(world, canvas, "Player", kUserSeat, {1500, 170}), {0, -1});
     seatObject->tag = "Player";
     auto* pc = seatObject->AddComponent<playerController>();
     pc->CanvasObj = canvas;
@@ -328,7 +329,7 @@ void BuildUserSeat(World& world, GameObject* canvas, GameObject* pile, setupTabl
 
     // Avatar, name and count sit to the left of the hand, on the canvas (not under the seat, so
     // the hand's layout owns every child of the row).
-    GameObject* info = ui::Rect(world, canvas, "PlayerInfo", kUserAvatar, {170, 170});
+    GameObject* info = ui::Pin(ui::Rect(world, canvas, "PlayerInfo", kUserAvatar, {170, 170}), {-1, -1});
     const SeatParts parts = SeatFrame(world, info, {0, 0}, "avatars/avatar_" + std::to_string(UserAvatar()));
     pc->MyShine = parts.shine;
     pc->MyNAme = parts.name;
@@ -362,7 +363,7 @@ void BuildDeck(World& world, GameObject* canvas, setupTable& table) {
 }
 
 void BuildHud(World& world, GameObject* canvas, GameHandler& handler, const TableHost* host) {
-    Button* pause = ui::IconButton(world, canvas, "PauseButton", "icons/pause", {-880, 480}, 96);
+    Button* pause = ui::Pin(ui::IconButton(world, canvas, "PauseButton", "icons/pause", {-880, 480}, 96), {-1, 1});
     Ref<GameHandler> h = &handler;
     if (host != nullptr && host->pause) {
         pause->AddListener(host->pause);
@@ -374,13 +375,15 @@ void BuildHud(World& world, GameObject* canvas, GameHandler& handler, const Tabl
         });
     }
     if (host != nullptr && host->settings) {
-        ui::IconButton(world, canvas, "SettingsButton", "icons/settings", {-760, 480}, 96)->AddListener(host->settings);
+        ui::Pin(ui::IconButton(world, canvas, "SettingsButton", "icons/settings", {-760, 480}, 96), {-1, 1})
+            ->AddListener(host->settings);
     }
 
     // The computer players' level, under the prize: what this table is played against. It sits in
     // the top right corner, right of the top seats at every table size and above the right one.
-    GameObject* level = ui::Picture(world, canvas, "OpponentLevel", "ui/panel", {770, 400}, {340, 72},
-                                    Color{0, 0, 0, 0.55f});
+    GameObject* level = ui::Pin(ui::Picture(world, canvas, "OpponentLevel", "ui/panel", {770, 400}, {340, 72},
+                                            Color{0, 0, 0, 0.55f}),
+                                {1, 1});
     ui::OneLine(ui::Label(world, level, "Caption", "OPPONENTS", {-88, 0}, {150, 40}, 22, pal::Muted,
                           TextAlign::Center, true));
     ui::OneLine(ui::Label(world, level, "Level", OpponentLevel::Caption(OpponentLevel::Current()), {82, 0},
@@ -388,18 +391,20 @@ void BuildHud(World& world, GameObject* canvas, GameHandler& handler, const Tabl
 
     if (host != nullptr) {
         // No coins are at stake: the host's title takes the prize's place.
-        GameObject* plate = ui::Picture(world, canvas, "HostTitle", "ui/panel", {760, 488}, {360, 88},
-                                        Color{0, 0, 0, 0.55f});
+        GameObject* plate = ui::Pin(ui::Picture(world, canvas, "HostTitle", "ui/panel", {760, 488}, {360, 88},
+                                                Color{0, 0, 0, 0.55f}),
+                                    {1, 1});
         ui::Label(world, plate, "Title", host->title, {0, 0}, {330, 70}, 40, pal::Gold, TextAlign::Center, true);
         return;
     }
-    GameObject* pool = ui::Picture(world, canvas, "PrizePool", "ui/panel", {760, 488}, {360, 88}, Color{0, 0, 0, 0.55f});
+    GameObject* pool = ui::Pin(
+        ui::Picture(world, canvas, "PrizePool", "ui/panel", {760, 488}, {360, 88}, Color{0, 0, 0, 0.55f}), {1, 1});
     ui::Picture(world, pool, "Coin", "icons/coin", {-130, 0}, {64, 64});
     ui::Label(world, pool, "Caption", "PRIZE", {-40, 0}, {120, 60}, 26, pal::Muted, TextAlign::Center, true);
     handler.TotalBetAmount = ui::Label(world, pool, "TotalBetAmount", "0", {90, 0}, {170, 70}, 44, pal::Gold,
                                        TextAlign::Left, true);
 
-    GameObject* stake = ui::Rect(world, canvas, "Stake", {760, 424}, {300, 40});
+    GameObject* stake = ui::Pin(ui::Rect(world, canvas, "Stake", {760, 424}, {300, 40}), {1, 1});
     ui::Label(world, stake, "BetCaption", "BET", {-125, 0}, {90, 40}, 24, pal::Muted, TextAlign::Right);
     handler.BetAmount = ui::Label(world, stake, "BetAmount", "0", {-20, 0}, {100, 40}, 26, Color::White(),
                                   TextAlign::Left, true);
@@ -432,6 +437,7 @@ void BuildOverlay(World& world, GameHandler& handler, const char* scene, const T
     }
 
     GameObject* pausePanel = ui::Panel(world, overlay, "GamePauseScreen", kPauseRest, {600, 760}, "Paused");
+    pausePanel->offstage = true;
     handler.GamePauseScreen = pausePanel;
     Button* resume = ui::MakeButton(world, pausePanel, "Resume", "ui/button_green", {0, 150}, {420, 120}, "Resume");
     resume->AddListener([h] {
@@ -625,6 +631,9 @@ void BuildTable(World& world, const TableLook& look, TableHost* host) {
     const int seats = SeatsInPlay();
 
     GameObject* canvas = ui::Canvas(world, "Canvas", 0);
+    // The canvas' own picture is the room around the table: it covers the screen, keeping its shape.
+    canvas->stretch = {};
+    canvas->cover = true;
     auto* bg = canvas->AddComponent<Image>();
     bg->sprite = "table/bg_" + std::to_string(look.firstSkin);
     bg->raycastTarget = false;

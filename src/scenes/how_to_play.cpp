@@ -300,7 +300,8 @@ bool HowToPlay::Shown() const {
         return false;
     }
     const Vec2 at = p->Position();
-    return std::fabs(at.x) < kCanvasWidth * 0.5f && std::fabs(at.y) < kCanvasHeight * 0.5f;
+    const Vec2 canvas = p->world().CanvasSize();
+    return std::fabs(at.x) < canvas.x * 0.5f && std::fabs(at.y) < canvas.y * 0.5f;
 }
 
 void HowToPlay::Refresh() {

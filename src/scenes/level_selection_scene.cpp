@@ -110,11 +110,12 @@ void BuildLevelSelection(World& world) {
     AddServices(world);
 
     GameObject* canvas = ui::Canvas(world, "LevelSelectionCanvas");
-    ui::Picture(world, canvas, "Background", "table/bg_0", {0, 0}, {kCanvasWidth, kCanvasHeight});
-    ui::Picture(world, canvas, "Shade", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, Color::Hex(0x0B1020, 0.45f));
+    ui::Backdrop(world, canvas, "Background", "table/bg_0");
+    ui::Backdrop(world, canvas, "Shade", "", Color::Hex(0x0B1020, 0.45f));
 
     GameObject* bar = ui::Picture(world, canvas, "TopBar", "", {0, 478}, {kCanvasWidth, 124},
                                   Color::Hex(0x0B1428, 0.88f));
+    ui::Stretch(ui::Pin(bar, {0, 1}), {1, 0});
     ui::Label(world, bar, "Title", "SELECT LEVEL", {0, 0}, {900, 90}, 64, pal::Gold, TextAlign::Center, true);
 
     GameObject* board = ui::Panel(world, canvas, "Board", {0, 70}, {1440, 640}, "Levels");
@@ -148,13 +149,15 @@ void BuildLevelSelection(World& world) {
     selection->LevelInfo.assign(kLevelInfo.begin(), kLevelInfo.end());
 
     Ref<Orvex_LevelSelection> s = selection;
-    Button* back = ui::MakeButton(world, canvas, "BackButton", "ui/button_red", {-620, -455}, {360, 110}, "Back");
+    Button* back = ui::Pin(
+        ui::MakeButton(world, canvas, "BackButton", "ui/button_red", {-620, -455}, {360, 110}, "Back"), {-1, -1});
     back->AddListener([s] {
         if (s) {
             s->BackButton();
         }
     });
-    Button* next = ui::MakeButton(world, canvas, "NextButton", "ui/button_green", {620, -455}, {360, 110}, "Play");
+    Button* next = ui::Pin(
+        ui::MakeButton(world, canvas, "NextButton", "ui/button_green", {620, -455}, {360, 110}, "Play"), {1, -1});
     next->AddListener([s] {
         if (s) {
             s->NextButton();

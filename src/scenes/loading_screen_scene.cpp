@@ -30,8 +30,8 @@ void BuildLoadingScreen(World& world) {
     AddServices(world);
 
     GameObject* canvas = ui::Canvas(world, "LoadingCanvas");
-    ui::Picture(world, canvas, "Background", "table/bg_3", {0, 0}, {kCanvasWidth, kCanvasHeight});
-    ui::Picture(world, canvas, "Shade", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, Color::Hex(0x0B1020, 0.55f));
+    ui::Backdrop(world, canvas, "Background", "table/bg_3");
+    ui::Backdrop(world, canvas, "Shade", "", Color::Hex(0x0B1020, 0.55f));
 
     GameObject* glow = ui::Picture(world, canvas, "Glow", "ui/glow", {0, 150}, {1100, 700}, Color::Hex(0xFCC15A, 0.45f));
     auto* breathe = glow->AddComponent<SimpleLoading>();

@@ -24,6 +24,7 @@ std::string Thousands(int value) { return Grouped(value); }
 GameObject* SlidingPanel(World& world, GameObject* canvas, std::string name, Vec2 restsAt, Vec2 size,
                          std::string title) {
     GameObject* panel = ui::Panel(world, canvas, std::move(name), restsAt, size, std::move(title));
+    panel->offstage = true;
     return panel;
 }
 
@@ -155,6 +156,8 @@ void Switch(World& world, GameObject* panel, std::string name, std::string capti
     view->read = std::move(read);
     view->onSprite = "ui/toggle_on";
     view->offSprite = "ui/toggle_off";
+    // The whole row, its icon and label too, is the switch's to touch.
+    ui::Picture(world, &button->gameObject(), "Row", "", {-330, 0}, {800, 68}, Color::Clear());
 }
 
 /// A settings row kept in the preference store: the toggle flips the stored choice.
@@ -169,7 +172,7 @@ void StoredSwitch(World& world, GameObject* panel, Orvex_MainMenu& menu, std::st
 void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     GameObject* panel = SlidingPanel(world, canvas, "GameSettingScreen", {1645, 0}, {1000, 940}, "SETTINGS");
     menu.GameSettingScreen = panel;
-    CloseButton(world, panel, "CloseGameSettings", [&menu] { menu.closeGameSettings(); });
+    Button* close = CloseButton(world, panel, "CloseGameSettings", [&menu] { menu.closeGameSettings(); });
 
     constexpr float kRow = 70.0f;
     float y = 350.0f;
@@ -221,6 +224,17 @@ void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     });
     Caption(world, panel, "ResetHint", "Coins, name, avatar and statistics start over.", {0, -418}, {800, 32}, 24,
             pal::Muted, TextAlign::Center, false);
+
+    auto* columns = panel->AddComponent<SettingsColumns>();
+    columns->panel = panel;
+    columns->closeButton = &close->gameObject();
+    columns->rowPitch = kRow;
+    for (const char* row : {"Sound", "Vibration", "FastTable", "Tips", "Hint", "FourColourDeck", "LiftPlayable",
+                            "LargeCards", "TapToLift", "PlayOnlyCard"}) {
+        const std::string name(row);
+        columns->AddRow({panel->FindChild(name + "Icon"), panel->FindChild(name + "Caption"),
+                         panel->FindChild(name + "Switch")});
+    }
 }
 
 void BuildAchievements(World& world, GameObject* canvas, Orvex_MainMenu& menu) {

@@ -26,9 +26,9 @@ constexpr Color kChipColour = Color::Hex(0x0B1428, 0.72f);
 /// A round icon button with a caption under it.
 Button* BottomButton(World& world, GameObject* parent, std::string name, std::string icon, float x,
                      std::string caption, std::function<void()> action) {
-    Button* button = ui::IconButton(world, parent, name, std::move(icon), {x, -408}, 124);
+    Button* button = ui::Pin(ui::IconButton(world, parent, name, std::move(icon), {x, -408}, 124), {0, -1});
     button->AddListener(std::move(action));
-    Caption(world, parent, name + "Caption", std::move(caption), {x, -497}, {220, 40}, 28);
+    ui::Pin(Caption(world, parent, name + "Caption", std::move(caption), {x, -497}, {220, 40}, 28), {0, -1});
     return button;
 }
 
@@ -48,15 +48,19 @@ void TableTile(World& world, GameObject* parent, std::string name, float x, std:
 
 void BuildTopBar(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     GameObject* bar = ui::Picture(world, canvas, "TopBar", "", {0, 478}, {kCanvasWidth, 124}, kBarColour);
+    ui::Stretch(ui::Pin(bar, {0, 1}), {1, 0});
 
-    Button* avatar = ActionButton(world, bar, "ProfileButton", "ui/round_button", {-874, 0}, {112, 112}, {}, 40,
-                                  [&menu] { menu.OpenProfileScreen(); });
+    Button* avatar = ui::Pin(ActionButton(world, bar, "ProfileButton", "ui/round_button", {-874, 0}, {112, 112}, {},
+                                          40, [&menu] { menu.OpenProfileScreen(); }),
+                             {-1, 0});
     menu.ProfilePicMainMenu = Decoration(world, &avatar->gameObject(), "Avatar", "avatars/avatar_0", {0, 2}, {92, 92})
                                   ->GetComponent<Image>();
-    menu.OnScreenUserNameInMainMenu = ui::OneLine(
-        Caption(world, bar, "PlayerName", "Guest", {-612, 24}, {380, 48}, 38, pal::Cream, TextAlign::Left), 0.5f);
-    Caption(world, bar, "LevelBadge", "LV 1", {-762, -26}, {80, 34}, 26, pal::Gold, TextAlign::Left);
-    Slider* progress = ui::MakeSlider(world, bar, "ProgressMain", {-560, -26}, {260, 22});
+    menu.OnScreenUserNameInMainMenu = ui::Pin(ui::OneLine(Caption(world, bar, "PlayerName", "Guest", {-612, 24},
+                                                                  {380, 48}, 38, pal::Cream, TextAlign::Left),
+                                                          0.5f),
+                                              {-1, 0});
+    ui::Pin(Caption(world, bar, "LevelBadge", "LV 1", {-762, -26}, {80, 34}, 26, pal::Gold, TextAlign::Left), {-1, 0});
+    Slider* progress = ui::Pin(ui::MakeSlider(world, bar, "ProgressMain", {-560, -26}, {260, 22}), {-1, 0});
     menu.OnScreenUserRankOnMainMenu = progress;
 
     GameObject* chip = ui::Picture(world, bar, "CoinChip", "", {-40, 0}, {380, 84}, kChipColour);
@@ -65,24 +69,27 @@ void BuildTopBar(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     ActionButton(world, chip, "CoinStoreButton", "ui/round_button", {152, 0}, {68, 68}, "+", 44,
                  [&menu] { menu.OpenCoinStoreScreen(); });
 
-    ui::IconButton(world, bar, "InfoButton", "icons/info", {520, 0}, 100)->AddListener([&menu] { menu.OpeninfoScreen(); });
-    ui::IconButton(world, bar, "AchievementsButton", "icons/trophy", {640, 0}, 100)
+    // Kept to the right edge, the row spreads out on a wider screen: a finger's room for each.
+    ui::Pin(ui::IconButton(world, bar, "InfoButton", "icons/info", {520, 0}, 100), {0.7f, 0})
+        ->AddListener([&menu] { menu.OpeninfoScreen(); });
+    ui::Pin(ui::IconButton(world, bar, "AchievementsButton", "icons/trophy", {640, 0}, 100), {0.8f, 0})
         ->AddListener([&menu] { menu.OpenAchiementsScreen(); });
-    ui::IconButton(world, bar, "GameSettingsButton", "icons/settings", {760, 0}, 100)
+    ui::Pin(ui::IconButton(world, bar, "GameSettingsButton", "icons/settings", {760, 0}, 100), {0.9f, 0})
         ->AddListener([&menu] { menu.OpenGameSettings(); });
-    ui::IconButton(world, bar, "MoreButton", "icons/more", {880, 0}, 100)
+    ui::Pin(ui::IconButton(world, bar, "MoreButton", "icons/more", {880, 0}, 100), {1, 0})
         ->AddListener([&menu] { menu.OpenSettingsScreen(); });
 }
 
 void BuildBottomBar(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     // Free coins: the amount label is the button's first text, which the menu rewrites.
-    Button* free = ActionButton(world, canvas, "FreeCoinButton", "ui/button_gold", {-730, -408}, {330, 116}, {}, 40,
-                                [&menu] { menu.ShowRewardedVideoForCoins(); });
+    Button* free = ui::Pin(ActionButton(world, canvas, "FreeCoinButton", "ui/button_gold", {-730, -408}, {330, 116},
+                                        {}, 40, [&menu] { menu.ShowRewardedVideoForCoins(); }),
+                           {-1, -1});
     GameObject* f = &free->gameObject();
     Caption(world, f, "Amount", "2500", {10, 4}, {170, 60}, 48, Color::White());
     Decoration(world, f, "VideoIcon", "icons/video", {-112, 2}, {70, 70});
     Decoration(world, f, "CoinIcon", "icons/coin", {116, 2}, {54, 54});
-    Caption(world, canvas, "FreeCoinCaption", "FREE COINS", {-730, -497}, {330, 40}, 28);
+    ui::Pin(Caption(world, canvas, "FreeCoinCaption", "FREE COINS", {-730, -497}, {330, 40}, 28), {-1, -1});
     menu.FreeCoinButton = f;
 
     BottomButton(world, canvas, "HiLoButton", "icons/play", -420, "HI-LO", [&menu] { menu.OpenMiniGameScreen(); });
@@ -91,11 +98,12 @@ void BuildBottomBar(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     BottomButton(world, canvas, "SurvivalButton", "icons/restart", 420, "SURVIVAL",
                  [&menu] { menu.PlaySurvivalMode(); });
 
-    Button* store = ActionButton(world, canvas, "StoreButton", "ui/button_blue", {730, -408}, {330, 116}, {}, 40,
-                                 [&menu] { menu.OpenCoinStoreScreen(); });
+    Button* store = ui::Pin(ActionButton(world, canvas, "StoreButton", "ui/button_blue", {730, -408}, {330, 116}, {},
+                                         40, [&menu] { menu.OpenCoinStoreScreen(); }),
+                            {1, -1});
     Decoration(world, &store->gameObject(), "StoreIcon", "icons/store", {-100, 2}, {70, 70});
     Caption(world, &store->gameObject(), "Label", "STORE", {36, 4}, {180, 56}, 44, Color::White());
-    Caption(world, canvas, "StoreCaption", "COIN STORE", {730, -497}, {330, 40}, 28);
+    ui::Pin(Caption(world, canvas, "StoreCaption", "COIN STORE", {730, -497}, {330, 40}, 28), {1, -1});
 }
 
 }  // namespace
@@ -145,8 +153,8 @@ GameObject* Dialog(World& world, GameObject* canvas, std::string name, Vec2 size
 }
 
 void BuildMainScreen(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
-    ui::Picture(world, canvas, "Background", "table/bg_0", {0, 0}, {kCanvasWidth, kCanvasHeight});
-    ui::Picture(world, canvas, "Shade", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, Color::Hex(0x0B1020, 0.35f));
+    ui::Backdrop(world, canvas, "Background", "table/bg_0");
+    ui::Backdrop(world, canvas, "Shade", "", Color::Hex(0x0B1020, 0.35f));
     BuildTopBar(world, canvas, menu);
 
     Decoration(world, canvas, "Glow", "ui/glow", {0, 250}, {1200, 420}, Color::Hex(0xFCC15A, 0.35f));

@@ -53,6 +53,63 @@ void SwitchView::Update() {
     }
 }
 
+void SettingsColumns::AddRow(const std::vector<GameObject*>& parts) {
+    std::vector<Part> row;
+    for (GameObject* o : parts) {
+        if (o != nullptr) {
+            row.push_back(Part{o, o->anchoredPosition});
+        }
+    }
+    m_rows.push_back(std::move(row));
+}
+
+void SettingsColumns::Update() {
+    const float points = world().PointsPerUnit();
+    // Only once the panel has come to rest on screen: the wider panel would show beside the
+    // screen where the layout's one rests out of sight.
+    const GameObject* p = panel.get();
+    const bool shown = p != nullptr && std::abs(p->anchoredPosition.x) < 1.0f && std::abs(p->anchoredPosition.y) < 1.0f;
+    const bool columns = shown && points > 0.0f && rowPitch * points < platform::EventSystem::kFingerPoints;
+    if (static_cast<int>(columns) != m_columns) {
+        Apply(columns);
+    }
+}
+
+void SettingsColumns::Apply(bool columns) {
+    GameObject* p = panel.get();
+    if (p == nullptr) {
+        return;
+    }
+    if (m_columns < 0) {
+        m_panelSize = p->sizeDelta;
+        if (const GameObject* close = closeButton.get()) {
+            m_closeAt = close->anchoredPosition;
+        }
+    }
+    m_columns = columns ? 1 : 0;
+    p->sizeDelta = columns ? Vec2{kWideWidth, m_panelSize.y} : m_panelSize;
+    if (GameObject* close = closeButton.get()) {
+        close->anchoredPosition =
+            columns ? Vec2{m_closeAt.x + (kWideWidth - m_panelSize.x) * 0.5f, m_closeAt.y + kCloseRise} : m_closeAt;
+    }
+    const std::size_t perColumn = (m_rows.size() + 1) / 2;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].empty()) {
+            continue;
+        }
+        // The row's own height: that of its last part (the switch).
+        const float rowY = m_rows[i].back().laidOut.y;
+        const float dx = i < perColumn ? -kColumnOffset : kColumnOffset;
+        const float y = kWideTop - kWidePitch * static_cast<float>(i % perColumn);
+        for (const Part& part : m_rows[i]) {
+            if (GameObject* o = part.object.get()) {
+                o->anchoredPosition = columns ? Vec2{part.laidOut.x + dx, y + part.laidOut.y - rowY} : part.laidOut;
+            }
+        }
+    }
+    world().MarkBusy();
+}
+
 void MirrorText::Update() {
     const Text* from = source.get();
     Text* to = target.get();

@@ -49,6 +49,41 @@ public:
     std::string offSprite;
 };
 
+/// Lays a settings panel's rows out in two columns of a finger's height each, on a wider panel,
+/// while it is shown on a screen too small for the layout's one column of rows to take a
+/// finger (a phone); elsewhere, and while it slides, the rows stand as the layout placed them.
+class SettingsColumns final : public platform::Component {
+public:
+    void Update() override;
+    /// Adds a row: its objects (icon, label, switch) as the layout placed them.
+    void AddRow(const std::vector<platform::GameObject*>& parts);
+
+    platform::Ref<platform::GameObject> panel;
+    platform::Ref<platform::GameObject> closeButton;
+    /// The distance between two rows of the layout, in canvas units.
+    float rowPitch = 70.0f;
+    /// Two columns: their distance from the panel's centre, the panel's width, the rows'
+    /// pitch and the first row's height (the last row's finger clear of the reset button's).
+    static constexpr float kColumnOffset = 440.0f;
+    static constexpr float kWideWidth = 1840.0f;
+    static constexpr float kWidePitch = 132.0f;
+    static constexpr float kWideTop = 302.0f;
+    /// How much higher the close button sits on the wider panel (clear of the first row).
+    static constexpr float kCloseRise = 20.0f;
+
+private:
+    struct Part {
+        platform::Ref<platform::GameObject> object;
+        platform::Vec2 laidOut;
+    };
+    void Apply(bool columns);
+
+    std::vector<std::vector<Part>> m_rows;
+    platform::Vec2 m_panelSize;
+    platform::Vec2 m_closeAt;
+    int m_columns = -1;  // as last applied: -1 not yet, 0 the layout's, 1 two columns
+};
+
 /// Copies the text of another label.
 class MirrorText final : public platform::Component {
 public:

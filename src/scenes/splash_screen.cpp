@@ -17,8 +17,8 @@ void BuildSplashScreen(World& world) {
     AddServices(world);
 
     GameObject* canvas = ui::Canvas(world, "SplashCanvas");
-    ui::Picture(world, canvas, "Background", "table/bg_0", {0, 0}, {kCanvasWidth, kCanvasHeight});
-    ui::Picture(world, canvas, "Shade", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, Color::Hex(0x0B1020, 0.45f));
+    ui::Backdrop(world, canvas, "Background", "table/bg_0");
+    ui::Backdrop(world, canvas, "Shade", "", Color::Hex(0x0B1020, 0.45f));
 
     // A warm glow that breathes behind the title card.
     GameObject* glow = ui::Picture(world, canvas, "Glow", "ui/glow", {0, 60}, {1500, 900}, Color::Hex(0xFCC15A, 0.7f));

@@ -7,8 +7,26 @@ using namespace platform;
 GameObject* Canvas(World& world, std::string name, int sortingOrder) {
     GameObject* canvas = world.Create(std::move(name));
     canvas->sizeDelta = {kCanvasWidth, kCanvasHeight};
+    canvas->stretch = {1, 1};
     canvas->sortingOrder = sortingOrder;
     return canvas;
+}
+
+GameObject* Pin(GameObject* object, Vec2 anchor) {
+    object->anchor = anchor;
+    return object;
+}
+
+GameObject* Stretch(GameObject* object, Vec2 axes) {
+    object->stretch = axes;
+    return object;
+}
+
+GameObject* Backdrop(World& world, GameObject* parent, std::string name, std::string sprite, Color color) {
+    GameObject* picture = Picture(world, parent, std::move(name), std::move(sprite), {0, 0},
+                                  {kCanvasWidth, kCanvasHeight}, color);
+    picture->cover = true;
+    return picture;
 }
 
 GameObject* Picture(World& world, GameObject* parent, std::string name, std::string sprite, Vec2 position, Vec2 size,

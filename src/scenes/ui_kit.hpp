@@ -27,8 +27,22 @@ inline constexpr Color Green = Color::Hex(0x3FB950);
 inline constexpr Color Muted = Color::Hex(0xB8C0D0);
 }  // namespace palette
 
-/// A full-canvas root (1920x1080) that other elements hang from; `sortingOrder` orders roots.
+/// A full-canvas root (1920x1080, stretched to the screen's canvas) that other elements hang
+/// from; `sortingOrder` orders roots.
 GameObject* Canvas(platform::World& world, std::string name, int sortingOrder = 0);
+/// Keeps an object at the screen edges `anchor` names on a wider or taller screen (per axis
+/// -1 left or bottom, +1 right or top, 0 centred); returns it.
+GameObject* Pin(GameObject* object, Vec2 anchor);
+template <class T>
+T* Pin(T* component, Vec2 anchor) {
+    Pin(&component->gameObject(), anchor);
+    return component;
+}
+/// Stretches an object along the axes `axes` names (1) to the screen's edges; returns it.
+GameObject* Stretch(GameObject* object, Vec2 axes);
+/// A background picture covering the whole screen whatever its shape (keeping its own).
+GameObject* Backdrop(platform::World& world, GameObject* parent, std::string name, std::string sprite,
+                     Color color = Color::White());
 /// An empty rectangle (no picture) under `parent`; a text label (the engine's builders).
 using platform::build::Label;
 using platform::build::Rect;

@@ -3,6 +3,7 @@
 #include "profile/player_name.hpp"
 #include "platform/services/screen_fade.hpp"
 #include "platform/widgets/toast.hpp"
+#include "state/table_settings.hpp"
 #include "support/case_names.hpp"
 
 #include <cmath>
@@ -244,6 +245,54 @@ TEST_F(Panels, SoundSwitchTurnsAllChannelsOffAndOnAgain) {
     EXPECT_FLOAT_EQ(Effects()->volume(), 1.0f);
     Click("VibrationSwitch");
     EXPECT_FALSE(GameManager::Instance()->VibrationOn);
+}
+
+// On a phone (a third of a point per canvas unit) the settings lie in two columns of rows a
+// finger high: no two controls of the panel share an area. A bigger screen has the layout's rows.
+TEST_F(Panels, SettingsOnAPhoneLieInTwoColumnsOfFingerSizedRows) {
+    Open();
+    const platform::Vec2 laidOut = Obj("SoundSwitch")->anchoredPosition;
+    world->SetCanvasSize({2220, 1080});
+    world->SetPointsPerUnit(1.0f / 3.0f);
+    Click("GameSettingsButton");
+    harness->RunFor(1.0);
+    std::vector<platform::ControlArea> areas;
+    for (const platform::ControlArea& area : world->events().Controls()) {
+        if (area.object->IsChildOf(Obj("GameSettingScreen"))) {
+            areas.push_back(area);
+        }
+    }
+    ASSERT_GE(areas.size(), 12u) << "ten switches, the reset and the close button";
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        EXPECT_GE(std::min(areas[i].size.x, areas[i].size.y), 132.0f - 0.01f) << areas[i].object->name;
+        EXPECT_LE(std::abs(areas[i].centre.x) + areas[i].size.x * 0.5f, 1110.0f) << areas[i].object->name;
+        for (std::size_t j = i + 1; j < areas.size(); ++j) {
+            const platform::Vec2 gap = areas[i].centre - areas[j].centre;
+            const bool apart = std::abs(gap.x) >= (areas[i].size.x + areas[j].size.x) * 0.5f - 0.01f ||
+                               std::abs(gap.y) >= (areas[i].size.y + areas[j].size.y) * 0.5f - 0.01f;
+            EXPECT_TRUE(apart) << areas[i].object->name << " and " << areas[j].object->name;
+        }
+    }
+    Click("VibrationCaption");
+    EXPECT_FALSE(GameManager::Instance()->VibrationOn) << "a row still toggles its own switch";
+
+    world->SetPointsPerUnit(1.0f);
+    harness->Step();
+    EXPECT_EQ(Obj("SoundSwitch")->anchoredPosition, laidOut);
+}
+
+TEST_F(Panels, ASettingsLabelTogglesItsSwitch) {
+    Open();
+    Click("GameSettingsButton");
+    harness->RunFor(0.7);
+    Click("SoundCaption");
+    EXPECT_FALSE(GameManager::Instance()->SoundOn);
+    Click("LargeCardsCaption");
+    EXPECT_TRUE(TableSettings::LargeCards());
+    Click("LargeCardsIcon");
+    EXPECT_FALSE(TableSettings::LargeCards());
+    EXPECT_TRUE(!GameManager::Instance()->SoundOn && GameManager::Instance()->VibrationOn)
+        << "each row toggles its own switch alone";
 }
 
 TEST_F(Panels, SwitchesSurviveARestartInThePreferenceStoreAlone) {

@@ -444,6 +444,108 @@ TEST(HitTest, ListsElementsUnderThePointFrontMostFirst) {
     EXPECT_EQ(names({20, 0}), (std::vector<std::string>{"back"}));
 }
 
+// A 20:9 screen widens the canvas to 2400x1080 and a 4:3 one heightens it to 1920x1440; a
+// 16:9 one keeps 1920x1080, where pinning, stretching and the offstage rest change nothing.
+TEST(ScreenShape, PinnedStretchedAndOffstageObjectsFollowTheCanvasEdges) {
+    EXPECT_EQ(CanvasFor(2400, 1080), (Vec2{2400, 1080}));
+    EXPECT_EQ(CanvasFor(1024, 768), (Vec2{1920, 1440}));
+    EXPECT_EQ(CanvasFor(1280, 720), (Vec2{kCanvasWidth, kCanvasHeight}));
+    World world;
+    GameObject* root = world.Create("root");
+    GameObject* corner = world.Create("corner", root);
+    corner->anchoredPosition = {-880, 480};
+    corner->sizeDelta = {80, 80};
+    corner->anchor = {-1, 1};
+    corner->AddComponent<Image>();
+    GameObject* bar = world.Create("bar", root);
+    bar->anchoredPosition = {0, -500};
+    bar->sizeDelta = {kCanvasWidth, 80};
+    bar->anchor = {0, -1};
+    bar->stretch = {1, 0};
+    GameObject* backdrop = world.Create("backdrop", root);
+    backdrop->sizeDelta = {kCanvasWidth, kCanvasHeight};
+    backdrop->cover = true;
+    GameObject* panel = world.Create("panel", root);  // rests beyond the right edge, slides to the centre
+    panel->anchoredPosition = {1500, 0};
+    panel->sizeDelta = {1000, 800};
+    panel->offstage = true;
+
+    struct Case {
+        Vec2 canvas;
+        Vec2 corner;
+        Vec2 barSize;
+        Vec2 barAt;
+        Vec2 backdrop;
+        float panelRestsAt;
+    };
+    for (const Case& c : {Case{{kCanvasWidth, kCanvasHeight}, {-880, 480}, {1920, 80}, {0, -500}, {1920, 1080}, 1500},
+                          Case{{2400, 1080}, {-1120, 480}, {2400, 80}, {0, -500}, {2400, 1350}, 1740},
+                          Case{{1920, 1440}, {-880, 660}, {1920, 80}, {0, -680}, {2560, 1440}, 1500}}) {
+        SCOPED_TRACE(testing::Message() << c.canvas.x << "x" << c.canvas.y);
+        world.SetCanvasSize(c.canvas);
+        panel->anchoredPosition = {1500, 0};
+        EXPECT_EQ(corner->Position(), c.corner);
+        EXPECT_EQ(bar->Size(), c.barSize);
+        EXPECT_EQ(bar->Position(), c.barAt);
+        EXPECT_EQ(backdrop->Size(), c.backdrop);
+        EXPECT_EQ(panel->Position().x, c.panelRestsAt);
+        EXPECT_GE(panel->Position().x - 500.0f, c.canvas.x * 0.5f) << "out of sight at rest";
+        panel->anchoredPosition = {0, 0};
+        EXPECT_EQ(panel->Position(), (Vec2{0, 0})) << "shown where the layout puts it";
+        // The hit test finds the pinned corner where it is drawn.
+        const auto hits = world.events().RaycastAll(c.corner);
+        EXPECT_TRUE(!hits.empty() && hits.front() == corner);
+    }
+
+    // The safe area keeps pinned objects clear of a notch on the left (40 points at 0.5 point
+    // per unit: 80 units), on any shape.
+    world.SetCanvasSize({2400, 1080});
+    world.SetPointsPerUnit(0.5f);
+    world.SetSafeAreaPoints({40, 0, 0, 0});
+    EXPECT_EQ(corner->Position(), (Vec2{-1040, 480}));
+    EXPECT_EQ(bar->Position(), (Vec2{0, -500})) << "a bar at the bottom keeps its place";
+}
+
+// At a third of a point per canvas unit (a 360-point-high phone) a finger is 132 units: small
+// buttons take touches on that much around their centre, nearest first, never through
+// something in front of them, and keep all of it on screen at the canvas' edge.
+TEST(Buttons, SmallButtonsTakeAFingerSizedTouchAroundThem) {
+    World world;
+    world.SetPointsPerUnit(1.0f / 3.0f);
+    GameObject* panel = world.Create("panel");
+    panel->sizeDelta = {800, 400};
+    panel->AddComponent<Image>();
+    auto button = [&](const char* name, Vec2 at) {
+        GameObject* o = world.Create(name, panel);
+        o->anchoredPosition = at;
+        o->sizeDelta = {100, 100};
+        o->AddComponent<Image>();
+        return o->AddComponent<Button>();
+    };
+    Button* a = button("a", {0, 0});
+    Button* b = button("b", {140, 0});
+    Button* top = button("top", {-300, 490});
+    top->gameObject().SetParent(nullptr, true);  // a root at the top edge of the canvas
+    EventSystem& events = world.events();
+    EXPECT_EQ(events.Hovered({0, 60}), a) << "above its picture, within a finger";
+    EXPECT_EQ(events.Hovered({62, 0}), a) << "between the two, nearer a";
+    EXPECT_EQ(events.Hovered({80, 0}), b) << "between the two, nearer b";
+    EXPECT_EQ(events.Hovered({0, 70}), nullptr) << "beyond a finger";
+    const ControlArea area = events.HitAreaOf(top->gameObject());
+    EXPECT_EQ(area.size, (Vec2{132, 132}));
+    EXPECT_FLOAT_EQ(area.centre.y + 66.0f, 540.0f) << "kept on screen, grown downwards";
+    EXPECT_EQ(events.Hovered({-300, 420}), top);
+
+    GameObject* dim = world.Create("dim");
+    dim->sizeDelta = {1920, 1080};
+    dim->AddComponent<Image>();
+    EXPECT_EQ(events.Hovered({0, 60}), nullptr) << "a layer in front takes the touch";
+    EXPECT_EQ(events.Hovered({0, 0}), nullptr);
+    world.SetPointsPerUnit(0.0f);
+    dim->SetActive(false);
+    EXPECT_EQ(events.Hovered({0, 60}), nullptr) << "no screen known: the picture alone";
+}
+
 TEST(Buttons, ClickNeedsPressAndReleaseOnTheSameFrontMostButton) {
     World world;
     Harness h(world);

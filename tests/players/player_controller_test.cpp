@@ -250,6 +250,47 @@ TEST_F(TableTest, HandIsLaidOutInOneRowThatFollowsItsSize) {
     }
 }
 
+// On a small phone (a third of a point per canvas unit) cards of a row stay 28 points apart: a
+// wider screen gives the row its extra width, and a hand too big for one row lies in two. Every
+// card can still be touched where it shows.
+TEST_F(TableTest, HandOnASmallScreenKeepsAFingerBetweenCardsInOneRowOrTwo) {
+    struct Shape {
+        platform::Vec2 canvas;
+        int cards;
+        bool twoRows;
+    };
+    for (const Shape shape : {Shape{{1920, 1080}, 16, false}, Shape{{1920, 1080}, 24, true},
+                              Shape{{2220, 1080}, 19, false}, Shape{{2220, 1080}, 32, true}}) {
+        SCOPED_TRACE(testing::Message() << shape.canvas.x << " wide, " << shape.cards << " cards");
+        std::vector<std::pair<CardType, CardName>> hand;
+        for (int i = 1; i <= shape.cards; ++i) {  // no ace of spades: it would play itself
+            hand.emplace_back(kSuits[i % 4], kRanks[i / 4]);
+        }
+        Stage({hand, {{C, CardName::two}}, {{D, CardName::two}}});
+        QuietComputers();
+        world->SetCanvasSize(shape.canvas);
+        world->SetPointsPerUnit(1.0f / 3.0f);
+        UsersTurn(*this);
+        harness->RunFor(0.5);
+        std::map<float, std::vector<float>> rows;
+        for (const auto& card : user->OwnCards) {
+            rows[card->anchoredPosition.y].push_back(card->Position().x);
+            const platform::Vec2 half = card->sizeDelta * 0.5f;
+            EXPECT_LE(std::abs(card->Position().x) + half.x, shape.canvas.x * 0.5f) << card->name << " on screen";
+            const auto hits = world->events().RaycastAll(user->TouchPoint(*card));
+            ASSERT_FALSE(hits.empty());
+            EXPECT_EQ(hits.front(), card.get()) << card->name << " can be touched";
+        }
+        EXPECT_EQ(rows.size(), shape.twoRows ? 2u : 1u);
+        for (auto& [y, xs] : rows) {
+            std::sort(xs.begin(), xs.end());
+            for (std::size_t i = 1; i < xs.size(); ++i) {
+                EXPECT_GE(xs[i] - xs[i - 1], 84.0f - 0.01f) << "row at " << y;
+            }
+        }
+    }
+}
+
 /// Every card of the hand lies wholly on the canvas.
 void ExpectOnScreen(const playerController& user, int n) {
     for (const auto& c : user.OwnCards) {

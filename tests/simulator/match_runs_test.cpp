@@ -6,6 +6,7 @@
 #include "platform/services/prefs.hpp"
 #include "platform/services/storage.hpp"
 #include "profile/save_data.hpp"
+#include "profile/save_load_manager.hpp"
 #include "scenes/registry.hpp"
 #include "state/game_manager.hpp"
 #include "support/process_state.hpp"
@@ -97,6 +98,9 @@ protected:
         const fs::path data = scratch() / name;
         testsupport::FreshProcessState(data);
         SaveData::Instance()->UserCoins = coins;
+        // The run reads the profile from its data folder, so it starts with these coins only
+        // once they are saved there.
+        EXPECT_TRUE(SaveLoadManager::SaveGame());
         const fs::path transcript = scratch() / (name + ".jsonl");
         args.insert(args.end(), {"--transcript", transcript.string()});
         std::string error;
@@ -202,14 +206,19 @@ TEST_F(MatchRuns, CoinsNearTheLimitSaturateTheSameWayInEveryWorker) {
     const Run two = Play("two", with("2"), nearTop);
     EXPECT_EQ(two.matchLines, one.matchLines);
     EXPECT_EQ(two.save, one.save);
+    ASSERT_FALSE(one.matchLines.empty());
+    EXPECT_EQ(nlohmann::json::parse(one.matchLines.front())["coins_before"].get<long long>(), nearTop);
+    bool capped = false;
     for (const std::string& line : one.matchLines) {
         const auto m = nlohmann::json::parse(line);
         EXPECT_LE(m["coins_after"].get<long long>(), 2147483647ll);
+        capped = capped || m["coins_after"].get<long long>() == 2147483647ll;
         // As a row of matches pays: the entry, then the prize up to the cap.
         const bool won = m["winners"][0] == 0 || m["winners"][1] == 0;
         const long long paid = m["coins_before"].get<long long>() - 50 + (won ? 300 : 0);
         EXPECT_EQ(m["coins_after"].get<long long>(), std::min(paid, 2147483647ll)) << line;
     }
+    EXPECT_TRUE(capped) << "the row of matches never reached the cap";
 }
 
 }  // namespace

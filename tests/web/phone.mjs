@@ -50,8 +50,8 @@ export function pageUrl(base, options = {}) {
   return base + (query.length ? "?" + query.join("&") : "");
 }
 
-/// The page point (CSS pixels) of a point of the game's 1920x1080 canvas (centre origin, y up),
-/// through the letterbox the game draws in the canvas element.
+/// The page point (CSS pixels) of a point of the game's canvas (centre origin, y up): the
+/// canvas fills the canvas element, 1920x1080 widened or heightened to its shape.
 export async function canvasPoint(page, x, y) {
   const box = await page.evaluate(() => {
     const r = document.getElementById("canvas").getBoundingClientRect();
@@ -121,11 +121,51 @@ export async function setPageHidden(page, hidden) {
   }, hidden);
 }
 
-/// Where the game's picture lies on the screen: from a screenshot (in device pixels), the 16:9
-/// rectangle the view holds is expected centred and as large as fits. Every pixel outside it
-/// must be black (the bars) and the picture must reach each of its four edges (some lit pixel
-/// along each). `ok` says both hold; the rest says what was found.
-export async function letterbox(page) {
+/// The page point (CSS pixels) at the centre of the hit area of the control named `name` (its
+/// object's name, or "Parent/Name") in the game's layout report, or null while none is there.
+export async function controlPoint(page, name) {
+  const found = await page.evaluate((name) => {
+    const layout = dorrikPage.state().layout;
+    const control = layout && layout.controls.find((c) => c.name === name || c.path === name);
+    if (!control) return null;
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { x: r.left + r.width / 2 + control.x * layout.pointsPerUnit,
+      y: r.top + r.height / 2 - control.y * layout.pointsPerUnit };
+  }, name).catch(() => null);
+  return found;
+}
+
+/// The controls of the game's layout report (`state.layout`) as the screen has them: each hit
+/// area in CSS pixels, cut to the view. `small` lists those under `least` pixels in either
+/// direction, `overlapping` the pairs whose areas overlap (each then takes less than it seems).
+export function touchTargets(layout, view, least = 44) {
+  const k = layout.pointsPerUnit;
+  const areas = layout.controls.map((c) => {
+    const left = Math.max(view.width / 2 + (c.x - c.w / 2) * k, 0);
+    const right = Math.min(view.width / 2 + (c.x + c.w / 2) * k, view.width);
+    const top = Math.max(view.height / 2 - (c.y + c.h / 2) * k, 0);
+    const bottom = Math.min(view.height / 2 - (c.y - c.h / 2) * k, view.height);
+    return { name: c.path, left, right, top, bottom, w: right - left, h: bottom - top };
+  });
+  const round = (v) => Math.round(v * 10) / 10;
+  const small = areas.filter((a) => a.w + 0.01 < least || a.h + 0.01 < least).map((a) => `${a.name} ${round(a.w)}x${round(a.h)}`);
+  const overlapping = [];
+  for (let i = 0; i < areas.length; ++i) {
+    for (let j = i + 1; j < areas.length; ++j) {
+      const a = areas[i];
+      const b = areas[j];
+      const w = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+      const h = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+      if (w > 0.5 && h > 0.5) overlapping.push(`${a.name} + ${b.name}`);
+    }
+  }
+  return { count: areas.length, small, overlapping, ok: areas.length > 0 && small.length === 0 && overlapping.length === 0 };
+}
+
+/// Whether the game's picture fills the whole screen: from a screenshot (in device pixels),
+/// the rows and columns along each edge that are wholly black (bars). `ok` says there are none
+/// and that the picture is lit along each edge.
+export async function screenBars(page) {
   const shot = await page.screenshot({ encoding: "base64" });
   return page.evaluate(async (shot) => {
     const image = new Image();
@@ -139,39 +179,21 @@ export async function letterbox(page) {
     const W = image.width;
     const H = image.height;
     const pixels = g.getImageData(0, 0, W, H).data;
+    // A bar is drawn pure black; the darkest art of the game is not.
     const lit = (x, y) => {
       const i = (y * W + x) * 4;
-      return Math.max(pixels[i], pixels[i + 1], pixels[i + 2]) > 12;
+      return Math.max(pixels[i], pixels[i + 1], pixels[i + 2]) > 2;
     };
-    const scale = Math.min(W / 1920, H / 1080);
-    const left = Math.round((W - 1920 * scale) / 2);
-    const top = Math.round((H - 1080 * scale) / 2);
-    const right = W - left;
-    const bottom = H - top;
-    const margin = 3;  // rounding of the picture's edge
-    let litInBars = 0;
-    for (let y = 0; y < H; y += 2) {
-      for (let x = 0; x < W; x += 2) {
-        const outside = x < left - margin || x >= right + margin || y < top - margin || y >= bottom + margin;
-        if (outside && lit(x, y)) ++litInBars;
-      }
-    }
-    const band = (fixed, from, to, vertical) => {
-      let count = 0;
-      for (let d = 0; d < 4; ++d) {
-        for (let t = from; t < to; t += 2) {
-          if (vertical ? lit(fixed + d, t) : lit(t, fixed + d)) ++count;
-        }
-      }
-      return count;
+    const litRow = (y) => { for (let x = 0; x < W; x += 2) if (lit(x, y)) return true; return false; };
+    const litColumn = (x) => { for (let y = 0; y < H; y += 2) if (lit(x, y)) return true; return false; };
+    const count = (lines, test) => { let n = 0; while (n < lines.length && !test(lines[n])) ++n; return n; };
+    const range = (from, to, step) => Array.from({ length: Math.abs(to - from) }, (_, i) => from + i * step);
+    const bars = {
+      top: count(range(0, H, 1), litRow),
+      bottom: count(range(H - 1, -1, -1), litRow),
+      left: count(range(0, W, 1), litColumn),
+      right: count(range(W - 1, -1, -1), litColumn),
     };
-    const edges = {
-      left: band(left + margin, top, bottom, true),
-      right: band(right - margin - 4, top, bottom, true),
-      top: band(top + margin, left, right, false),
-      bottom: band(bottom - margin - 4, left, right, false),
-    };
-    const ok = litInBars === 0 && Object.values(edges).every((n) => n > 0);
-    return { ok, screen: [W, H], picture: [left, top, right - left, bottom - top], litInBars, edges };
+    return { ok: Object.values(bars).every((n) => n === 0), screen: [W, H], bars };
   }, shot);
 }

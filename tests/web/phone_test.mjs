@@ -1,22 +1,30 @@
 // The browser build played by touch in Debian's headless chromium, in a landscape phone
 // viewport: the consent is accepted by a tap, quick play opens an autoplayed match that runs
 // to its result panel, and after a reload the profile (coins, matches played) and the consent
-// answer are still there. Writes the result panel as web_phone.png beside the page folder
-// (docs/screenshots/web_phone.png with DORRIK_UPDATE_SCREENSHOTS=1).
+// answer are still there. Writes the result panel as web_phone.png, and the main menu at 20:9,
+// 16:9 and 4:3 as web_20x9.png, web_16x9.png and web_4x3.png, beside the page folder (into
+// docs/screenshots with DORRIK_UPDATE_SCREENSHOTS=1).
 //   node tests/web/phone_test.mjs [PAGE_FOLDER]      (default build-web/page)
 // Prints one line per check and "N passed, N failed"; exits non-zero on any failure.
-import { mkdtemp, rm } from "node:fs/promises";
+import { mkdir, mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import {
-  launchPhone, pageUrl, canvasPoint, waitForState, waitForAudio, serveCounting, fastForward, setPageHidden, letterbox,
+  launchPhone, pageUrl, canvasPoint, controlPoint, waitForState, waitForAudio, serveCounting, fastForward, setPageHidden,
+  screenBars, touchTargets,
 } from "./phone.mjs";
 
 const root = fileURLToPath(new URL("../..", import.meta.url));
 const folder = process.argv[2] || join(root, "build-web", "page");
 const screenshot = process.env.DORRIK_UPDATE_SCREENSHOTS === "1"
   ? join(root, "docs", "screenshots", "web_phone.png") : join(folder, "..", "web_phone.png");
+const shapesFolder = process.env.DORRIK_UPDATE_SCREENSHOTS === "1" ? join(root, "docs", "screenshots")
+  : join(folder, "..");
+
+// Chromium's own notice when a tap comes while it still settles a view the test has just
+// resized: the browser's, not the page's.
+const browserNotice = (text) => text.startsWith("Ignored attempt to cancel a touchstart event with cancelable=false");
 
 let passed = 0;
 let failed = 0;
@@ -44,7 +52,7 @@ try {
   page.on("response", (r) => { if (r.status() >= 400) problems.push(`${r.status()} for ${r.url()}`); });
   page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
   page.on("console", (m) => {
-    if (m.type() === "error") problems.push(`console error: ${m.text()}`);
+    if (m.type() === "error" && !browserNotice(m.text())) problems.push(`console error: ${m.text()}`);
   });
   // Leaving during a match asks first; the player here always leaves.
   page.on("dialog", (dialog) => dialog.accept());
@@ -99,7 +107,8 @@ try {
       if (!state || goal(state)) break;
       if (state.adClosable) {
         if (adsClosed === 5) break;
-        const point = await canvasPoint(tab, 850, 430);
+        const point = await controlPoint(tab, "CloseButton");
+        if (!point) break;
         await tab.touchscreen.tap(point.x, point.y);
         if (!(await waitForState(tab, (s) => !s.ad || goal(s), 10))) break;  // the tap missed
         adsClosed += 1;
@@ -174,9 +183,12 @@ try {
     ["/dorrik.wasm", "/dorrik.data", "/dorrik.js"].every((f) => downloads.get(f) === 1),
     JSON.stringify(Object.fromEntries(downloads)));
 
-  // The page itself: no scrolling, a canvas filling the view with the game's 16:9 picture
-  // letterboxed in it whatever the landscape shape, a request to turn in portrait.
-  for (const [width, height] of [[844, 390], [640, 360], [1024, 768], [915, 412]]) {
+  // The page itself: no scrolling, a canvas filling the view with the game's picture widened or
+  // heightened to the view's shape (no bars), a request to turn in portrait.
+  await mkdir(shapesFolder, { recursive: true });
+  const shapes = { "844x390": null, "800x360": "web_20x9.png", "640x360": "web_16x9.png", "1024x768": "web_4x3.png",
+    "915x412": null };
+  for (const [width, height] of Object.keys(shapes).map((k) => k.split("x").map(Number))) {
     await page.setViewport({ width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
     const layout = await page.waitForFunction((w, h) => {
       const canvas = document.getElementById("canvas");
@@ -189,10 +201,47 @@ try {
     check(`${width}x${height}: the canvas fills the view at the screen's density and nothing scrolls`,
       layout !== null && layout.w === width && layout.h === height && layout.scrollW <= width &&
         layout.scrollH <= height && layout.turn === "none", JSON.stringify(layout));
-    await new Promise((done) => setTimeout(done, 300));  // the game's next frame at the new size
-    const bars = await letterbox(page);
-    check(`${width}x${height}: the picture keeps 16:9 with black bars on the longer side`, bars.ok, JSON.stringify(bars));
+    // The game has laid the screen out for the new size once its report says so.
+    const laidOut = await waitForState(page, (s) => s.layout &&
+      Math.abs(s.layout.canvas[0] / s.layout.canvas[1] - width / height) < 0.01, 5);
+    const bars = await screenBars(page);
+    check(`${width}x${height}: the picture fills the screen with no black bars`, laidOut !== null && bars.ok,
+      JSON.stringify({ bars, layout: laidOut && laidOut.layout.canvas }));
+    const shot = shapes[`${width}x${height}`];
+    if (shot) await page.screenshot({ path: join(shapesFolder, shot) });
   }
+  // A small phone (740x360): every control of the main menu takes a finger (44 CSS pixels each
+  // way, no two sharing an area), and controls pinned to the left keep clear of a notch there.
+  await page.setViewport({ width: 740, height: 360, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  state = await waitForState(page, (s) => s.layout && Math.abs(s.layout.canvas[0] - 2220) < 1, 5);
+  const menuTargets = state && touchTargets(state.layout, { width: 740, height: 360 });
+  check("740x360: every control of the main menu is a finger's size", menuTargets !== null && menuTargets.ok,
+    JSON.stringify(menuTargets));
+  const labelPoints = (s) => s && s.layout.smallestTextPoints;
+  check("740x360: no label of the main menu is drawn under 11 CSS pixels", labelPoints(state) >= 11,
+    String(labelPoints(state)));
+  const profileAt = (s) => s.layout.controls.find((c) => c.name === "ProfileButton");
+  await page.evaluate(() => { dorrikPage.safeArea = { left: 40, right: 0, top: 0, bottom: 0 }; });
+  const notched = await waitForState(page, (s) => s.layout && s.layout.safeArea[0] > 0, 5);
+  const bare = state && profileAt(state);
+  const clear = notched && profileAt(notched);
+  check("a notch on the left moves the controls pinned there out of its way",
+    bare && clear && Math.abs((clear.x - bare.x) * notched.layout.pointsPerUnit - 40) < 1, JSON.stringify({ bare, clear }));
+  await page.evaluate(() => dorrikPage.measureSafeArea());
+  // The settings open in two columns of rows a finger high.
+  const settingsAt = await controlPoint(page, "GameSettingsButton");
+  if (settingsAt) await page.touchscreen.tap(settingsAt.x, settingsAt.y);
+  state = await waitForState(page, (s) => s.layout.controls.some((c) => c.name === "CloseGameSettings" &&
+    Math.abs(c.x - 870) < 1 && Math.abs(c.y - 440) < 1), 10);
+  const settingsTargets = state && touchTargets(state.layout, { width: 740, height: 360 });
+  check("740x360: every control of the settings is a finger's size", settingsTargets !== null && settingsTargets.ok,
+    JSON.stringify(settingsTargets));
+  if (state) await page.screenshot({ path: join(shapesFolder, "web_settings_740x360.png") });
+  const closeAt = await controlPoint(page, "CloseGameSettings");
+  if (closeAt) await page.touchscreen.tap(closeAt.x, closeAt.y);
+  check("a tap on the close button puts the settings away",
+    (await waitForState(page, (s) => !s.layout.controls.some((c) => c.name === "CloseGameSettings") &&
+      s.layout.controls.some((c) => c.name === "QuickPlayButton"), 10)) !== null);
   const gestures = await page.evaluate(() => {
     const canvas = document.getElementById("canvas");
     const refused = (event) => { canvas.dispatchEvent(event); return event.defaultPrevented; };
@@ -220,7 +269,7 @@ try {
   await fastForward(second);
   second.on("pageerror", (e) => problems.push(`second tab: page error: ${e.message}`));
   second.on("console", (m) => {
-    if (m.type() === "error") problems.push(`second tab: console error: ${m.text()}`);
+    if (m.type() === "error" && !browserNotice(m.text())) problems.push(`second tab: console error: ${m.text()}`);
   });
   await second.goto(pageUrl(url, { opponents: "hard", autoplay: "hard", seed: 5 }));
   const waiting = await second.waitForFunction(() => window.dorrikPage && dorrikPage.heldElsewhere === true,

@@ -208,14 +208,15 @@ void GameObject::SetActive(bool active) {
 
 Vec2 GameObject::Position() const noexcept {
     if (m_parent == nullptr) {
-        return anchoredPosition;
+        return anchoredPosition + AnchorShift();
     }
     const Vec2 ps = m_parent->LossyScale();
     const Vec2 scaled{anchoredPosition.x * ps.x, anchoredPosition.y * ps.y};
-    return m_parent->Position() + Rotate(scaled, m_parent->Rotation());
+    return m_parent->Position() + Rotate(scaled, m_parent->Rotation()) + AnchorShift();
 }
 
 void GameObject::SetPosition(Vec2 worldPosition) noexcept {
+    worldPosition = worldPosition - AnchorShift();
     if (m_parent == nullptr) {
         anchoredPosition = worldPosition;
         return;
@@ -223,6 +224,60 @@ void GameObject::SetPosition(Vec2 worldPosition) noexcept {
     const Vec2 local = Rotate(worldPosition - m_parent->Position(), -m_parent->Rotation());
     const Vec2 ps = m_parent->LossyScale();
     anchoredPosition = Vec2{ps.x != 0.0f ? local.x / ps.x : 0.0f, ps.y != 0.0f ? local.y / ps.y : 0.0f};
+}
+
+Vec2 GameObject::Size() const noexcept {
+    if (cover) {
+        const Vec2 canvas = m_world->CanvasSize();
+        return sizeDelta * std::max(canvas.x / kCanvasWidth, canvas.y / kCanvasHeight);
+    }
+    if (stretch == Vec2{}) {
+        return sizeDelta;
+    }
+    const Vec2 extra = m_world->CanvasExtra();
+    return {sizeDelta.x + stretch.x * extra.x, sizeDelta.y + stretch.y * extra.y};
+}
+
+namespace {
+
+/// How far an object `half` wide at `position` (one axis) lies beyond the reference canvas'
+/// edge at `edge`, from 0 (wholly inside) to 1 (wholly outside), signed by the side.
+float Beyond(float position, float half, float edge) noexcept {
+    const float inside = edge - half;
+    const float outside = edge + half;
+    const float distance = std::abs(position);
+    if (distance <= inside) {
+        return 0.0f;
+    }
+    const float t = distance >= outside ? 1.0f : (distance - inside) / (outside - inside);
+    return position < 0.0f ? -t : t;
+}
+
+}  // namespace
+
+Vec2 GameObject::AnchorShift() const noexcept {
+    if (offstage) {
+        const Vec2 extra = m_world->CanvasExtra();
+        return {Beyond(anchoredPosition.x, sizeDelta.x * 0.5f, kCanvasWidth * 0.5f) * extra.x * 0.5f,
+                Beyond(anchoredPosition.y, sizeDelta.y * 0.5f, kCanvasHeight * 0.5f) * extra.y * 0.5f};
+    }
+    if (anchor == Vec2{}) {
+        return {};
+    }
+    const Vec2 extra = m_world->CanvasExtra();
+    const Insets safe = m_world->SafeArea();
+    Vec2 shift{anchor.x * extra.x * 0.5f, anchor.y * extra.y * 0.5f};
+    if (anchor.x < 0.0f) {
+        shift.x += safe.left;
+    } else if (anchor.x > 0.0f) {
+        shift.x -= safe.right;
+    }
+    if (anchor.y < 0.0f) {
+        shift.y += safe.bottom;
+    } else if (anchor.y > 0.0f) {
+        shift.y -= safe.top;
+    }
+    return shift;
 }
 
 float GameObject::Rotation() const noexcept {

@@ -146,6 +146,21 @@ public:
     std::string tag = "Untagged";
     Vec2 anchoredPosition;
     Vec2 sizeDelta{100.0f, 100.0f};
+    /// The screen edge the object keeps its place to where the canvas is wider or taller than
+    /// 1920x1080, clear of the safe area: per axis -1 the left or bottom edge, +1 the right or
+    /// top edge, 0 the centre, and between them that part of the way (a row spreading out on a
+    /// wider screen). For objects laid out on a full-canvas root.
+    Vec2 anchor;
+    /// Per axis 1: the object grows by what the canvas has beyond 1920x1080 along it
+    /// (backgrounds, bars and dimming layers reach the screen's edges), 0: it keeps its size.
+    Vec2 stretch;
+    /// Grows uniformly, keeping its shape, as much as the canvas outgrows 1920x1080 along its
+    /// longer side: a background that covers the reference canvas covers every canvas.
+    bool cover = false;
+    /// For a panel that rests beyond an edge of the reference canvas and slides in: the part
+    /// of its position beyond that edge moves out with the screen's edge, so that it rests out
+    /// of sight on a wider or taller screen too and comes to the same place when shown.
+    bool offstage = false;
     /// Local rotation about the axis perpendicular to the screen, degrees counter-clockwise.
     float localRotation = 0.0f;
     Vec2 localScale{1.0f, 1.0f};
@@ -183,6 +198,10 @@ public:
     void SetPosition(Vec2 worldPosition) noexcept;
     [[nodiscard]] float Rotation() const noexcept;
     [[nodiscard]] Vec2 LossyScale() const noexcept;
+    /// The rectangle's size: `sizeDelta` with the stretch to the canvas' edges.
+    [[nodiscard]] Vec2 Size() const noexcept;
+    /// How far the anchor moves the object on the present canvas (world units).
+    [[nodiscard]] Vec2 AnchorShift() const noexcept;
 
     // Components.
     template <class T, class... Args>

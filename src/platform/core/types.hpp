@@ -55,4 +55,28 @@ struct Color {
 inline constexpr float kCanvasWidth = 1920.0f;
 inline constexpr float kCanvasHeight = 1080.0f;
 
+/// The canvas a screen of `width` x `height` shows: the 1920x1080 reference widened (still
+/// 1080 high) to a wider screen's shape, or heightened (still 1920 wide) to a taller one's, so
+/// that it fills the screen with no bars. A 16:9 screen shows exactly the reference.
+[[nodiscard]] constexpr Vec2 CanvasFor(float width, float height) noexcept {
+    if (width <= 0.0f || height <= 0.0f) {
+        return {kCanvasWidth, kCanvasHeight};
+    }
+    if (width * kCanvasHeight >= height * kCanvasWidth) {
+        return {kCanvasHeight * width / height, kCanvasHeight};
+    }
+    return {kCanvasWidth, kCanvasWidth * height / width};
+}
+
+/// Room at each edge of the screen, for example the part a notch, rounded corners or a home
+/// bar cover (the safe area's insets).
+struct Insets {
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+
+    constexpr bool operator==(const Insets&) const noexcept = default;
+};
+
 }  // namespace platform

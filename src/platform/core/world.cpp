@@ -490,6 +490,39 @@ void World::Frame(float realSeconds) {
     m_animating = m_animatingNow;
 }
 
+void World::SetCanvasSize(Vec2 size) noexcept {
+    const Vec2 fitted{std::max(size.x, kCanvasWidth), std::max(size.y, kCanvasHeight)};
+    if (fitted != m_canvasSize) {
+        m_canvasSize = fitted;
+        MarkBusy();
+    }
+}
+
+void World::SetPointsPerUnit(float points) noexcept {
+    const float known = points > 0.0f ? points : 0.0f;
+    if (known != m_pointsPerUnit) {
+        m_pointsPerUnit = known;
+        MarkBusy();
+    }
+}
+
+void World::SetSafeAreaPoints(Insets points) noexcept {
+    const Insets kept{std::max(points.left, 0.0f), std::max(points.right, 0.0f), std::max(points.top, 0.0f),
+                      std::max(points.bottom, 0.0f)};
+    if (kept != m_safeArea) {
+        m_safeArea = kept;
+        MarkBusy();
+    }
+}
+
+Insets World::SafeArea() const noexcept {
+    if (m_pointsPerUnit <= 0.0f) {
+        return {};
+    }
+    const float units = 1.0f / m_pointsPerUnit;
+    return {m_safeArea.left * units, m_safeArea.right * units, m_safeArea.top * units, m_safeArea.bottom * units};
+}
+
 void World::SetInBackground(bool background) {
     if (background == m_inBackground) {
         return;

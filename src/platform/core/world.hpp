@@ -109,6 +109,26 @@ public:
     void SetInBackground(bool background);
     [[nodiscard]] bool InBackground() const noexcept { return m_inBackground; }
 
+    // The screen.
+    /// The canvas the screen shows (see `CanvasFor`): 1920x1080 until a back end tells the
+    /// screen's shape. Layouts are made for 1920x1080 at the centre; objects pinned to an edge
+    /// (`GameObject::anchor`) and stretched ones follow the canvas' edges.
+    [[nodiscard]] Vec2 CanvasSize() const noexcept { return m_canvasSize; }
+    void SetCanvasSize(Vec2 size) noexcept;
+    /// What the canvas has beyond 1920x1080 (one of the two is 0).
+    [[nodiscard]] Vec2 CanvasExtra() const noexcept {
+        return {m_canvasSize.x - kCanvasWidth, m_canvasSize.y - kCanvasHeight};
+    }
+    /// Device-independent points (CSS pixels in a browser, window points on a desktop) per
+    /// canvas unit on the screen; 0 while no screen is known (headless).
+    [[nodiscard]] float PointsPerUnit() const noexcept { return m_pointsPerUnit; }
+    void SetPointsPerUnit(float points) noexcept;
+    /// The screen's safe-area insets in device-independent points, and in canvas units (none
+    /// while the points per unit are unknown). Pinned objects keep clear of them.
+    [[nodiscard]] const Insets& SafeAreaPoints() const noexcept { return m_safeArea; }
+    void SetSafeAreaPoints(Insets points) noexcept;
+    [[nodiscard]] Insets SafeArea() const noexcept;
+
     // The frame.
     /// Runs one frame that lasted `realSeconds` of real time.
     void Frame(float realSeconds);
@@ -218,6 +238,9 @@ private:
     std::unique_ptr<ScreenFade> m_fade;
     std::unique_ptr<EventSystem> m_events;
     InputState m_input;
+    Vec2 m_canvasSize{kCanvasWidth, kCanvasHeight};
+    Insets m_safeArea;
+    float m_pointsPerUnit = 0.0f;
     FadeInput m_fadeInput;
     std::string m_activeScene;
     std::string m_pendingScene;

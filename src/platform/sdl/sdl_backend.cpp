@@ -114,6 +114,8 @@ bool RenderToPng(World& world, const std::string& path, int width, int height, s
     if (!renderer) {
         return fail(std::string("cannot create the software renderer: ") + SDL_GetError());
     }
+    // The world is laid out for the picture's shape, as on a screen of that size.
+    world.SetCanvasSize(CanvasFor(static_cast<float>(width), static_cast<float>(height)));
     {
         WorldRenderer drawer(renderer.get(), true);
         drawer.Draw(world, width, height, static_cast<double>(SDL_GetTicks64()) / 1000.0);

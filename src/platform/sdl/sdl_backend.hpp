@@ -24,7 +24,7 @@ struct WindowConfig {
     double pictureWaitSeconds = std::numeric_limits<double>::infinity();
 };
 
-/// The game window: the 1920x1080 canvas scaled and letterboxed into a resizable window,
+/// The game window: the canvas widened or heightened to the window's shape and scaled into it,
 /// F11 full screen, mouse and touch as the primary pointer, Escape and the Android back
 /// key as the back key, text input for focused fields.
 class Window {
@@ -44,6 +44,8 @@ public:
     /// Whether the last `Present` left out pictures still being made (`pictureWaitSeconds`):
     /// the next frames are then not slept through, and show each as it is made.
     [[nodiscard]] virtual bool PicturesPending() const = 0;
+    /// The smallest font of the last frame's texts in device-independent points (+inf: none).
+    [[nodiscard]] virtual float SmallestTextPoints() const = 0;
     /// Waits until the next frame is due. With the frame rate capped: while nothing in the
     /// world changes by itself (`World::QuietFor`), sleeps on the event queue until input
     /// arrives or the next timed thing is due; while pictures are pending, until they are made
@@ -58,8 +60,8 @@ public:
     virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
 };
 
-/// Draws the world once with SDL's software renderer on a surface and writes it as PNG.
-/// Needs no display: used for screenshots of headless runs.
+/// Draws the world once with SDL's software renderer on a surface and writes it as PNG, the
+/// world laid out for the picture's shape. Needs no display: used for screenshots of headless runs.
 bool RenderToPng(World& world, const std::string& path, int width, int height, std::string* error);
 
 /// Encodes `surface` as PNG and writes it to `path` through OutputFile, so a failed write or

@@ -268,6 +268,20 @@ Vec2 SdlWindow::WindowToCanvas(float x, float y) const {
     return CanvasView(outW, outH).ToCanvas({x * sx, y * sy});
 }
 
+void SdlWindow::UpdateScreen(World& world) const {
+    int windowW = 1;
+    int windowH = 1;
+    SDL_GetWindowSize(m_window.get(), &windowW, &windowH);
+    int outW = windowW;
+    int outH = windowH;
+    SDL_GetRendererOutputSize(m_renderer.get(), &outW, &outH);
+    const CanvasView view(outW, outH);
+    world.SetCanvasSize(view.CanvasSize());
+    // Window points (CSS pixels in a page) per canvas unit: output pixels over the density.
+    const float density = static_cast<float>(outW) / static_cast<float>(std::max(windowW, 1));
+    world.SetPointsPerUnit(view.Scale() / std::max(density, 0.01f));
+}
+
 bool SdlWindow::PumpEvents(World& world) {
     UpdateTextInput(world);
     InputState& input = world.input();
@@ -281,6 +295,7 @@ bool SdlWindow::PumpEvents(World& world) {
         HandleEvent(event, input);
     }
     CheckFullScreenAnswered();
+    UpdateScreen(world);  // after the events: a resize or F11 is laid out on this frame
     UpdateCursor(world);
     return !m_quit;
 }

@@ -23,12 +23,15 @@ public:
     void Present(World& world) override;
     [[nodiscard]] bool Presented() const override { return m_presented; }
     [[nodiscard]] bool PicturesPending() const override { return m_drawer->PicturesPending(); }
+    [[nodiscard]] float SmallestTextPoints() const override { return m_drawer->SmallestTextPoints(); }
     void WaitForNextFrame(const World& world, double longest) override;
     float TakeFrameSeconds() override;
     bool SaveScreenshot(const std::string& path, std::string* error) override;
 
     /// The canvas point under a position in window coordinates (as mouse events give them).
     [[nodiscard]] Vec2 WindowToCanvas(float x, float y) const;
+    /// Tells the world the canvas the window shows now and its points per canvas unit.
+    void UpdateScreen(World& world) const;
 
 private:
     SdlWindow(const WindowConfig& config, std::shared_ptr<SdlLibraries> libraries);

@@ -119,6 +119,8 @@ void WorldRenderer::Draw(World& world, int width, int height, double now, const 
 
 void WorldRenderer::Record(World& world, int width, int height, double now, const FrameExtras& extras) {
     m_view = CanvasView(width, height, extras.shake);
+    m_pixelsPerPoint = world.PointsPerUnit() > 0.0f ? m_view.Scale() / world.PointsPerUnit() : 0.0f;
+    m_smallestTextPoints = std::numeric_limits<float>::infinity();
     m_width = width;
     m_height = height;
     m_sprites.BeginFrame(now);
@@ -126,9 +128,10 @@ void WorldRenderer::Record(World& world, int width, int height, double now, cons
     m_rotations.BeginFrame(now);
     m_textSizes.swap(m_textSizesNext);
 
-    // Nothing is drawn into the bars, as on a phone screen of another shape.
-    const Vec2 topLeft = m_view.ToScreen({-kCanvasWidth * 0.5f, kCanvasHeight * 0.5f});
-    const Vec2 bottomRight = m_view.ToScreen({kCanvasWidth * 0.5f, -kCanvasHeight * 0.5f});
+    // The canvas covers the target (moved only by a shake).
+    const Vec2 half = m_view.CanvasSize() * 0.5f;
+    const Vec2 topLeft = m_view.ToScreen({-half.x, half.y});
+    const Vec2 bottomRight = m_view.ToScreen({half.x, -half.y});
     m_canvas = SDL_Rect{Round(topLeft.x), Round(topLeft.y), Round(bottomRight.x) - Round(topLeft.x),
                         Round(bottomRight.y) - Round(topLeft.y)};
 
@@ -334,8 +337,9 @@ WorldRenderer::Placement WorldRenderer::Place(const GameObject& object, const In
     const float pixels = inherited.scale * m_view.Scale();
     Placement at;
     at.centre = {centre.x, centre.y};
-    at.width = std::abs(object.sizeDelta.x * scale.x) * pixels;
-    at.height = std::abs(object.sizeDelta.y * scale.y) * pixels;
+    const Vec2 size = object.Size();
+    at.width = std::abs(size.x * scale.x) * pixels;
+    at.height = std::abs(size.y * scale.y) * pixels;
     at.degrees = NormaliseDegrees(object.Rotation());
     at.flip = static_cast<SDL_RendererFlip>((scale.x < 0.0f ? SDL_FLIP_HORIZONTAL : 0) |
                                             (scale.y < 0.0f ? SDL_FLIP_VERTICAL : 0));
@@ -440,7 +444,9 @@ void WorldRenderer::DrawText(const Text& text, const Placement& at, const GameOb
         return;
     }
     std::string plain = StripRichText(text.text);
-    int pixelSize = Round(text.fontSize * std::abs(object.LossyScale().y) * at.scale * m_view.Scale());
+    const float grown = std::abs(object.LossyScale().y) * at.scale;  // below 1 while it pops in
+    const float leastPixels = kLeastTextPoints * m_pixelsPerPoint * grown;
+    int pixelSize = Round(std::max(text.fontSize * grown * m_view.Scale(), leastPixels));
     if (plain.empty() || pixelSize < 1) {
         return;
     }
@@ -461,7 +467,8 @@ void WorldRenderer::DrawText(const Text& text, const Placement& at, const GameOb
     if (text.oneLine) {
         // The whole line, shadow included, stays inside the rectangle.
         const int shadowRoom = text.shadow ? std::max(1, Round(static_cast<float>(pixelSize) * 0.06f)) : 0;
-        const int minSize = std::max(1, Round(static_cast<float>(pixelSize) * text.minFontScale));
+        const int minSize =
+            std::max({1, Round(static_cast<float>(pixelSize) * text.minFontScale), Round(leastPixels)});
         TextCache::FittedLine line = m_texts.FitLine(plain, pixelSize, minSize, text.bold, wrap - shadowRoom);
         plain = std::move(line.text);
         pixelSize = line.pixelSize;
@@ -484,6 +491,9 @@ void WorldRenderer::DrawText(const Text& text, const Placement& at, const GameOb
     const TextureView texture = m_texts.Get(plain, renderSize, text.bold, renderWrap, text.alignment);
     if (texture.texture == nullptr) {
         return;
+    }
+    if (m_pixelsPerPoint > 0.0f && std::abs(grown - 1.0f) < 0.01f) {
+        m_smallestTextPoints = std::min(m_smallestTextPoints, static_cast<float>(pixelSize) / m_pixelsPerPoint);
     }
     const auto tw = static_cast<float>(texture.width) * shrink;
     const auto th = static_cast<float>(texture.height) * shrink;

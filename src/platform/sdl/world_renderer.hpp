@@ -92,6 +92,13 @@ public:
     /// Whether the recorded frame left out pictures still being made (see `FrameExtras`):
     /// a later frame shows them, so the window must not sleep until it has.
     [[nodiscard]] bool PicturesPending() const noexcept { return m_picturesPending; }
+    /// Labels are drawn at least this many device-independent points high where the screen's
+    /// points per canvas unit are known (a smaller font of the layout is set larger).
+    static constexpr float kLeastTextPoints = 11.0f;
+    /// The smallest font of the last recorded frame's texts at their full size (not while
+    /// they grow or shrink), in device-independent points; +inf without such texts or an
+    /// unknown screen.
+    [[nodiscard]] float SmallestTextPoints() const noexcept { return m_smallestTextPoints; }
     /// Waits for the pictures pending, for at most `seconds` (between frames).
     void MakePendingPictures(double seconds) { m_sprites.FinishWaiting(seconds); }
     /// Call once the recorded frame is shown (or found the same as the one shown): keeps the
@@ -179,8 +186,10 @@ private:
     std::unordered_map<ObjectId, TextSize> m_textSizesNext;
     RotationCache m_rotations;
     bool m_exactSizes = false;
+    float m_pixelsPerPoint = 0.0f;  // of the frame being recorded; 0: the screen is unknown
+    float m_smallestTextPoints = std::numeric_limits<float>::infinity();
     CanvasView m_view;
-    SDL_Rect m_canvas{};  // the letterboxed canvas on screen, in pixels
+    SDL_Rect m_canvas{};  // the canvas on screen, in pixels
     std::unordered_map<const GameObject*, Inherited> m_inherited;
 };
 

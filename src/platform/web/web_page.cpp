@@ -247,6 +247,15 @@ EM_JS(void, dorrik_persist_idbfs, (const char* nameText), {
     page.persist();
 });
 
+// The page measures the insets on load and at every resize (`safeArea`, CSS pixels).
+EM_JS(void, dorrik_safe_area, (float* out), {
+    const area = (Module.dorrikPage && Module.dorrikPage.safeArea) || {};
+    HEAPF32[(out >> 2) + 0] = Number(area.left) || 0;
+    HEAPF32[(out >> 2) + 1] = Number(area.right) || 0;
+    HEAPF32[(out >> 2) + 2] = Number(area.top) || 0;
+    HEAPF32[(out >> 2) + 3] = Number(area.bottom) || 0;
+});
+
 EM_JS(void, dorrik_page_call, (const char* hookText, const char* argumentText), {
     const hook = UTF8ToString(hookText);
     const page = Module.dorrikPage || (Module.dorrikPage = {});
@@ -267,6 +276,12 @@ void WebPage::PersistDataFolder(const std::string& name) { dorrik_persist_idbfs(
 
 void WebPage::Call(const std::string& hook, const std::string& argument) {
     dorrik_page_call(hook.c_str(), argument.c_str());
+}
+
+Insets WebPage::SafeArea() {
+    float insets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    dorrik_safe_area(insets);
+    return Insets{insets[0], insets[1], insets[2], insets[3]};
 }
 
 void WebPage::FirstFrameShown() { dorrik_page_call("onFirstFrame", ""); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/types.hpp"
+
 #include <functional>
 #include <string>
 
@@ -24,6 +26,8 @@ public:
     /// page has one by that name.
     static void Call(const std::string& hook, const std::string& argument);
 
+    /// The screen's safe-area insets (the part a notch or a home bar covers) in CSS pixels.
+    [[nodiscard]] static Insets SafeArea();
     /// Tells the page that the game's first frame is on screen.
     static void FirstFrameShown();
     /// Shows a message over the canvas instead of the game (the game could not start).

@@ -190,13 +190,53 @@ void Animator::ResetTrigger(std::string_view name) {
 
 namespace {
 
-bool Contains(const GameObject& o, Vec2 point) {
-    const Vec2 centre = o.Position();
+/// The object's rectangle on the canvas (before its turn), each side at least `least`.
+Vec2 ShownSize(const GameObject& o, float least = 0.0f) {
     const Vec2 scale = o.LossyScale();
-    const Vec2 local = Rotate(point - centre, -o.Rotation());
-    const float halfW = std::abs(o.sizeDelta.x * scale.x) * 0.5f;
-    const float halfH = std::abs(o.sizeDelta.y * scale.y) * 0.5f;
-    return std::abs(local.x) <= halfW && std::abs(local.y) <= halfH;
+    const Vec2 size = o.Size();
+    return {std::max(std::abs(size.x * scale.x), least), std::max(std::abs(size.y * scale.y), least)};
+}
+
+/// Where a hit area grown to `size` around `centre` lies: moved inward as far as its growth
+/// would cross the canvas' edge, so that a control at the edge keeps the whole of it on screen.
+Vec2 GrownCentre(Vec2 centre, Vec2 size, Vec2 shown, Vec2 canvas) {
+    auto axis = [](float c, float grown, float own, float half) {
+        const float room = (grown - own) * 0.5f;  // how far the growth may move it
+        if (c + grown * 0.5f > half) {
+            return c - std::min(c + grown * 0.5f - half, room);
+        }
+        if (c - grown * 0.5f < -half) {
+            return c + std::min(-half - (c - grown * 0.5f), room);
+        }
+        return c;
+    };
+    return {axis(centre.x, size.x, shown.x, canvas.x * 0.5f), axis(centre.y, size.y, shown.y, canvas.y * 0.5f)};
+}
+
+/// The hit area of `o` with each side at least `least`: centre and size.
+ControlArea HitArea(const GameObject& o, float least) {
+    const Vec2 shown = ShownSize(o);
+    const Vec2 size = ShownSize(o, least);
+    const Vec2 centre = o.Position();
+    if (size == shown) {
+        return ControlArea{nullptr, centre, size};
+    }
+    return ControlArea{nullptr, GrownCentre(centre, size, shown, o.world().CanvasSize()), size};
+}
+
+bool Contains(const GameObject& o, Vec2 point, float least = 0.0f) {
+    const ControlArea area = HitArea(o, least);
+    const Vec2 local = Rotate(point - area.centre, -o.Rotation());
+    return std::abs(local.x) <= area.size.x * 0.5f && std::abs(local.y) <= area.size.y * 0.5f;
+}
+
+bool IsHitTarget(const GameObject& o) {
+    for (const auto& c : o.Components()) {
+        if (const auto* g = c->As<Graphic>(); g != nullptr && g->Alive() && g->enabled() && g->raycastTarget) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool GroupsAllow(const GameObject& o, bool needInteractable) {
@@ -215,14 +255,7 @@ bool GroupsAllow(const GameObject& o, bool needInteractable) {
 std::vector<GameObject*> EventSystem::RaycastAll(Vec2 point) const {
     std::vector<GameObject*> hits;
     m_world.VisitDrawOrder([&](GameObject& o) {
-        bool target = false;
-        for (const auto& c : o.Components()) {
-            if (const auto* g = c->As<Graphic>(); g != nullptr && g->Alive() && g->enabled() && g->raycastTarget) {
-                target = true;
-                break;
-            }
-        }
-        if (target && Contains(o, point) && GroupsAllow(o, false)) {
+        if (IsHitTarget(o) && Contains(o, point) && GroupsAllow(o, false)) {
             hits.push_back(&o);
         }
     });
@@ -233,14 +266,65 @@ std::vector<GameObject*> EventSystem::RaycastAll(Vec2 point) const {
 Button* EventSystem::ButtonAt(Vec2 point) const {
     const auto hits = RaycastAll(point);
     if (hits.empty()) {
-        return nullptr;
+        return NearButtonAt(point, nullptr);
     }
     Button* button = hits.front()->GetComponentInParent<Button>();
-    if (button == nullptr || !button->isActiveAndEnabled() || !button->interactable ||
-        !GroupsAllow(button->gameObject(), true)) {
+    if (button == nullptr) {
+        return NearButtonAt(point, hits.front());
+    }
+    if (!button->isActiveAndEnabled() || !button->interactable || !GroupsAllow(button->gameObject(), true)) {
         return nullptr;
     }
     return button;
+}
+
+float EventSystem::FingerUnits() const noexcept {
+    const float points = m_world.PointsPerUnit();
+    return points > 0.0f ? kFingerPoints / points : 0.0f;
+}
+
+Button* EventSystem::NearButtonAt(Vec2 point, const GameObject* front) const {
+    const float least = FingerUnits();
+    if (least <= 0.0f) {
+        return nullptr;
+    }
+    Button* nearest = nullptr;
+    float nearestDistance = 0.0f;
+    bool inFront = front == nullptr;
+    m_world.VisitDrawOrder([&](GameObject& o) {
+        if (&o == front) {
+            inFront = true;
+            return;
+        }
+        if (!inFront || !IsHitTarget(o) || !Contains(o, point, least)) {
+            return;
+        }
+        Button* button = o.GetComponent<Button>();
+        if (button == nullptr || !button->isActiveAndEnabled() || !button->interactable ||
+            !GroupsAllow(o, true)) {
+            return;
+        }
+        const float distance = (o.Position() - point).Length();
+        if (nearest == nullptr || distance < nearestDistance) {
+            nearest = button;
+            nearestDistance = distance;
+        }
+    });
+    return nearest;
+}
+
+ControlArea EventSystem::HitAreaOf(GameObject& target) const {
+    ControlArea area = HitArea(target, target.GetComponent<Button>() != nullptr ? FingerUnits() : 0.0f);
+    area.object = &target;
+    return area;
+}
+
+std::vector<ControlArea> EventSystem::Controls() const {
+    std::vector<ControlArea> out;
+    for (GameObject* target : ReachableTargets()) {
+        out.push_back(HitAreaOf(*target));
+    }
+    return out;
 }
 
 Button* EventSystem::RefusingButtonAt(Vec2 point) const {
@@ -271,7 +355,8 @@ void EventSystem::SetKeyFocus(Button* button) { MoveKeyTarget(button != nullptr 
 
 bool EventSystem::IsReachable(const GameObject& target) const {
     const Vec2 centre = target.Position();
-    if (std::abs(centre.x) > kCanvasWidth * 0.5f || std::abs(centre.y) > kCanvasHeight * 0.5f) {
+    const Vec2 canvas = m_world.CanvasSize();
+    if (std::abs(centre.x) > canvas.x * 0.5f || std::abs(centre.y) > canvas.y * 0.5f) {
         return false;
     }
     if (const auto* button = target.GetComponent<Button>()) {

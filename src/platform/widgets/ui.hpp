@@ -162,9 +162,22 @@ private:
 /// The text with its last code point removed.
 [[nodiscard]] std::string Utf8PopBack(std::string_view text);
 
+/// A control on screen and where a touch reaches it: the centre and size of its hit area in
+/// canvas units (upright; a turned control gives its own rectangle's size).
+struct ControlArea {
+    GameObject* object = nullptr;
+    Vec2 centre;
+    Vec2 size;
+};
+
 /// Pointer routing for the user interface: the hit test, button presses and text focus.
 class EventSystem final {
 public:
+    /// A finger's size in device-independent points: where the screen's points per canvas unit
+    /// are known, a button smaller than this takes touches on an area grown to it around its
+    /// centre, outside its picture where nothing in front of it is there to take them.
+    static constexpr float kFingerPoints = 44.0f;
+
     explicit EventSystem(World& world) : m_world(world) {}
     /// Interface elements under a canvas point, front-most first.
     [[nodiscard]] std::vector<GameObject*> RaycastAll(Vec2 point) const;
@@ -194,6 +207,11 @@ public:
     [[nodiscard]] std::vector<GameObject*> ReachableTargets() const;
     /// Whether a button or text field is one the keyboard can reach now.
     [[nodiscard]] bool IsReachable(const GameObject& target) const;
+    /// The controls a touch can reach now (the keyboard's targets) with their hit areas.
+    [[nodiscard]] std::vector<ControlArea> Controls() const;
+    /// The area a touch reaches `target` in: its rectangle, grown for a button to a finger's
+    /// size (kept on screen at the canvas' edge).
+    [[nodiscard]] ControlArea HitAreaOf(GameObject& target) const;
 
 private:
     /// Moves and uses the keyboard's focus.
@@ -205,6 +223,11 @@ private:
     /// null.
     [[nodiscard]] GameObject* Toward(Vec2 step) const;
     [[nodiscard]] Button* ButtonAt(Vec2 point) const;
+    /// The usable button nearest to `point` whose finger-sized area holds it, drawn after
+    /// `front` (in front of it; any when null), or null.
+    [[nodiscard]] Button* NearButtonAt(Vec2 point, const GameObject* front) const;
+    /// The least size of a touch target in canvas units now (0 while unknown).
+    [[nodiscard]] float FingerUnits() const noexcept;
     /// The button under the point that is there but not interactable, or null.
     [[nodiscard]] Button* RefusingButtonAt(Vec2 point) const;
     World& m_world;

@@ -87,22 +87,31 @@ constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kBlue{0, 0, 255};
 constexpr Rgb kGrey{40, 40, 40};
 
-TEST(SdlRender, LetterboxesTheCanvasWithBlackBars) {
+// The canvas takes the picture's shape: widened at 1080 high, or heightened at 1920 wide.
+TEST(SdlRender, FillsPicturesOfEveryShapeWithNoBars) {
     World world;
-    Backdrop(world, Color::Hex(0xFF0000));
-    // 1000x1000: the canvas is 1000x562.5 pixels, with bars of 218.75 above and below.
-    const Picture square = Render(world, 1000, 1000);
-    ASSERT_NE(square, nullptr);
-    ExpectNear(At(square, 500, 100), kBlack, "top bar");
-    ExpectNear(At(square, 500, 900), kBlack, "bottom bar");
-    ExpectNear(At(square, 500, 225), kRed, "just below the top bar");
-    ExpectNear(At(square, 2, 500), kRed, "left edge");
-    // 1000x300: the canvas is 533x300 pixels, with bars of 233 left and right.
-    const Picture wide = Render(world, 1000, 300);
-    ASSERT_NE(wide, nullptr);
-    ExpectNear(At(wide, 100, 150), kBlack, "left bar");
-    ExpectNear(At(wide, 900, 150), kBlack, "right bar");
-    ExpectNear(At(wide, 500, 2), kRed, "top edge");
+    Box(world, {0, 0}, {kCanvasWidth, kCanvasHeight}, Color::Hex(0xFF0000))->stretch = {1, 1};
+    // Pinned to the top left corner, 60 units in from each edge of the 1920x1080 layout.
+    Box(world, {-900, 480}, {40, 40}, Color::Hex(0x0000FF))->anchor = {-1, 1};
+    Box(world, {0, 0}, {40, 40}, Color::Hex(0x282828));  // at the centre whatever the shape
+    struct Shape {
+        int width;
+        int height;
+        float scale;  // pixels per canvas unit
+    };
+    for (const Shape shape : {Shape{1000, 1000, 1000.0f / 1920.0f}, Shape{1000, 300, 300.0f / 1080.0f},
+                              Shape{960, 540, 0.5f}}) {
+        const std::string where = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+        const Picture picture = Render(world, shape.width, shape.height);
+        ASSERT_NE(picture, nullptr);
+        for (const auto& [x, y] : {std::pair{shape.width / 2, 1}, std::pair{shape.width / 2, shape.height - 2},
+                                   std::pair{shape.width - 2, shape.height / 2}, std::pair{1, shape.height - 2}}) {
+            ExpectNear(At(picture, x, y), kRed, where + " at " + std::to_string(x) + "," + std::to_string(y));
+        }
+        ExpectNear(At(picture, shape.width / 2, shape.height / 2), kGrey, where + " centre");
+        const auto corner = static_cast<int>(60.0f * shape.scale);
+        ExpectNear(At(picture, corner, corner), kBlue, where + " pinned corner");
+    }
 }
 
 TEST(SdlRender, DrawsSolidRectanglesWhereTheTreePlacesThem) {

@@ -233,14 +233,16 @@ std::ostream& operator<<(std::ostream& out, const FullScreenCase& c) { return ou
 
 class FullScreen : public SdlWindowTest, public ::testing::WithParamInterface<FullScreenCase> {};
 
-// The dummy display is 1024x768: in full screen the canvas is 1024x576 between bars of 96.
-TEST_P(FullScreen, F11AndBackFillTheWindowWithTheLetterboxedPicture) {
+// The dummy display is 1024x768: in full screen the canvas is heightened to 1920x1440, a
+// picture stretched to its edges fills the whole screen.
+TEST_P(FullScreen, F11AndBackFillTheWindowWithThePicture) {
     SDL_Window* w = OpenWindow();
     ASSERT_NE(w, nullptr);
     const FullScreenCase c = GetParam();
     SDL_SetWindowSize(w, c.width, c.height);  // as the player resized it
     GameObject* box = world.Create("Box");
     box->sizeDelta = {kCanvasWidth, kCanvasHeight};
+    box->stretch = {1, 1};
     box->AddComponent<Image>()->color = Color::Hex(0x00FF00);
     ASSERT_TRUE(window->PumpEvents(world));
     window->Present(world);
@@ -259,10 +261,11 @@ TEST_P(FullScreen, F11AndBackFillTheWindowWithTheLetterboxedPicture) {
         ASSERT_EQ(fw, 1024);
         ASSERT_EQ(fh, 768);
         EXPECT_EQ(SDL_GetWindowSurface(w)->w, 1024);
-        EXPECT_EQ(Shown(w, 512, 40), 0x000000u) << "the bar above";
+        EXPECT_EQ(world.CanvasSize(), (Vec2{kCanvasWidth, kCanvasWidth * 768.0f / 1024.0f}));
+        EXPECT_EQ(Shown(w, 512, 1), 0x00FF00u) << "no bar above";
         EXPECT_EQ(Shown(w, 1, 100), 0x00FF00u);
         EXPECT_EQ(Shown(w, 1022, 660), 0x00FF00u);
-        EXPECT_EQ(Shown(w, 512, 730), 0x000000u) << "the bar below";
+        EXPECT_EQ(Shown(w, 512, 766), 0x00FF00u) << "no bar below";
 
         Key(SDL_KEYDOWN, SDL_SCANCODE_F11);
         Key(SDL_KEYUP, SDL_SCANCODE_F11);
