@@ -10,25 +10,13 @@ import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { launchPhone, pageUrl, waitForState, serveCounting, fastForward } from "./phone.mjs";
+import { launchPhone, pageUrl, waitForState, serveCounting, fastForward, check, finishChecks } from "./phone.mjs";
 
 const root = fileURLToPath(new URL("../..", import.meta.url));
 const source = process.argv[2] || join(root, "build-web", "page");
 const kFirstVisitBytes = 2.4e6;
 const kLaterVisitBytes = 100e3;
 
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail = "") {
-  if (ok) {
-    passed += 1;
-    console.log(`ok   ${name}`);
-  } else {
-    failed += 1;
-    console.log(`FAIL ${name}${detail ? ": " + detail : ""}`);
-  }
-  return ok;
-}
 
 // The page is served from a copy, so that a new version of it can be made mid-test.
 const scratch = await mkdtemp(join(tmpdir(), "dorrik-web-app-test-"));
@@ -437,5 +425,4 @@ try {
   served.server.close();
   await rm(scratch, { recursive: true, force: true });
 }
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+process.exit(finishChecks());

@@ -7,6 +7,26 @@ import { serve } from "../../web/serve.mjs";
 const require = createRequire(new URL("../../web/package.json", import.meta.url));
 const puppeteer = require("puppeteer-core");
 
+/// One line per check of a test run: "ok   NAME", or "FAIL NAME: DETAIL"; `ok` is returned.
+let passed = 0;
+let failed = 0;
+export function check(name, ok, detail = "") {
+  if (ok) {
+    passed += 1;
+    console.log(`ok   ${name}`);
+  } else {
+    failed += 1;
+    console.log(`FAIL ${name}${detail ? ": " + detail : ""}`);
+  }
+  return ok;
+}
+
+/// Prints "N passed, N failed" and gives the run's exit status (0 when nothing failed).
+export function finishChecks() {
+  console.log(`${passed} passed, ${failed} failed`);
+  return failed === 0 ? 0 : 1;
+}
+
 /// The chromium to drive: $CHROMIUM, else the first chromium on PATH.
 export function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;

@@ -12,7 +12,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import {
   launchPhone, pageUrl, canvasPoint, controlPoint, waitForState, waitForAudio, serveCounting, fastForward, setPageHidden,
-  screenBars, touchTargets,
+  screenBars, touchTargets, check, finishChecks,
 } from "./phone.mjs";
 
 const root = fileURLToPath(new URL("../..", import.meta.url));
@@ -26,18 +26,6 @@ const shapesFolder = process.env.DORRIK_UPDATE_SCREENSHOTS === "1" ? join(root, 
 // resized: the browser's, not the page's.
 const browserNotice = (text) => text.startsWith("Ignored attempt to cancel a touchstart event with cancelable=false");
 
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail = "") {
-  if (ok) {
-    passed += 1;
-    console.log(`ok   ${name}`);
-  } else {
-    failed += 1;
-    console.log(`FAIL ${name}${detail ? ": " + detail : ""}`);
-  }
-  return ok;
-}
 
 const scratch = await mkdtemp(join(tmpdir(), "dorrik-web-test-"));
 const { server, url, downloads } = await serveCounting(folder);
@@ -299,5 +287,4 @@ try {
   server.close();
   await rm(scratch, { recursive: true, force: true });
 }
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+process.exit(finishChecks());
