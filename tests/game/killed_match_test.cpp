@@ -774,7 +774,10 @@ TEST_P(KilledMatch, ContinuedAfterEveryKillItEndsAsTheUninterruptedMatchDoes) {
                 "the result was being paid, %d after the match had ended\n",
                 f.kills, f.chains, f.longestChain, f.continued, f.atTrickEnd, f.duringSave, f.lostATrick,
                 f.keptBefore, f.beforeTheEntry, f.whileDealing, f.duringTheResult, f.afterTheEnd);
-    EXPECT_GT(f.continued, f.kills / 2) << "most kills should land in the middle of a match";
+    // Kills aimed at the dealing or at the result are meant to land there; of the others, most
+    // land in the middle of the match.
+    EXPECT_GT(f.continued, (f.kills - f.whileDealing - f.duringTheResult) / 2)
+        << "most kills should land in the middle of a match";
     EXPECT_GT(f.duringSave, 0) << "no kill landed during a save";
     EXPECT_GT(f.duringTheResult, 0) << "no kill landed while a result was paid";
     EXPECT_GT(f.whileDealing, 0) << "no kill landed while the cards were dealt";
