@@ -40,11 +40,11 @@ export function chromiumPath() {
   throw new Error("no chromium found on PATH (apt-get install chromium)");
 }
 
-/// Headless chromium with its own profile folder. Its sandbox cannot run as root, so only
-/// then is it switched off.
-export function launchPhone(profileFolder) {
+/// Headless chromium with its own profile folder (and `extra` switches). Its sandbox cannot
+/// run as root, so only then is it switched off.
+export function launchPhone(profileFolder, extra = []) {
   const args = [`--user-data-dir=${profileFolder}`, "--enable-unsafe-swiftshader", "--mute-audio",
-                "--autoplay-policy=user-gesture-required"];
+                "--autoplay-policy=user-gesture-required", ...extra];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, protocolTimeout: 300000 });
 }

@@ -2,8 +2,9 @@
 // time as the game does: a server that cannot be reached, then a whole match at a private table
 // of three (the other seats computer players, this seat laying its first legal card), and at its
 // end a message over the server's limit, which the server answers with an error and a close.
+// Then, given one, a server over TLS: its welcome, and the page's own close.
 // What it saw goes to `Module.connectionReport` for tests/web/connection_test.mjs.
-//   connection_page.html?server=ws://127.0.0.1:PORT&unreachable=ws://127.0.0.1:PORT2
+//   connection_page.html?server=ws://127.0.0.1:PORT&unreachable=ws://127.0.0.1:PORT2[&secure=wss://...]
 
 #include "platform/services/connection.hpp"
 #include "platform/web/web_connection.hpp"
@@ -33,6 +34,7 @@ nlohmann::json Message(const std::string& type) { return {{"v", 1}, {"type", typ
 struct Probe {
     std::string server;
     std::string unreachable;
+    std::string secure;
     int phase = 0;
     int frames = 0;
     std::unique_ptr<Connection> connection;
@@ -121,6 +123,34 @@ void Match(Probe& probe) {
     const bool closed = probe.connection->State() == Connection::Status::Closed;
     if (closed || probe.frames > kFrameLimit * 10) {
         probe.report["match"] = {{"closed", closed}, {"error", probe.connection->Error()}, {"messages", probe.counts}};
+        probe.connection.reset();
+        probe.frames = 0;
+        ++probe.phase;
+    }
+}
+
+/// A server over TLS: the hello, its welcome, and the page's own close.
+void Secure(Probe& probe) {
+    if (probe.secure.empty()) {
+        ++probe.phase;
+        return;
+    }
+    if (!probe.connection) {
+        probe.connection = Connection::Open(probe.secure);
+        probe.connection->Send(Message("hello").dump());
+    }
+    bool welcomed = false;
+    for (const std::string& text : probe.connection->Poll()) {
+        welcomed = welcomed || nlohmann::json::parse(text, nullptr, false).value("type", "") == "welcome";
+    }
+    const bool closed = probe.connection->State() == Connection::Status::Closed;
+    if (welcomed || closed || probe.frames > kFrameLimit) {
+        probe.connection->Close();
+        probe.report["secure"] = {{"welcomed", welcomed},
+                                  {"closedBefore", closed},
+                                  {"closedAfter", probe.connection->State() == Connection::Status::Closed},
+                                  {"error", probe.connection->Error()}};
+        probe.connection.reset();
         ++probe.phase;
     }
 }
@@ -131,6 +161,7 @@ void Frame() {
     switch (probe.phase) {
         case 0: Unreachable(probe); break;
         case 1: Match(probe); break;
+        case 2: Secure(probe); break;
         default: Finish(probe); break;
     }
 }
@@ -145,6 +176,7 @@ int main(int argc, char** argv) {
     platform::web::UseWebConnections();
     TheProbe().server = argv[1];
     TheProbe().unreachable = argv[2];
+    TheProbe().secure = argc > 3 ? argv[3] : "";
     emscripten_set_main_loop(Frame, 0, 0);
     return 0;
 }
