@@ -1,6 +1,7 @@
 #include "match/match_keeper.hpp"
 
 #include "match/game_handler.hpp"
+#include "match/last_trick.hpp"
 #include "platform/services/log.hpp"
 #include "platform/services/random.hpp"
 #include "platform/core/world.hpp"
@@ -74,6 +75,9 @@ void MatchKeeper::OnTrickEnd() {
 
 void MatchKeeper::OnResume(const MatchSave& save) {
     m_tricks = save.tricks;
+    if (LastTrick* view = world().FindObjectOfType<LastTrick>()) {
+        view->Restore(save);
+    }
     const setupTable* table = setupTable::Instance();
     if (table == nullptr) {
         return;
@@ -113,6 +117,9 @@ void MatchKeeper::Keep() {
     if (const auto save = Describe()) {
         // The end of every trick: the frame does not wait for the disk (a failure is logged).
         (void)MatchSaveFile::WriteLater(*save);
+        if (const LastTrick* view = world().FindObjectOfType<LastTrick>(); view != nullptr && save->owner) {
+            view->Keep(m_tricks, *save->owner);
+        }
         return;
     }
     // A table that cannot be told must not leave an earlier trick to be continued.
@@ -217,7 +224,10 @@ void MatchKeeper::KeepResult(const MatchSave::Result& result) {
     }
 }
 
-void MatchKeeper::Forget() { MatchSaveFile::Remove(); }
+void MatchKeeper::Forget() {
+    MatchSaveFile::Remove();
+    LastTrick::Forget();
+}
 
 void MatchKeeper::HoldAfterTrick(int trick) { g_holdAfterTrick = trick > 0 ? trick : 0; }
 void MatchKeeper::KeepUnsaved() {
