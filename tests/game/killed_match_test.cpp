@@ -552,6 +552,58 @@ std::vector<int> DealingSyncs(const fs::path& dir, int players, int seed) {
     return syncs;
 }
 
+/// A mode of the game that starts a new match, or may (the menu).
+struct ModeCase {
+    std::string name;
+    std::vector<std::string> args;  ///< after the data folder
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
+class PendingResult : public ::testing::TestWithParam<ModeCase> {};
+
+/// Runs the game with `args` on the data folder `dir` to its end; its exit status.
+int RunTo(const fs::path& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), {DORRIK_EXECUTABLE, "--data-dir", dir.string()});
+    const pid_t pid = Spawn(args, dir / "errors.txt");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return ExitStatus(status);
+}
+
+TEST_P(PendingResult, IsPaidBeforeTheNextMatchWhateverTheModeStarts) {
+    const testsupport::ScratchFolder root("pending");
+    const std::vector<std::string> table = {"--scene", "GamePlay_", "--players", "4", "--seed", "401"};
+    const fs::path countDir = root / "count";
+    fs::create_directories(countDir);
+    const FileOperations ops = CountFileOperations(countDir, root / "trace.txt", 4, 401);
+    ASSERT_GT(ops.firstPaymentSync, 0);
+    // The match killed once its result is kept (its folder synced after the rename), before a
+    // coin of it is paid; and the same match played through, its result paid.
+    const fs::path killed = root / "killed";
+    fs::create_directories(killed);
+    ASSERT_TRUE(RunGame(AtFileOperation("fsync", ops.firstPaymentSync + 1, GameArgs(killed, table)), killed, 0).killed);
+    ASSERT_EQ(WhatIsKept(killed), Left::Result);
+    const fs::path paid = root / "paid";
+    fs::create_directories(paid);
+    const Reference ref = Uninterrupted(paid, 4, 401);
+    ASSERT_NE(Profile(killed), ref.profile) << "the kill left the result unpaid";
+
+    EXPECT_EQ(RunTo(killed, GetParam().args), RunTo(paid, GetParam().args));
+    EXPECT_FALSE(fs::exists(killed / kKept) && WhatIsKept(killed) == Left::Result) << "the result was paid and went";
+    EXPECT_EQ(Profile(killed), Profile(paid)) << "the result paid once, before the new match, as if it had been at once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PendingResult,
+    ::testing::Values(
+        ModeCase{"a table opened on its own", {"--headless", "--autoplay", "--scene", "GamePlay_", "--seed", "7", "--seconds", "20"}},
+        ModeCase{"a level", {"--headless", "--autoplay", "--level", "1", "--seed", "7", "--seconds", "20"}},
+        ModeCase{"a run of matches", {"--matches", "2", "--jobs", "2", "--seed", "7"}},
+        ModeCase{"the menu", {"--headless", "--scene", "MainMenu", "--seconds", "2"}},
+        ModeCase{"the menu in a window", {"--scene", "MainMenu", "--seconds", "2"}}),
+    casenames::ByName{});
+
 /// Figures of the whole test, printed at its end.
 struct Figures {
     int kills = 0;
