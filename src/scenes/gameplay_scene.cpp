@@ -584,6 +584,8 @@ void BuildResult(World& world, GameHandler& handler, const char* scene, TableHos
     if (host != nullptr) {
         // A line under the title for the host's verdict, and the host's three ways on.
         host->verdict = ui::Label(world, panel, "Verdict", "", {0, 300}, {1200, 70}, 44, pal::Gold, TextAlign::Center, true);
+        host->replayNote = ui::Label(world, panel, "ReplayNote", "", {0, -255}, {1200, 50}, 30, pal::Cream,
+                                     TextAlign::Center, false);
         ui::MakeButton(world, panel, "Leave", "ui/button_blue", {-420, -340}, {330, 110}, host->leaveCaption)
             ->AddListener(host->leave);
         ui::MakeButton(world, panel, "Replay", "ui/button_gold", {0, -340}, {330, 110}, "Replay")
