@@ -628,7 +628,9 @@ void playerController::LayoutHand() {
         }
         const float step = hint < count ? std::max(whole - spacing, 0.0f) : 0.0f;
         const float span = spacing * static_cast<float>(count > 0 ? count - 1 : 0) + step;
-        const float first = (left + right) * 0.5f - span * 0.5f;
+        // Centred under the seat where the row fits there, else moved as far as it must go.
+        const float middle = std::min(std::max(0.0f, left + (span + size.x) * 0.5f), right - (span + size.x) * 0.5f);
+        const float first = middle - span * 0.5f;
         for (std::size_t i = 0; i < count; ++i) {
             across[from + i] = first + spacing * static_cast<float>(i) + (i > hint ? step : 0.0f);
         }
