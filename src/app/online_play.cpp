@@ -3,9 +3,10 @@
 #include "bots/decide.hpp"
 #include "bots/rng.hpp"
 #include "match/coins.hpp"
+#include "netplay/online_session.hpp"
 #include "online/protocol.hpp"
 #include "online/seat_view.hpp"
-#include "platform/net/beast_connection.hpp"
+#include "platform/net/connections.hpp"
 #include "platform/services/connection.hpp"
 #include "platform/services/storage.hpp"
 #include "profile/save_data.hpp"
@@ -38,7 +39,8 @@ double Since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 
 class OnlineMatch {
 public:
-    explicit OnlineMatch(const Options& options) : m_options(options), m_rng(options.seed.value_or(1)) {}
+    explicit OnlineMatch(const Options& options)
+        : m_options(options), m_server(netplay::OnlineSession::Server()), m_rng(options.seed.value_or(1)) {}
 
     int Run() {
         LoadIdentity();
@@ -54,7 +56,7 @@ public:
         while (!m_view.Over() && Since(start) < kLongestMatch) {
             if (!Connect()) {
                 if (++failures >= kAttempts) {
-                    std::fprintf(stderr, "dorrik: cannot reach the server %s: %s\n", m_options.server.c_str(),
+                    std::fprintf(stderr, "dorrik: cannot reach the server %s: %s\n", m_server.c_str(),
                                  m_lastError.c_str());
                     return 1;
                 }
@@ -75,7 +77,7 @@ public:
 
 private:
     bool Connect() {
-        m_connection = platform::Connection::Open(m_options.server);
+        m_connection = platform::Connection::Open(m_server);
         for (int i = 0; i < 200 && m_connection->State() == platform::Connection::Status::Connecting; ++i) {
             m_connection->Wait(0.05);
         }
@@ -300,6 +302,7 @@ private:
     }
 
     const Options& m_options;
+    std::string m_server;
     bots::Rng m_rng;
     std::unique_ptr<platform::Connection> m_connection;
     online::SeatView m_view;
@@ -325,7 +328,7 @@ int RunOnline(const Options& options) {
                      SaveData::Instance()->UserCoins, kQuickPlayEntryFee);
         return 1;
     }
-    platform::UseBeastConnections();
+    platform::UseGameConnections();
     return OnlineMatch(options).Run();
 }
 
