@@ -1,6 +1,7 @@
 #include "app/run.hpp"
 
 #include "app/online_play.hpp"
+#include "adnetworks/panels.hpp"
 #include "netplay/online_search.hpp"
 #include "netplay/online_session.hpp"
 #ifndef __EMSCRIPTEN__
@@ -45,6 +46,10 @@ namespace app {
 namespace {
 
 using platform::World;
+
+/// Whether time stands still for `--seconds`: the level mode's pause slows it almost to a stop
+/// instead of stopping it, and counts as standing still too.
+bool Paused(const World& world) noexcept { return world.timeScale() < 0.001f; }
 
 constexpr double kWatchedThinkSeconds = 0.8;
 
@@ -99,12 +104,6 @@ void NoteTable(BenchReport& bench) {
         return;
     }
     bench.NoteTable(static_cast<int>(table->CurrentPlayersInGame.size()), table->CardsDistributed, MatchEnded());
-}
-
-/// Game seconds of the frame just run; real seconds while the game is paused, so that
-/// `--seconds` always ends.
-double FrameGameSeconds(const World& world) {
-    return world.timeScale() > 0.0f ? static_cast<double>(world.deltaTime()) : static_cast<double>(world.unscaledDeltaTime());
 }
 
 int Screenshot(World& world, const Options& options) {
@@ -354,6 +353,8 @@ struct WindowGame::State {
     BenchReport bench;
     bool fixedStep = BenchReport::FixedStep();
     bool exitAfterMatch = BenchReport::ExitAfterMatch();
+    bool playAgain = BenchReport::PlayAgain();
+    double resultShownAt = -1.0;  ///< game seconds when the result panel was first seen (play again)
     std::unique_ptr<platform::sdl::Window> window;
     // The sound device opens once the first frame is on screen (as the next one starts: a
     // page shows a frame only when its frame callback has returned). Opening it, and loading
@@ -375,6 +376,25 @@ void OpenAudio(WindowGame::State& s) {
         platform::Audio::SetDevice(s.audio.get());
     } else {
         platform::Log::Warning("no sound device (" + error + "); the game runs muted");
+    }
+}
+
+/// The long memory run: a while after the result is on screen, Play Again, as a player would;
+/// and an advertisement between two matches closed as soon as it can be.
+void PressPlayAgain(WindowGame::State& s, World& world) {
+    constexpr double kResultSeconds = 3.0;
+    if (platform::AdPanel* ad = platform::AdPanel::Current(); ad != nullptr && ad->CanClose()) {
+        ad->Close();
+    }
+    if (!ResultPanelShown()) {
+        s.resultShownAt = -1.0;
+        return;
+    }
+    if (s.resultShownAt < 0.0) {
+        s.resultShownAt = s.gameSeconds;
+    } else if (s.gameSeconds - s.resultShownAt >= kResultSeconds) {
+        s.resultShownAt = std::numeric_limits<double>::infinity();  // pressed once
+        GameHandler::Instance()->RestartGame(world.ActiveScene());
     }
 }
 
@@ -467,6 +487,9 @@ bool WindowGame::Frame(double catchUpSeconds) {
     if (s.bench.Enabled()) {
         NoteTable(s.bench);
     }
+    if (s.playAgain) {
+        PressPlayAgain(s, world);
+    }
     return goOn();
 }
 
@@ -478,7 +501,7 @@ void WindowGame::WaitForNextFrame() {
     double longest = std::numeric_limits<double>::infinity();
     if (s.options.seconds) {
         const double left = std::max(*s.options.seconds - s.gameSeconds, 0.0);
-        longest = world.timeScale() > 0.0f ? left / static_cast<double>(world.timeScale()) : left;
+        longest = Paused(world) ? left : left / static_cast<double>(world.timeScale());
     }
     s.window->WaitForNextFrame(world, longest);
 }
@@ -548,6 +571,10 @@ int Run(const Options& options) {
         return status;
     }
     return RunHeadless(*game->world, options, game->drivers);
+}
+
+double FrameGameSeconds(const World& world) {
+    return Paused(world) ? static_cast<double>(world.unscaledDeltaTime()) : static_cast<double>(world.deltaTime());
 }
 
 }  // namespace app
