@@ -24,6 +24,13 @@ std::optional<OnlineAsk>& AskedAtStart() {
     return ask;
 }
 
+/// The table was asked for on the command line: its code goes to standard output once, for
+/// whoever started the game to pass on (as the game without a window does).
+bool& CodeWanted() {
+    static bool wanted = false;
+    return wanted;
+}
+
 void SetText(const platform::Ref<platform::Text>& label, const std::string& text) {
     if (label && label->text != text) {
         label->text = text;
@@ -40,7 +47,10 @@ std::string Clock(double seconds) {
 
 }  // namespace
 
-void OnlineSearch::AskAtStart(OnlineAsk ask) { AskedAtStart() = std::move(ask); }
+void OnlineSearch::AskAtStart(OnlineAsk ask) {
+    CodeWanted() = ask.kind == OnlineAsk::Kind::Create;
+    AskedAtStart() = std::move(ask);
+}
 
 int OnlineSearch::ChosenSeats() {
     switch (GameManager::Instance()->Gameplayers) {
@@ -142,6 +152,11 @@ void OnlineSearch::Update() {
     const OnlineAsk& asked = session.Asked();
     SetText(Title, asked.kind == OnlineAsk::Kind::Quick ? "FINDING A TABLE" : "PRIVATE TABLE");
     const bool seated = !session.Seats().empty();
+    if (CodeWanted() && !session.Code().empty()) {
+        CodeWanted() = false;
+        std::printf("code: %s\n", session.Code().c_str());
+        std::fflush(stdout);
+    }
     SetText(CodeText, session.Code().empty() ? std::string() : "Code: " + session.Code());
     SetText(TimeText, "Waiting " + Clock(session.Waited()));
     const int seats = seated ? static_cast<int>(session.Seats().size()) : asked.seats;

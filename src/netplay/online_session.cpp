@@ -103,6 +103,7 @@ void OnlineSession::Begin(OnlineAsk ask) {
     Reset();
     m_ask = std::move(ask);
     m_server = Server();
+    m_route.emplace(m_server);
     LoadIdentity();
     if (m_ask.kind == OnlineAsk::Kind::Join && !online::IsCodeForm(m_ask.code)) {
         Fail("A table's code is six letters and digits, such as K7QM2X.");
@@ -114,7 +115,7 @@ void OnlineSession::Begin(OnlineAsk ask) {
 void OnlineSession::Open() {
     m_phase = Phase::Connecting;
     m_welcomed = false;
-    m_connection = platform::Connection::Open(m_server);
+    m_connection = platform::Connection::Open(m_route ? m_route->Url() : m_server);
     nlohmann::json hello = online::Message("hello");
     hello["name"] = SaveData::Instance()->userName;
     hello["token"] = m_token;
@@ -131,12 +132,12 @@ void OnlineSession::Step(double seconds) {
     if (m_phase == Phase::Idle || m_phase == Phase::Failed) {
         return;
     }
+    m_clock += std::max(0.0, seconds);
     if (m_phase != Phase::Over) {
         m_waited += std::max(0.0, seconds);
     }
     if (m_reconnecting) {
-        m_retryIn -= std::max(0.0, seconds);
-        if (m_retryIn <= 0.0) {
+        if (!m_route || m_clock >= m_route->ReadyAt()) {
             m_reconnecting = false;
             Open();
         }
@@ -161,12 +162,16 @@ void OnlineSession::Step(double seconds) {
 
 void OnlineSession::Dropped(const std::string& why) {
     // Never reached at all: nothing to come back to, so the player hears it at once.
-    if (!m_everWelcomed || ++m_failures >= kAttempts) {
+    if (!m_everWelcomed || !m_route) {
         Fail("The server " + m_server + " cannot be reached" + (why.empty() ? "." : ": " + why));
         return;
     }
-    // Back-off: 0.25 s, 0.5 s, 1 s ... at most 8 s between two attempts.
-    m_retryIn = std::min(kLongestBackOff, 0.25 * static_cast<double>(1 << (m_failures - 1)));
+    // Back-off and the next address: the route's (0.25 s, 0.5 s, 1 s ... at most 8 s).
+    m_route->Failed(m_clock);
+    if (m_route->GaveUp(m_clock)) {
+        Fail("The server " + m_server + " cannot be reached" + (why.empty() ? "." : ": " + why));
+        return;
+    }
     m_reconnecting = true;
     m_connection.reset();
     platform::Log::Info("online: the connection dropped (" + why + "); trying again");
@@ -188,8 +193,16 @@ void OnlineSession::Handle(const nlohmann::json& message) {
     if (type == "welcome") {
         m_welcomed = true;
         m_everWelcomed = true;
-        m_failures = 0;
         m_token = message.value("token", "");
+        if (const auto servers = message.find("servers"); m_route && servers != message.end() && servers->is_array()) {
+            std::vector<std::string> urls;
+            for (const auto& url : *servers) {
+                if (url.is_string()) {
+                    urls.push_back(url.get<std::string>());
+                }
+            }
+            m_route->Servers(urls);
+        }
         SaveIdentity();
         const std::string table = message.value("table", "");
         if (table.empty()) {
@@ -212,12 +225,28 @@ void OnlineSession::Handle(const nlohmann::json& message) {
     if (type == "left") {
         return;
     }
+    if (type == "redirect") {
+        // Another server process holds the table: it is asked there (again, when not seated yet).
+        if (m_route) {
+            m_route->Redirect(message.value("url", ""), m_clock);
+        }
+        if (m_connection) {
+            m_connection->Close();
+            m_connection.reset();
+        }
+        m_phase = Phase::Connecting;
+        m_reconnecting = true;
+        return;
+    }
     if (!m_view.Apply(message)) {
         platform::Log::Warning("online: the server sent what the table cannot be (" + type + ")");
         return;
     }
     if (type == "table" || type == "state") {
         TakeTable(message);
+        if (m_route) {
+            m_route->Seated();
+        }
     }
     if (type == "deal" || (type == "state" && m_view.Dealt())) {
         m_phase = Phase::Playing;
@@ -306,7 +335,6 @@ void OnlineSession::Refresh() {
         m_connection.reset();
     }
     m_phase = Phase::Connecting;
-    m_retryIn = 0.0;
     m_reconnecting = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/seat_view.hpp"
+#include "online/server_route.hpp"
 #include "platform/services/connection.hpp"
 #include "rules/card.hpp"
 
@@ -8,6 +9,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,9 +49,6 @@ public:
         Failed,      ///< no table to be had: `Problem` says why
     };
 
-    /// Attempts to reach the server in a row before giving up, and the longest wait between two.
-    static constexpr int kAttempts = 8;
-    static constexpr double kLongestBackOff = 8.0;
     /// The server of this machine (`./play --host`), where no other is set.
     static constexpr const char* kDefaultServer = "ws://127.0.0.1:7345";
     /// The file of the Server setting in the data folder.
@@ -122,6 +121,9 @@ private:
     OnlineAsk m_ask;
     Phase m_phase = Phase::Idle;
     std::unique_ptr<platform::Connection> m_connection;
+    /// Which server to open next and when (back-off, the servers a server named, redirects).
+    std::optional<online::ServerRoute> m_route;
+    double m_clock = 0.0;  ///< real seconds since `Begin`, the route's clock
     online::SeatView m_view;
     std::deque<nlohmann::json> m_events;
     std::vector<OnlineSeat> m_seats;
@@ -133,9 +135,7 @@ private:
     std::string m_level = "medium";
     std::string m_server;
     int m_stake = 0;
-    int m_failures = 0;
     double m_waited = 0.0;
-    double m_retryIn = 0.0;  ///< seconds until the next attempt, while reconnecting
     bool m_reconnecting = false;
     bool m_asked = false;    ///< the table was asked for on some connection
     bool m_welcomed = false; ///< this connection's `welcome` came
