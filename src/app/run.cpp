@@ -1,6 +1,7 @@
 #include "app/run.hpp"
 
 #include "app/online_play.hpp"
+#include "adnetworks/panels.hpp"
 
 #include "simulator/autoplay.hpp"
 #include "app/bench_report.hpp"
@@ -353,9 +354,13 @@ void OpenAudio(WindowGame::State& s) {
     }
 }
 
-/// The long memory run: a while after the result is on screen, Play Again, as a player would.
+/// The long memory run: a while after the result is on screen, Play Again, as a player would;
+/// and an advertisement between two matches closed as soon as it can be.
 void PressPlayAgain(WindowGame::State& s, World& world) {
     constexpr double kResultSeconds = 3.0;
+    if (platform::AdPanel* ad = platform::AdPanel::Current(); ad != nullptr && ad->CanClose()) {
+        ad->Close();
+    }
     if (!ResultPanelShown()) {
         s.resultShownAt = -1.0;
         return;
