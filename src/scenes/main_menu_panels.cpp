@@ -130,10 +130,11 @@ void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     menu.ProfileuserTotalgamePlayed = StatBox(world, panel, "PlayedBox", "MATCHES", {-60, -150});
     menu.ProfileuserTotalgameWon = StatBox(world, panel, "WonBox", "WON", {200, -150});
     menu.ProfileuserTotalgameLose = StatBox(world, panel, "WinRateBox", "WIN RATE", {460, -150});
+    // What the boxes count, above them: under them the panel has room for no second line.
     Caption(world, panel, "ProgressHint",
             "Matches played to the end, at every table. Each one earns experience: more for a better place "
             "and harder opponents.",
-            {200, -370}, {820, 80}, 26, pal::Muted, TextAlign::Center, false);
+            {230, -22}, {720, 64}, 24, pal::Muted, TextAlign::Center, false);
 }
 
 /// One row of the settings: an icon (swapped with the state when `iconOff` is given), a caption
