@@ -75,13 +75,22 @@ void OnlineSearch::Start() {
 }
 
 void OnlineSearch::OpenChoice() {
-    SetText(ChoiceNote, "Server: " + OnlineSession::Server() + "  (change it in Settings)");
+    SetText(ChoiceNote, "Server: " + OnlineSession::Server());
     platform::SetActiveIfPresent(ChoiceScreen, true);
 }
 
 void OnlineSearch::CloseChoice() { platform::SetActiveIfPresent(ChoiceScreen, false); }
 
 void OnlineSearch::SetStake(int fee) { stake = fee; }
+
+void OnlineSearch::SetServer(const std::string& url) {
+    std::string why;
+    if (!OnlineSession::SetServerSetting(url, &why)) {
+        SetText(ChoiceNote, why);
+        return;
+    }
+    SetText(ChoiceNote, "Server: " + OnlineSession::Server());
+}
 
 bool OnlineSearch::CoinsCover(int fee) {
     const int coins = SaveData::Instance()->UserCoins;

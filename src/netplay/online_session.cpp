@@ -160,7 +160,18 @@ void OnlineSession::Step(double seconds) {
     }
 }
 
-void OnlineSession::Dropped(const std::string& why) {
+namespace {
+
+/// A back end's reason as a player reads it: without the library's source location.
+std::string Reason(const std::string& why) {
+    const auto detail = why.find(" [");
+    return detail == std::string::npos ? why : why.substr(0, detail);
+}
+
+}  // namespace
+
+void OnlineSession::Dropped(const std::string& error) {
+    const std::string why = Reason(error);
     // Never reached at all: nothing to come back to, so the player hears it at once.
     if (!m_everWelcomed || !m_route) {
         Fail("The server " + m_server + " cannot be reached" + (why.empty() ? "." : ": " + why));
