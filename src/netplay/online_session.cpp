@@ -277,8 +277,12 @@ void OnlineSession::HandleError(const nlohmann::json& message) {
         Fail(Sentence(code, text));
         return;
     }
-    // A refused card or a message out of place: the table goes on as the server holds it.
+    // A refused card or a message out of place: the table goes on as the server holds it (a card
+    // laid before the server's turn came is laid again once it comes).
     platform::Log::Warning("online: the server refused (" + code + "): " + text);
+    if (code == "not-your-turn" || code == "not-legal" || code == "not-in-hand") {
+        m_events.push_back(message);
+    }
 }
 
 void OnlineSession::TakeTable(const nlohmann::json& message) {
