@@ -22,9 +22,6 @@ const screenshot = process.env.DORRIK_UPDATE_SCREENSHOTS === "1"
 const shapesFolder = process.env.DORRIK_UPDATE_SCREENSHOTS === "1" ? join(root, "docs", "screenshots")
   : join(folder, "..");
 
-// Chromium's own notice when a tap comes while it still settles a view the test has just
-// resized: the browser's, not the page's.
-const browserNotice = (text) => text.startsWith("Ignored attempt to cancel a touchstart event with cancelable=false");
 
 
 const scratch = await mkdtemp(join(tmpdir(), "dorrik-web-test-"));
@@ -40,7 +37,7 @@ try {
   page.on("response", (r) => { if (r.status() >= 400) problems.push(`${r.status()} for ${r.url()}`); });
   page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
   page.on("console", (m) => {
-    if (m.type() === "error" && !browserNotice(m.text())) problems.push(`console error: ${m.text()}`);
+    if (m.type() === "error") problems.push(`console error: ${m.text()}`);
   });
   // Leaving during a match asks first; the player here always leaves.
   page.on("dialog", (dialog) => dialog.accept());
@@ -254,10 +251,12 @@ try {
   const kept = await page.evaluate(() => dorrikPage.state());
   const second = await browser.newPage();
   await second.setViewport({ width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-  await fastForward(second);
+  // Its table holds once its third trick is kept, so the table is still on when the view is
+  // made small below, however fast the Hard players play.
+  await fastForward(second, { DORRIK_HOLD_AFTER_TRICK: "3" });
   second.on("pageerror", (e) => problems.push(`second tab: page error: ${e.message}`));
   second.on("console", (m) => {
-    if (m.type() === "error" && !browserNotice(m.text())) problems.push(`second tab: console error: ${m.text()}`);
+    if (m.type() === "error") problems.push(`second tab: console error: ${m.text()}`);
   });
   await second.goto(pageUrl(url, { opponents: "hard", autoplay: "hard", seed: 5 }));
   const waiting = await second.waitForFunction(() => window.dorrikPage && dorrikPage.heldElsewhere === true,
@@ -278,7 +277,23 @@ try {
   state = await waitForState(second, (s) => s.scene.startsWith("GamePlay_"), 20);
   state = state && await playOn((s) => s.keptTricks >= 3 || s.resultPanel, 120, second);
   check("a table of Hard players, the user's seat played by Hard too, plays on trick after trick",
-    state !== null, JSON.stringify(await second.evaluate(() => dorrikPage.state()).catch((e) => String(e))));
+    state !== null && state.keptTricks === 3 && !state.resultPanel,
+    JSON.stringify(await second.evaluate(() => dorrikPage.state()).catch((e) => String(e))));
+  // On a small phone the table's controls and those of its pause menu take a finger too.
+  await second.setViewport({ width: 740, height: 360, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  state = await waitForState(second, (s) => !s.ad && s.layout && Math.abs(s.layout.canvas[0] - 2220) < 1 &&
+    s.layout.controls.some((c) => c.name === "PauseButton"), 10);
+  const tableTargets = state && touchTargets(state.layout, { width: 740, height: 360 });
+  check("740x360: every control of the table is a finger's size", tableTargets !== null && tableTargets.ok,
+    JSON.stringify(tableTargets));
+  check("740x360: no label of the table is drawn under 11 CSS pixels", labelPoints(state) >= 11,
+    String(labelPoints(state)));
+  await second.keyboard.press("Escape");
+  state = await waitForState(second, (s) => s.paused && s.layout.controls.some((c) => c.name === "Resume" &&
+    Math.abs(c.x + 341) < 1), 10);
+  const pauseTargets = state && touchTargets(state.layout, { width: 740, height: 360 });
+  check("740x360: every control of the pause menu is a finger's size", pauseTargets !== null && pauseTargets.ok,
+    JSON.stringify(pauseTargets || (await second.evaluate(() => dorrikPage.state()).catch((e) => String(e)))));
   check("no page error or console error", problems.length === 0, problems.join("; "));
 } catch (error) {
   check("the test ran to its end", false, error.stack || String(error));
