@@ -100,7 +100,7 @@ function(dorrik_web_link target)
   endforeach()
   target_link_options(${target} PRIVATE
     "@${rsp}" -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
-    -sEXIT_RUNTIME=0 -sMIN_WEBGL_VERSION=1 -lGL -lidbfs.js
+    -sEXIT_RUNTIME=0 -sMIN_WEBGL_VERSION=1 -lGL -lidbfs.js -lwebsocket.js
     ${preload})
   add_dependencies(${target} dorrik_web_stage)
   file(GLOB_RECURSE packaged CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*" "${CMAKE_SOURCE_DIR}/resources/*")

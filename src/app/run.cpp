@@ -41,6 +41,10 @@ namespace {
 
 using platform::World;
 
+/// Whether time stands still for `--seconds`: the level mode's pause slows it almost to a stop
+/// instead of stopping it, and counts as standing still too.
+bool Paused(const World& world) noexcept { return world.timeScale() < 0.001f; }
+
 constexpr double kWatchedThinkSeconds = 0.8;
 
 /// What runs beside the frame loop: the built-in player and the table recorder.
@@ -94,12 +98,6 @@ void NoteTable(BenchReport& bench) {
         return;
     }
     bench.NoteTable(static_cast<int>(table->CurrentPlayersInGame.size()), table->CardsDistributed, MatchEnded());
-}
-
-/// Game seconds of the frame just run; real seconds while the game is paused, so that
-/// `--seconds` always ends.
-double FrameGameSeconds(const World& world) {
-    return world.timeScale() > 0.0f ? static_cast<double>(world.deltaTime()) : static_cast<double>(world.unscaledDeltaTime());
 }
 
 int Screenshot(World& world, const Options& options) {
@@ -453,7 +451,7 @@ void WindowGame::WaitForNextFrame() {
     double longest = std::numeric_limits<double>::infinity();
     if (s.options.seconds) {
         const double left = std::max(*s.options.seconds - s.gameSeconds, 0.0);
-        longest = world.timeScale() > 0.0f ? left / static_cast<double>(world.timeScale()) : left;
+        longest = Paused(world) ? left : left / static_cast<double>(world.timeScale());
     }
     s.window->WaitForNextFrame(world, longest);
 }
@@ -523,6 +521,10 @@ int Run(const Options& options) {
         return status;
     }
     return RunHeadless(*game->world, options, game->drivers);
+}
+
+double FrameGameSeconds(const World& world) {
+    return Paused(world) ? static_cast<double>(world.unscaledDeltaTime()) : static_cast<double>(world.deltaTime());
 }
 
 }  // namespace app

@@ -14,6 +14,10 @@ namespace app {
 /// Runs the game as the options say; returns the process exit status.
 int Run(const Options& options);
 
+/// Game seconds of the frame just run, as `--seconds` counts them: real seconds while the game
+/// is paused (a time scale of 0, or the level mode's near stop), so that a run always ends.
+[[nodiscard]] double FrameGameSeconds(const platform::World& world);
+
 /// The run of whole matches that `--matches` and its companions ask for.
 [[nodiscard]] RunRequest MatchRequest(const Options& options);
 

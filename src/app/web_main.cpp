@@ -11,6 +11,7 @@
 #include "platform/services/device.hpp"
 #include "platform/services/storage.hpp"
 #include "platform/widgets/ui.hpp"
+#include "platform/web/web_connection.hpp"
 #include "platform/web/web_page.hpp"
 #include "platform/core/world.hpp"
 #include "platform/widgets/ui.hpp"
@@ -337,6 +338,8 @@ int main(int argc, char** argv) {
     setenv("DORRIK_SPRITE_CACHE", "0", 1);
     // A browser has no app store to rate the game in or find our other games.
     platform::Device::SetHasAppStore(false);
+    // Online tables reach their server through the browser's WebSocket.
+    platform::web::UseWebConnections();
     ThePage().options = *options;
     platform::Storage::SetChangeListener([](std::string_view name) { WebPage::PersistDataFolder(std::string(name)); });
     WebPage::MountDataFolder(options->dataDir, [](bool) { StartGame(); });

@@ -35,7 +35,10 @@ void Orvex_GameController::Update() {
     const auto shown = [](const platform::Ref<platform::GameObject>& panel) {
         return panel && panel->ActiveInHierarchy();
     };
-    if (shown(Interface.SettingsScreen)) {
+    if (shown(Interface.RulesPanel)) {
+        ButtonPressedSFX();
+        Interface.RulesPanel->SetActive(false);  // back to the pause menu under it
+    } else if (shown(Interface.SettingsScreen)) {
         CloseSettings();
     } else if (shown(Interface.PauseScreen)) {
         ResumeGame();

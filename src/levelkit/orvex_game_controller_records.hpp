@@ -21,6 +21,8 @@ struct GamePlayUI {
     platform::Ref<platform::GameObject> PauseScreen;
     platform::Ref<platform::GameObject> LevelBrief;
     platform::Ref<platform::GameObject> SettingsScreen;
+    /// How to play, opened from the pause menu over it; the back key closes it first.
+    platform::Ref<platform::GameObject> RulesPanel;
     platform::Ref<platform::GameObject> LevelComplete;
     platform::Ref<platform::GameObject> LevelFailed;
     platform::Ref<platform::GameObject> GameComplete;

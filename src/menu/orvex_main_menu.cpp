@@ -562,7 +562,42 @@ Task Orvex_MainMenu::closeSpinnerAction() {
     platform::SetActiveIfPresent(SpinnerFreeScreen, false);
 }
 
-void Orvex_MainMenu::RateGame() { ShowDialog(RateUsMenu); }
+namespace {
+
+/// The rate-us dialog's line for `stars` chosen (0: none yet).
+std::string RatingLine(int stars) {
+    if (stars <= 0) {
+        return "Enjoying Dorrik Krosh? Tap the stars to rate it.";
+    }
+    const std::string chosen = stars == 1 ? "1 star" : std::to_string(stars) + " stars";
+    return "You chose " + chosen + ": RATE NOW takes " + (stars == 1 ? "it" : "them") + " to the store.";
+}
+
+}  // namespace
+
+void Orvex_MainMenu::RateGame() {
+    ShowRating(ChosenRating());
+    ShowDialog(RateUsMenu);
+}
+
+int Orvex_MainMenu::ChosenRating() { return std::clamp(platform::Prefs::GetInt(kRatingKey, 0), 0, 5); }
+
+void Orvex_MainMenu::ChooseRating(int stars) {
+    ButtonPressed();
+    stars = std::clamp(stars, 1, 5);
+    platform::Prefs::SetInt(kRatingKey, stars);
+    ShowRating(stars);
+}
+
+void Orvex_MainMenu::ShowRating(int stars) {
+    for (std::size_t i = 0; i < RateStars.size(); ++i) {
+        if (platform::Image* star = RateStars[i].get()) {
+            // Chosen stars in full, the others dimmed: the row reads as a rating of so many.
+            star->color = static_cast<int>(i) < stars ? platform::Color::White() : platform::Color{0.45f, 0.45f, 0.5f, 0.7f};
+        }
+    }
+    SetText(RateUsMessage, RatingLine(stars));
+}
 
 void Orvex_MainMenu::RateUsLater() {
     BeginClose(RateUsMenu);
@@ -628,11 +663,14 @@ void Orvex_MainMenu::ChangeProfilePicture(int i) {
 void Orvex_MainMenu::RateItNow() {
     SaveData::Instance()->DoneRating = true;
     const std::string url = platform::Device::HasAppStore() ? Orvex_Settings::GetRateUsURL() : std::string();
+    const int stars = ChosenRating();
+    const std::string thanks = stars == 0 ? "Thank you!"
+                               : "Thank you for your " + (stars == 1 ? std::string("star") : std::to_string(stars) + " stars") + "!";
     if (!url.empty()) {
         platform::Device::OpenURL(url);
-        platform::Toast::Show("Thank you! The store page opens in your web browser.");
+        platform::Toast::Show(thanks + " The store page opens in your web browser.");
     } else {
-        platform::Toast::Show("Thank you! There is no store page to open on this device.");
+        platform::Toast::Show(thanks + " There is no store page to open on this device.");
     }
     SaveLoadManager::SaveGame();
     SaveLoadManager::LoadGame();

@@ -109,6 +109,11 @@ public:
     void RateGame();
     void RateUsLater();
     platform::Task RateUsLaterAction();
+    /// Chooses `stars` (1 to 5) on the rate-us dialog: they light up, the line under them says
+    /// what RATE NOW does with them, and the choice is kept for the next opening.
+    void ChooseRating(int stars);
+    /// The stars chosen on the rate-us dialog (0: none yet).
+    [[nodiscard]] static int ChosenRating();
 
     // Plain screens.
     void OpenSettingsScreen();
@@ -202,6 +207,11 @@ public:
     platform::Ref<platform::GameObject> FreeCoinButton;
     platform::Ref<platform::Animator> Spinner;
     platform::Ref<platform::GameObject> RateUsMenu;
+    /// The rate-us dialog's five stars, left to right, and the line that says what they mean.
+    std::vector<platform::Ref<platform::Image>> RateStars;
+    platform::Ref<platform::Text> RateUsMessage;
+    /// The preference that keeps the stars chosen.
+    static constexpr const char* kRatingKey = "RateStars";
 
     /// A panel that slides in over the lobby, with the fade screen behind it, and back to its
     /// closed place.
@@ -223,6 +233,8 @@ private:
     /// Slides a panel's anchored position to `target`, in whole units.
     void Slide(const platform::Ref<platform::GameObject>& panel, platform::Vec2 target, float seconds);
     void ShowFadeScreen(bool shown);
+    /// Lights the first `stars` of the rate-us dialog and says what they mean.
+    void ShowRating(int stars);
     /// Fires "close" on the first animator of the dialog or below it.
     static void FireClose(const platform::Ref<platform::GameObject>& dialog);
     /// The avatar picture for an index, the first one for an index outside the list.

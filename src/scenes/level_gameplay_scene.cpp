@@ -6,6 +6,7 @@
 #include "platform/widgets/ui.hpp"
 #include "platform/core/world.hpp"
 #include "scenes/card_table.hpp"
+#include "scenes/how_to_play.hpp"
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "scenes/ui_kit.hpp"
@@ -220,12 +221,24 @@ void BuildGame(World& world) {
     world.SetTimeScale(Orvex_GameController::kPausedTimeScale);
 
     GameObject* pause = nullptr;
-    GameObject* pausePanel = Overlay(world, overlay, "PauseScreen", {640, 720}, "Paused", &pause);
-    PanelButton(world, pausePanel, "ResumeButton", "ui/button_green", {0, 140}, "Resume",
+    GameObject* pausePanel = Overlay(world, overlay, "PauseScreen", {640, 860}, "Paused", &pause);
+    PanelButton(world, pausePanel, "ResumeButton", "ui/button_green", {0, 150}, "Resume",
                 On(*controller, &Orvex_GameController::ResumeGame));
-    PanelButton(world, pausePanel, "ReplayButton", "ui/button_gold", {0, -10}, "Replay",
+    PanelButton(world, pausePanel, "ReplayButton", "ui/button_gold", {0, 10}, "Replay",
                 On(*controller, &Orvex_GameController::LoadCurrentLevel));
-    PanelButton(world, pausePanel, "LevelsButton", "ui/button_blue", {0, -160}, host.leaveCaption, host.leave);
+    PanelButton(world, pausePanel, "LevelsButton", "ui/button_blue", {0, -130}, host.leaveCaption, host.leave);
+    // How to play opens over the pause menu and closes back to it; the table stays paused.
+    HowToPlay* rules = BuildHowToPlayOverlay(world, overlay);
+    const Ref<HowToPlay> pager = rules;
+    PanelButton(world, pausePanel, "HowToPlayButton", "ui/button_blue", {0, -270}, "How to play",
+                [c = Ref<Orvex_GameController>(controller), pager] {
+                    if (c) {
+                        c->ButtonPressedSFX();
+                    }
+                    if (HowToPlay* p = pager.get()) {
+                        p->Open();
+                    }
+                });
     pause->SetActive(false);
 
     GameObject* settings = nullptr;
@@ -241,6 +254,7 @@ void BuildGame(World& world) {
     controller->Interface.PauseScreen = pause;
     controller->Interface.LevelBrief = brief;
     controller->Interface.SettingsScreen = settings;
+    controller->Interface.RulesPanel = rules->root;
     controller->Interface.BriefingText = briefingText;
     controller->Interface.ObjectiveText = objective;
 }

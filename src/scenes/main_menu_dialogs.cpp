@@ -97,11 +97,14 @@ void BuildNoCoins(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
 void BuildRateUs(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     GameObject* panel = Dialog(world, canvas, "RateUsMenu", {1000, 600}, "RATE US", 0.5f);
     menu.RateUsMenu = RootOf(panel);
-    Caption(world, panel, "Message", "Enjoying Dorrik Krosh? Tell us with five stars!", {0, 120}, {820, 60}, 36,
-            pal::Cream, TextAlign::Center, false);
+    menu.RateUsMessage = Caption(world, panel, "Message", "Enjoying Dorrik Krosh? Tell us with five stars!", {0, 120},
+                                 {900, 60}, 34, pal::Cream, TextAlign::Center, false);
+    // Each star chooses a rating of so many stars (a tap, or Tab and Enter on the keyboard).
     for (int i = 0; i < 5; ++i) {
-        Decoration(world, panel, "Star" + std::to_string(i), "icons/star", {-240.0f + 120.0f * static_cast<float>(i), 10},
-                   {96, 96});
+        Button* star = ActionButton(world, panel, "Star" + std::to_string(i), "icons/star",
+                                    {-240.0f + 120.0f * static_cast<float>(i), 10}, {96, 96}, {}, 40,
+                                    [&menu, i] { menu.ChooseRating(i + 1); });
+        menu.RateStars.push_back(star->gameObject().GetComponent<Image>());
     }
     ActionButton(world, panel, "RateNowButton", "ui/button_green", {-200, -170}, {340, 100}, "RATE NOW", 38,
                  [&menu] { menu.RateItNow(); });

@@ -9,6 +9,8 @@
 #include "scenes/ui_kit.hpp"
 #include "state/game_manager.hpp"
 
+#include <array>
+#include <functional>
 #include <string>
 
 namespace scenes {
@@ -32,18 +34,31 @@ Button* BottomButton(World& world, GameObject* parent, std::string name, std::st
     return button;
 }
 
+/// The table row of the main screen: three tiles of one size (the two table kinds and the
+/// daily deal), centred on the screen under the banner and QUICK PLAY.
+constexpr Vec2 kTileSize{500, 320};
+constexpr float kTileStep = 540.0f;
+
+/// One tile of the table row at `x`: a felt with cards on it, a title and a line under it (returned).
+Text* Tile(World& world, GameObject* parent, std::string name, float x, std::string felt,
+           std::array<const char*, 3> cards, std::string title, std::string subtitle, std::function<void()> action) {
+    Button* tile = ActionButton(world, parent, std::move(name), "ui/panel", {x, -20}, kTileSize, {}, 40, std::move(action));
+    GameObject* o = &tile->gameObject();
+    Decoration(world, o, "Felt", std::move(felt), {0, 38}, {440, 172});
+    Decoration(world, o, "CardA", cards[0], {-60, 38}, {96, 134});
+    Decoration(world, o, "CardB", cards[1], {0, 46}, {96, 134});
+    Decoration(world, o, "CardC", cards[2], {60, 38}, {96, 134});
+    Caption(world, o, "Title", std::move(title), {0, -90}, {460, 56}, 44, pal::Gold);
+    return ui::OneLine(Caption(world, o, "Subtitle", std::move(subtitle), {0, -132}, {460, 36}, 26, pal::Muted,
+                               TextAlign::Center, false),
+                       0.6f);
+}
+
 /// One of the two big table-kind tiles of the main screen.
 void TableTile(World& world, GameObject* parent, std::string name, float x, std::string felt, std::string title,
                std::string subtitle, Orvex_MainMenu& menu, int kind) {
-    Button* tile = ActionButton(world, parent, name, "ui/panel", {x, -20}, {540, 320}, {}, 40,
-                                [&menu, kind] { menu.OpenPlayOfflinegameScreen(kind); });
-    GameObject* o = &tile->gameObject();
-    Decoration(world, o, "Felt", std::move(felt), {0, 38}, {470, 180});
-    Decoration(world, o, "CardA", "cards/AS", {-60, 38}, {96, 134});
-    Decoration(world, o, "CardB", "cards/KH", {0, 46}, {96, 134});
-    Decoration(world, o, "CardC", "cards/QD", {60, 38}, {96, 134});
-    Caption(world, o, "Title", std::move(title), {0, -90}, {480, 56}, 44, pal::Gold);
-    Caption(world, o, "Subtitle", std::move(subtitle), {0, -132}, {480, 36}, 26, pal::Muted, TextAlign::Center, false);
+    Tile(world, parent, std::move(name), x, std::move(felt), {"cards/AS", "cards/KH", "cards/QD"}, std::move(title),
+         std::move(subtitle), [&menu, kind] { menu.OpenPlayOfflinegameScreen(kind); });
 }
 
 void BuildTopBar(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
@@ -161,22 +176,16 @@ void BuildMainScreen(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     GameObject* banner = Decoration(world, canvas, "Banner", "ui/banner_krosh", {0, 250}, {860, 250});
     Caption(world, banner, "Title", "DORRIK KROSH", {0, 22}, {700, 90}, 72, Color::White());
 
-    TableTile(world, canvas, "ClassicTableButton", -300, "table/felt_0", "CLASSIC TABLE", "3 to 5 players", menu, 0);
-    TableTile(world, canvas, "RoyalTableButton", 300, "table/felt_3", "ROYAL TABLE", "3 to 5 players", menu, 1);
+    TableTile(world, canvas, "ClassicTableButton", -kTileStep, "table/felt_0", "CLASSIC TABLE", "3 to 5 players", menu,
+              0);
+    TableTile(world, canvas, "RoyalTableButton", 0, "table/felt_3", "ROYAL TABLE", "3 to 5 players", menu, 1);
+    // The daily deal: the same cards for everyone today, at a Hard table for no entry.
+    menu.DailyDealLine = Tile(world, canvas, "DailyDealButton", kTileStep, "table/felt_2",
+                              {"cards/AS", "cards/10H", "cards/7C"}, "DAILY DEAL", "4 players, Hard, no entry",
+                              [&menu] { menu.PlayDailyDeal(); });
 
     ActionButton(world, canvas, "QuickPlayButton", "ui/button_green", {0, -262}, {520, 120}, "QUICK PLAY", 54,
                  [&menu] { menu.QuickPlayGame(); });
-
-    // The daily deal: the same cards for everyone today, at a Hard table for no entry.
-    Button* daily = ActionButton(world, canvas, "DailyDealButton", "ui/panel", {768, -20}, {300, 320}, {}, 40,
-                                 [&menu] { menu.PlayDailyDeal(); });
-    GameObject* d = &daily->gameObject();
-    Decoration(world, d, "Felt", "table/felt_2", {0, 52}, {250, 130});
-    Decoration(world, d, "CardA", "cards/AS", {-34, 52}, {70, 98});
-    Decoration(world, d, "CardB", "cards/10H", {34, 58}, {70, 98});
-    Caption(world, d, "Title", "DAILY DEAL", {0, -48}, {280, 50}, 38, pal::Gold);
-    menu.DailyDealLine = Caption(world, d, "Status", "4 players, Hard, no entry", {0, -108}, {270, 70}, 24, pal::Muted,
-                                 TextAlign::Center, false);
 
     BuildBottomBar(world, canvas, menu);
 }

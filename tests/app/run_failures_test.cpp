@@ -3,6 +3,9 @@
 // and exit status 1, and nothing of the player's is changed.
 #include "app/options.hpp"
 #include "app/run.hpp"
+#include "levelkit/orvex_game_controller.hpp"
+#include "platform/core/world.hpp"
+#include "platform/headless/harness.hpp"
 #include "state/game_manager.hpp"
 #include "platform/services/output_file.hpp"
 #include "platform/services/prefs.hpp"
@@ -191,6 +194,24 @@ int RunHere(std::vector<std::string> args) {
     const auto options = app::ParseOptions(args, &error);
     EXPECT_TRUE(options) << error;
     return options ? app::Run(*options) : -1;
+}
+
+// A run of `--seconds` ends however the game stops its time: the level mode's pause slows it
+// almost to a stop rather than stopping it, and a paused level would otherwise never end the run.
+TEST(SecondsOfARun, CountGameTimeAndRealTimeWhileTheGameIsPausedOrAlmostStopped) {
+    struct Case {
+        float scale;
+        double counted;  ///< of one 1/60 s frame
+    };
+    platform::World world;
+    platform::Harness harness(world);
+    for (const Case c : {Case{1.0f, 1.0 / 60.0}, Case{0.5f, 0.5 / 60.0}, Case{0.0f, 1.0 / 60.0},
+                         Case{Orvex_GameController::kPausedTimeScale, 1.0 / 60.0}}) {
+        SCOPED_TRACE(c.scale);
+        world.SetTimeScale(c.scale);
+        harness.Step();
+        EXPECT_NEAR(app::FrameGameSeconds(world), c.counted, 1e-6);
+    }
 }
 
 // A disk that fills up part-way: the write that fails is seen, however much went before.

@@ -3,6 +3,7 @@
 #include "platform/services/audio.hpp"
 #include "platform/services/screen_fade.hpp"
 #include "platform/widgets/ui.hpp"
+#include "scenes/how_to_play.hpp"
 #include "scenes/scene_list.hpp"
 #include "scenes/services.hpp"
 #include "state/game_manager.hpp"
@@ -391,6 +392,45 @@ TEST_F(GameControllerTest, BackKeyClosesTheLevelScreensPanelsAndOtherwisePauses)
     harness.PressBack();
     EXPECT_FALSE(c->Interface.SettingsScreen->ActiveSelf());
     EXPECT_FALSE(c->Interface.PauseScreen->ActiveSelf()) << "one press closes one panel";
+    EXPECT_FLOAT_EQ(world.timeScale(), 1.0f);
+}
+
+TEST_F(GameControllerTest, TheLevelPauseMenuOpensHowToPlayAndTheBackKeyReturnsToThePauseMenu) {
+    scenes::RegisterLevelGamePlay();
+    world.LoadSceneNow("GamePlay");
+    harness.Step();
+    auto* c = world.FindObjectOfType<Orvex_GameController>();
+    ASSERT_NE(c, nullptr);
+    harness.Click(*world.Find("StartButton"));
+    harness.Step();
+    harness.Click(*world.Find("PauseButton"));
+    harness.Step();
+    GameObject* learn = world.Find("HowToPlayButton");
+    ASSERT_NE(learn, nullptr) << "the pause menu offers How to play";
+    ASSERT_TRUE(learn->ActiveInHierarchy());
+    harness.Click(*learn);
+    harness.Step();
+    ASSERT_TRUE(c->Interface.RulesPanel);
+    EXPECT_TRUE(c->Interface.RulesPanel->ActiveInHierarchy());
+    auto* pager = world.FindObjectOfType<scenes::HowToPlay>(true);
+    ASSERT_NE(pager, nullptr);
+    // Its pages turn while the table is paused, and the table stays paused under it.
+    harness.Click(*world.Find("NextPage"));
+    harness.Step();
+    EXPECT_EQ(pager->Page(), 1);
+    EXPECT_FLOAT_EQ(world.timeScale(), Orvex_GameController::kPausedTimeScale);
+
+    harness.PressBack();
+    EXPECT_FALSE(c->Interface.RulesPanel->ActiveInHierarchy()) << "back closes How to play first";
+    EXPECT_TRUE(c->Interface.PauseScreen->ActiveSelf()) << "and leaves the pause menu open";
+    harness.Click(*learn);
+    harness.Step();
+    harness.Click(*world.Find("CloseHowToPlay"));
+    harness.Step();
+    EXPECT_FALSE(c->Interface.RulesPanel->ActiveInHierarchy());
+    EXPECT_TRUE(c->Interface.PauseScreen->ActiveSelf());
+    harness.Click(*world.Find("ResumeButton"));
+    harness.Step();
     EXPECT_FLOAT_EQ(world.timeScale(), 1.0f);
 }
 

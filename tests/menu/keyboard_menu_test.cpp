@@ -1,6 +1,7 @@
 #include "menu_fixture.hpp"
 
 #include "platform/core/input.hpp"
+#include "platform/widgets/toast.hpp"
 #include "platform/widgets/ui.hpp"
 #include "profile/statistics.hpp"
 #include "scenes/how_to_play.hpp"
@@ -95,6 +96,55 @@ TEST_F(KeyboardMenu, TheRingGoesWithTheDialogItsButtonClosed) {
     EXPECT_FALSE(Active("FocusRing")) << "no ring left where the dialog's button was";
     harness->PressKey(Key::Tab);
     EXPECT_NE(world->events().KeyFocus(), nullptr) << "the menu's buttons are reached from the start";
+}
+
+TEST_F(KeyboardMenu, TheRateUsStarsAreChosenByATapOrTheKeyboardAndRateNowThanksForThem) {
+    platform::Device::SetHasAppStore(false);
+    Open();
+    harness->RunFor(1.0);
+    const auto lit = [this] {
+        int count = 0;
+        for (int i = 0; i < 5; ++i) {
+            const auto* star = Get<platform::Image>("Star" + std::to_string(i));
+            EXPECT_NE(star, nullptr);
+            if (star != nullptr && star->color == platform::Color::White()) {
+                EXPECT_EQ(count, i) << "the lit stars are the first ones";
+                ++count;
+            }
+        }
+        return count;
+    };
+    const platform::GameObject* line = Obj("RateUsMenu")->FindChild("RateUsMenuPanel/Message");
+    ASSERT_NE(line, nullptr);
+    const auto message = [line] { return line->GetComponent<platform::Text>()->text; };
+    menu->RateGame();
+    harness->RunFor(0.6);
+    EXPECT_EQ(lit(), 0) << "nothing chosen yet";
+    EXPECT_NE(message().find("Tap the stars"), std::string::npos) << message();
+
+    Click("Star3");
+    EXPECT_EQ(lit(), 4);
+    EXPECT_EQ(message(), "You chose 4 stars: RATE NOW takes them to the store.");
+    // The keyboard reaches the stars and Enter chooses one.
+    ASSERT_TRUE(TabTo("Star1"));
+    harness->PressEnter();
+    EXPECT_EQ(lit(), 2);
+    harness->PressKey(Key::Right);
+    harness->PressEnter();
+    EXPECT_EQ(lit(), 3) << "Right goes to the next star";
+    EXPECT_EQ(platform::Prefs::GetInt(Orvex_MainMenu::kRatingKey), 3);
+
+    Click("RateNowButton");
+    ASSERT_NE(platform::Toast::Current(), nullptr);
+    EXPECT_EQ(platform::Toast::Current()->Message(),
+              "Thank you for your 3 stars! There is no store page to open on this device.");
+    harness->RunFor(1.0);
+    // Opened again, the dialog shows the stars chosen.
+    menu->RateGame();
+    harness->RunFor(0.6);
+    EXPECT_EQ(lit(), 3);
+    EXPECT_EQ(message(), "You chose 3 stars: RATE NOW takes them to the store.");
+    platform::Device::SetHasAppStore(true);
 }
 
 TEST_F(KeyboardMenu, ANameIsTypedWithTheKeyboardAlone) {

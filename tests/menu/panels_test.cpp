@@ -469,6 +469,26 @@ TEST_F(Panels, NotesNeverCoverTheButtonsTheyAreAbout) {
     }
 }
 
+TEST_F(Panels, TheTableRowIsThreeTilesOfOneSizeCentredUnderTheBanner) {
+    Open();
+    const std::vector<const platform::GameObject*> row = {Obj("ClassicTableButton"), Obj("RoyalTableButton"),
+                                                          Obj("DailyDealButton")};
+    for (const platform::GameObject* tile : row) {
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->sizeDelta, row.front()->sizeDelta) << tile->name;
+        EXPECT_EQ(tile->Position().y, row.front()->Position().y) << tile->name;
+    }
+    const float left = row.front()->Position().x - row.front()->sizeDelta.x * 0.5f;
+    const float right = row.back()->Position().x + row.back()->sizeDelta.x * 0.5f;
+    EXPECT_FLOAT_EQ(left, -right) << "the row leans to one side";
+    EXPECT_FLOAT_EQ(row[1]->Position().x, Obj("QuickPlayButton")->Position().x);
+    EXPECT_FLOAT_EQ(row[1]->Position().x - row[0]->Position().x, row[2]->Position().x - row[1]->Position().x);
+    // Clear of one another and inside the width every screen shape shows.
+    EXPECT_FALSE(Overlap(*row[0], *row[1]));
+    EXPECT_FALSE(Overlap(*row[1], *row[2]));
+    EXPECT_LE(right, platform::kCanvasWidth * 0.5f - 40.0f);
+}
+
 TEST_F(Panels, ModeButtonLoadsOnlyOnce) {
     Open();
     Click("LevelsButton");

@@ -137,6 +137,14 @@ TEST(BeastConnection, ServerAddressesAreReadStrictly) {
     EXPECT_FALSE(platform::ParseServerAddress("ws://host:99999").valid);
     EXPECT_FALSE(platform::ParseServerAddress("ws://ho st:80").valid);
     EXPECT_FALSE(platform::ParseServerAddress("file:///etc/passwd").valid);
+    // The path goes into the request as it is: a URL's characters only.
+    EXPECT_EQ(platform::ParseServerAddress("ws://host/play%20now?room=2").path, "/play%20now?room=2");
+    EXPECT_TRUE(platform::ParseServerAddress("ws://host/play%20now?room=2").valid);
+    EXPECT_FALSE(platform::ParseServerAddress("ws://host:80/play\r\nCookie: x").valid);
+    EXPECT_FALSE(platform::ParseServerAddress("ws://host:80/play now").valid);
+    EXPECT_FALSE(platform::ParseServerAddress("ws://host:80/play#part").valid);
+    EXPECT_FALSE(platform::ParseServerAddress("ws://host:80/100%").valid);
+    EXPECT_FALSE(platform::ParseServerAddress("ws://host:80/%zz").valid);
 }
 
 }  // namespace

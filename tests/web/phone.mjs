@@ -1,5 +1,5 @@
 // Helpers for driving the browser build in Debian's headless chromium (tests/web, bench/web).
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { createRequire } from "node:module";
 import { serve } from "../../web/serve.mjs";
 
@@ -40,11 +40,11 @@ export function chromiumPath() {
   throw new Error("no chromium found on PATH (apt-get install chromium)");
 }
 
-/// Headless chromium with its own profile folder. Its sandbox cannot run as root, so only
-/// then is it switched off.
-export function launchPhone(profileFolder) {
+/// Headless chromium with its own profile folder (and `extra` switches). Its sandbox cannot
+/// run as root, so only then is it switched off.
+export function launchPhone(profileFolder, extra = []) {
   const args = [`--user-data-dir=${profileFolder}`, "--enable-unsafe-swiftshader", "--mute-audio",
-                "--autoplay-policy=user-gesture-required"];
+                "--autoplay-policy=user-gesture-required", ...extra];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, protocolTimeout: 300000 });
 }
@@ -216,4 +216,34 @@ export async function screenBars(page) {
     };
     return { ok: Object.values(bars).every((n) => n === 0), screen: [W, H], bars };
   }, shot);
+}
+
+/// Starts the game server `executable` on a free loopback port with `args` (`--port 0 --bind
+/// 127.0.0.1` come first); resolves once its first line says `listening on PORT`, to
+/// { port, url, log, stop }: `log()` is what it wrote to standard error so far, `stop()` ends it
+/// and resolves once it has exited. Rejects if it exits or says nothing within `seconds`.
+export function startGameServer(executable, args = [], seconds = 20) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(executable, ["--port", "0", "--bind", "127.0.0.1", ...args], { stdio: ["ignore", "pipe", "pipe"] });
+    let out = "";
+    let err = "";
+    const exited = new Promise((done) => child.once("exit", done));
+    const stop = () => {
+      if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
+      return exited;
+    };
+    const timer = setTimeout(() => { stop(); reject(new Error(`${executable} did not start: ${err}`)); }, seconds * 1000);
+    child.stderr.on("data", (chunk) => { err += chunk; });
+    child.once("error", (e) => { clearTimeout(timer); reject(e); });
+    child.once("exit", (code) => { clearTimeout(timer); reject(new Error(`${executable} exited (${code}): ${err}`)); });
+    child.stdout.on("data", (chunk) => {
+      out += chunk;
+      const listening = /^listening on (\d+)\n/.exec(out);
+      if (listening) {
+        clearTimeout(timer);
+        const port = Number(listening[1]);
+        resolve({ port, url: `ws://127.0.0.1:${port}`, log: () => err, stop });
+      }
+    });
+  });
 }

@@ -1,6 +1,7 @@
 #include "platform/services/connection.hpp"
 
 #include <cctype>
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -76,7 +77,20 @@ ServerAddress ParseServerAddress(const std::string& url) {
     for (const char c : address.host) {
         hostOk = hostOk && (std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-' || c == ':');
     }
-    address.valid = portOk && hostOk && std::stoi(address.port) > 0 && std::stoi(address.port) < 65536;
+    // The path goes into the request line as it is: only a URL's own characters (no space, no
+    // line break that would start a header of its own, no #part), escapes as %XX.
+    bool pathOk = address.path.size() <= 1024;
+    for (std::size_t i = 0; i < address.path.size() && pathOk; ++i) {
+        const char c = address.path[i];
+        if (c == '%') {
+            pathOk = i + 2 < address.path.size() && std::isxdigit(static_cast<unsigned char>(address.path[i + 1])) != 0 &&
+                     std::isxdigit(static_cast<unsigned char>(address.path[i + 2])) != 0;
+        } else {
+            pathOk = std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+                     std::string_view("-._~!$&'()*+,;=:@/?").find(c) != std::string_view::npos;
+        }
+    }
+    address.valid = portOk && hostOk && pathOk && std::stoi(address.port) > 0 && std::stoi(address.port) < 65536;
     return address;
 }
 
