@@ -356,12 +356,17 @@ try {
     // At the table: a copy after every trick.
     const atTable = (await state(tab)).scene.startsWith("GamePlay_") ? await state(tab) : await toTable(tab);
     let held = null;
-    for (let ads = 0; held === null && ads < 5; ++ads) {
-      // The table may open with an advertisement; the match waits behind it.
-      const seen = await tab.waitForFunction(() => window.heldAt || (!window.held && dorrikPage.state().adClosable && "ad"),
-        { timeout: 60000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
+    // The table may open with an advertisement (the match waits behind it). A fast machine
+    // folds many saves into one copy, so a match may reach its result before the moment has
+    // come: another match is then played.
+    for (let turns = 0; held === null && turns < 8; ++turns) {
+      const seen = await tab.waitForFunction(() => window.heldAt || (!window.held &&
+        ((dorrikPage.state().adClosable && "ad") || (dorrikPage.state().resultPanel && "ended"))),
+      { timeout: 60000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
       if (seen === "ad") {
         await closeAd(tab);
+      } else if (seen === "ended") {
+        await tapOn(tab, "PlayAgain", (s) => !s.resultPanel || s.adClosable, 3);
       } else {
         held = seen;
         break;
