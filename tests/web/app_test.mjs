@@ -48,7 +48,11 @@ async function openTab(options = {}, { fast = true, environment = {} } = {}) {
     });
   });
   tab.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
-  tab.on("console", (m) => { if (m.type() === "error") problems.push(`console error: ${m.text()}`); });
+  tab.warnings = [];  // the game's own warnings (a copy to IndexedDB refused, the journal refused)
+  tab.on("console", (m) => {
+    if (m.type() === "error") problems.push(`console error: ${m.text()}`);
+    if (m.type() === "warn" && m.text().startsWith("dorrik:")) tab.warnings.push(m.text());
+  });
   tab.on("dialog", (dialog) => {
     left.push(dialog.type());
     dialog.accept();
@@ -372,6 +376,7 @@ try {
         break;
       }
     }
+    const closedWarnings = tab.warnings;
     await tab.close({ runBeforeUnload: false });
     tab = await openTab();
     await tab.goto(pageUrl(url, { autoplay: "", seed: 7 }));
@@ -381,7 +386,7 @@ try {
       a.lost === b.lost && (a.resultPanel ? !b.matchOffer : a.keptTricks === b.keptTricks) &&
       JSON.stringify(a.statistics) === JSON.stringify(b.statistics);
     check(`closed ${moment.name}, the next visit has the profile and the kept match as the game left them`,
-      held !== null && same(held, s), JSON.stringify({ atTable, held, now: s }));
+      held !== null && same(held, s), JSON.stringify({ atTable, held, now: s, warnings: [closedWarnings, tab.warnings] }));
   }
 
   // ---- Offline: the server is gone; the page, the game and its data come from the phone,

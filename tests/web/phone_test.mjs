@@ -79,6 +79,21 @@ try {
   state = await waitForState(page, (s) => !s.inBackground, 5);
   check("shown again the pause menu is there", state !== null && (state.paused || state.resultPanel), JSON.stringify(state));
 
+  // The state once the control `name` is on screen and has stopped moving (its panel has come
+  // in), else null after `seconds`.
+  async function atRest(tab, name, seconds = 10) {
+    const until = Date.now() + seconds * 1000;
+    let last = null;
+    while (Date.now() < until) {
+      const s = await waitForState(tab, (s) => s.layout.controls.some((c) => c.name === name), 1);
+      const c = s && s.layout.controls.find((c) => c.name === name);
+      if (c && last && c.x === last.x && c.y === last.y) return s;
+      last = c;
+      await new Promise((done) => setTimeout(done, 150));
+    }
+    return null;
+  }
+
   // Play goes on as a player would until `goal` holds (the state then, else null): an
   // advertisement (the table may open with one) is closed by a tap on its close button once
   // that is there, and the pause menu by the page's back key, Escape.
@@ -146,6 +161,14 @@ try {
       JSON.stringify(ended));
     await new Promise((done) => setTimeout(done, 1500));  // the panel's entrance settles
     await page.screenshot({ path: screenshot });
+    // The result panel on a small phone takes a finger too.
+    await page.setViewport({ width: 740, height: 360, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    state = await waitForState(page, (s) => Math.abs(s.layout.canvas[0] - 2220) < 1, 5) && await atRest(page, "PlayAgain");
+    const resultTargets = state && touchTargets(state.layout, { width: 740, height: 360 });
+    check("740x360: every control of the result panel is a finger's size, its labels at least 11 CSS pixels and inside their boxes",
+      resultTargets !== null && resultTargets.ok && state.layout.smallestTextPoints >= 11 &&
+        state.layout.overflowingTexts.length === 0,
+      JSON.stringify(state && { resultTargets, smallest: state.layout.smallestTextPoints, overflowing: state.layout.overflowingTexts }));
   }
   // Every save has reached IndexedDB before the page goes.
   await page.waitForFunction(() => !dorrikPage.syncing, { timeout: 10000 });
@@ -203,8 +226,9 @@ try {
   check("740x360: every control of the main menu is a finger's size", menuTargets !== null && menuTargets.ok,
     JSON.stringify(menuTargets));
   const labelPoints = (s) => s && s.layout.smallestTextPoints;
-  check("740x360: no label of the main menu is drawn under 11 CSS pixels", labelPoints(state) >= 11,
-    String(labelPoints(state)));
+  check("740x360: no label of the main menu is drawn under 11 CSS pixels or beyond its box",
+    labelPoints(state) >= 11 && state.layout.overflowingTexts.length === 0,
+    JSON.stringify(state && { smallest: labelPoints(state), overflowing: state.layout.overflowingTexts }));
   const profileAt = (s) => s.layout.controls.find((c) => c.name === "ProfileButton");
   await page.evaluate(() => { dorrikPage.safeArea = { left: 40, right: 0, top: 0, bottom: 0 }; });
   const notched = await waitForState(page, (s) => s.layout && s.layout.safeArea[0] > 0, 5);
@@ -227,6 +251,39 @@ try {
   check("a tap on the close button puts the settings away",
     (await waitForState(page, (s) => !s.layout.controls.some((c) => c.name === "CloseGameSettings") &&
       s.layout.controls.some((c) => c.name === "QuickPlayButton"), 10)) !== null);
+  // Every panel of the menu takes a finger too, with its labels readable and inside their
+  // boxes: each opened by taps (`open`), measured at rest, and closed by its `close` control.
+  const panels = [
+    { name: "profile", open: ["ProfileButton"], close: "CloseProfile" },
+    { name: "avatar grid", open: ["ProfileButton", "ChangeAvatarButton"], close: "CloseAvatar", then: "CloseProfile" },
+    { name: "table setup", open: ["ClassicTableButton"], close: "ClosePlayOffline" },
+    { name: "Hi-Lo", open: ["HiLoButton"], close: "CloseHiLo" },
+    { name: "spin wheel", open: ["SpinButton"], close: "CloseSpinner" },
+    { name: "achievements", open: ["AchievementsButton"], close: "CloseAchievements" },
+    { name: "how to play", open: ["InfoButton"], close: "CloseInfo" },
+    { name: "level selection", open: ["LevelsButton"], close: "BackButton" },
+  ];
+  const menuIsBack = (s) => s.scene === "MainMenu" && s.layout.controls.some((c) => c.name === "QuickPlayButton");
+  for (const panel of panels) {
+    for (const name of panel.open) {
+      const at = await waitForState(page, (s) => s.layout.controls.some((c) => c.name === name), 10) &&
+        await controlPoint(page, name);
+      if (at) await page.touchscreen.tap(at.x, at.y);
+    }
+    state = await atRest(page, panel.close);
+    const targets = state && touchTargets(state.layout, { width: 740, height: 360 });
+    check(`740x360: every control of the ${panel.name} is a finger's size, its labels at least 11 CSS pixels and inside their boxes`,
+      targets !== null && targets.ok && labelPoints(state) >= 11 && state.layout.overflowingTexts.length === 0,
+      JSON.stringify(state && { targets, smallest: labelPoints(state), overflowing: state.layout.overflowingTexts }));
+    for (const name of [panel.close, panel.then].filter(Boolean)) {
+      const at = await atRest(page, name) && await controlPoint(page, name);
+      if (at) await page.touchscreen.tap(at.x, at.y);
+    }
+    if (!(await waitForState(page, menuIsBack, 10))) {
+      check(`the ${panel.name} closes to the main menu`, false, JSON.stringify(await page.evaluate(() => dorrikPage.state())));
+      break;
+    }
+  }
   const gestures = await page.evaluate(() => {
     const canvas = document.getElementById("canvas");
     const refused = (event) => { canvas.dispatchEvent(event); return event.defaultPrevented; };
@@ -286,8 +343,9 @@ try {
   const tableTargets = state && touchTargets(state.layout, { width: 740, height: 360 });
   check("740x360: every control of the table is a finger's size", tableTargets !== null && tableTargets.ok,
     JSON.stringify(tableTargets));
-  check("740x360: no label of the table is drawn under 11 CSS pixels", labelPoints(state) >= 11,
-    String(labelPoints(state)));
+  check("740x360: no label of the table is drawn under 11 CSS pixels or beyond its box",
+    labelPoints(state) >= 11 && state.layout.overflowingTexts.length === 0,
+    JSON.stringify(state && { smallest: labelPoints(state), overflowing: state.layout.overflowingTexts }));
   await second.keyboard.press("Escape");
   state = await waitForState(second, (s) => s.paused && s.layout.controls.some((c) => c.name === "Resume" &&
     Math.abs(c.x + 341) < 1), 10);
