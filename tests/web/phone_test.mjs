@@ -256,6 +256,7 @@ try {
   const panels = [
     { name: "profile", open: ["ProfileButton"], close: "CloseProfile" },
     { name: "avatar grid", open: ["ProfileButton", "ChangeAvatarButton"], close: "CloseAvatar", then: "CloseProfile" },
+    { name: "statistics", open: ["ProfileButton", "StatisticsButton"], close: "CloseStatistics", then: "CloseProfile" },
     { name: "table setup", open: ["ClassicTableButton"], close: "ClosePlayOffline" },
     { name: "Hi-Lo", open: ["HiLoButton"], close: "CloseHiLo" },
     { name: "spin wheel", open: ["SpinButton"], close: "CloseSpinner" },
