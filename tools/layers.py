@@ -28,7 +28,7 @@ USES = {
     "bots": ["rules"],                              # the computer players' decisions on the rules core
     "online": ["bots"],                             # the online table's messages and a seat's view of it
     "server": ["online"],                           # dorrik-server's tables and lobby, on rules and bots
-    "server/front": ["server"],                     # its WebSocket front and main()
+    "server/front": ["server"],                     # its WebSocket front, its Redis store and main()
     "platform": [],                                 # the engine (core, services, widgets): no game type
     "platform/headless": ["platform"],              # the fixed-step clock of tests and simulation
     "platform/sdl": ["platform"],                   # the SDL2 back end

@@ -98,6 +98,7 @@ void BenchReport::Write() const {
 
 bool BenchReport::FixedStep() noexcept { return Flag("DORRIK_FIXED_STEP"); }
 bool BenchReport::ExitAfterMatch() noexcept { return Flag("DORRIK_EXIT_AFTER_MATCH"); }
+bool BenchReport::PlayAgain() noexcept { return Flag("DORRIK_PLAY_AGAIN"); }
 
 int BenchReport::HoldAfterTrick() noexcept {
     const char* value = std::getenv("DORRIK_HOLD_AFTER_TRICK");

@@ -31,6 +31,9 @@ public:
     [[nodiscard]] static bool FixedStep() noexcept;
     /// DORRIK_EXIT_AFTER_MATCH: leave once the match result is on screen.
     [[nodiscard]] static bool ExitAfterMatch() noexcept;
+    /// DORRIK_PLAY_AGAIN: a few seconds after the result is on screen, Play Again is pressed, so
+    /// that an autoplayed window plays match after match (the long memory run).
+    [[nodiscard]] static bool PlayAgain() noexcept;
     /// DORRIK_HOLD_AFTER_TRICK=N: the table stops once its match has kept trick N (0 or unset:
     /// never), so that a test can act on the page at that trick however fast the frames run.
     [[nodiscard]] static int HoldAfterTrick() noexcept;

@@ -1,6 +1,7 @@
 #include "app/run.hpp"
 
 #include "app/online_play.hpp"
+#include "adnetworks/panels.hpp"
 
 #include "simulator/autoplay.hpp"
 #include "app/bench_report.hpp"
@@ -327,6 +328,8 @@ struct WindowGame::State {
     BenchReport bench;
     bool fixedStep = BenchReport::FixedStep();
     bool exitAfterMatch = BenchReport::ExitAfterMatch();
+    bool playAgain = BenchReport::PlayAgain();
+    double resultShownAt = -1.0;  ///< game seconds when the result panel was first seen (play again)
     std::unique_ptr<platform::sdl::Window> window;
     // The sound device opens once the first frame is on screen (as the next one starts: a
     // page shows a frame only when its frame callback has returned). Opening it, and loading
@@ -348,6 +351,25 @@ void OpenAudio(WindowGame::State& s) {
         platform::Audio::SetDevice(s.audio.get());
     } else {
         platform::Log::Warning("no sound device (" + error + "); the game runs muted");
+    }
+}
+
+/// The long memory run: a while after the result is on screen, Play Again, as a player would;
+/// and an advertisement between two matches closed as soon as it can be.
+void PressPlayAgain(WindowGame::State& s, World& world) {
+    constexpr double kResultSeconds = 3.0;
+    if (platform::AdPanel* ad = platform::AdPanel::Current(); ad != nullptr && ad->CanClose()) {
+        ad->Close();
+    }
+    if (!ResultPanelShown()) {
+        s.resultShownAt = -1.0;
+        return;
+    }
+    if (s.resultShownAt < 0.0) {
+        s.resultShownAt = s.gameSeconds;
+    } else if (s.gameSeconds - s.resultShownAt >= kResultSeconds) {
+        s.resultShownAt = std::numeric_limits<double>::infinity();  // pressed once
+        GameHandler::Instance()->RestartGame(world.ActiveScene());
     }
 }
 
@@ -440,6 +462,9 @@ bool WindowGame::Frame(double catchUpSeconds) {
     s.presented = true;
     if (s.bench.Enabled()) {
         NoteTable(s.bench);
+    }
+    if (s.playAgain) {
+        PressPlayAgain(s, world);
     }
     return goOn();
 }

@@ -8,6 +8,8 @@
 #include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
 
+#include <algorithm>
+
 namespace {
 
 unsigned Bit(FirstMatchTips::Tip tip) { return 1u << static_cast<unsigned>(tip); }
@@ -40,8 +42,31 @@ void FirstMatchTips::Awake() { setupTable::AddEventListener(this); }
 void FirstMatchTips::OnDestroy() { setupTable::RemoveEventListener(this); }
 
 void FirstMatchTips::Update() {
-    if (m_showing >= 0 && world().unscaledTime() >= m_hideAt) {
+    // A card lifted by a tap or hinted stands up into the box's place, and the player has
+    // found what the tip was about: the tip gives way.
+    const playerController* h = hand.get();
+    const bool acting = h != nullptr && (h->Chosen() != nullptr || h->Hinted() != nullptr);
+    if (m_showing >= 0 && (acting || world().unscaledTime() >= m_hideAt)) {
         Hide();
+    }
+    if (m_showing >= 0) {
+        Place();  // the hand may have grown a row, or the screen changed its shape
+    }
+}
+
+void FirstMatchTips::Place() {
+    platform::GameObject* b = box.get();
+    const playerController* h = hand.get();
+    if (b == nullptr) {
+        return;
+    }
+    float y = restY;
+    if (h != nullptr) {
+        y = std::max(y, h->HighestReach() + kClearOfHand + b->sizeDelta.y * b->LossyScale().y * 0.5f);
+    }
+    const platform::Vec2 at = b->Position();
+    if (at.y != y) {
+        b->SetPosition({at.x, y});
     }
 }
 
@@ -86,6 +111,7 @@ void FirstMatchTips::Show(Tip tip, const std::string& name) {
         b->SetActive(true);
     }
     m_showing = static_cast<int>(tip);
+    Place();
     m_hideAt = world().unscaledTime() + kShownSeconds;
 }
 

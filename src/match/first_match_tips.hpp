@@ -2,6 +2,7 @@
 
 #include "platform/core/object.hpp"
 #include "platform/widgets/ui.hpp"
+#include "players/player_controller.hpp"
 #include "table/table_events.hpp"
 
 #include <array>
@@ -11,7 +12,9 @@
 /// matters: the first turn to play, the first `Krosh`, the user's first pickup and the first
 /// player out. A tip lies over the top of the table for a few seconds of real time and takes no
 /// touch; it never pauses game time or changes a timing. The settings switch turns them off.
-/// Which tips were shown is kept in the preference store ("TipsSeen", one bit a tip).
+/// Which tips were shown is kept in the preference store ("TipsSeen", one bit a tip). The box
+/// lies above the highest the user's cards stand, so it never hides a card of the hand, and
+/// gives way when a card is lifted by a tap or hinted.
 class FirstMatchTips final : public platform::Component, public TableEvents {
 public:
     enum class Tip : int { FirstTurn = 0, FirstKrosh = 1, FirstPickup = 2, FirstOut = 3 };
@@ -29,7 +32,8 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    /// Hides a tip whose time is up.
+    /// Hides a tip whose time is up, or when a card of the hand is lifted by a tap or hinted;
+    /// keeps the box shown above the hand.
     void Update() override;
 
     void OnDeal(const std::vector<std::vector<const SingleCardInfo*>>& hands) override;
@@ -45,10 +49,18 @@ public:
     /// The tip's box (shown and hidden) and its words.
     platform::Ref<platform::GameObject> box;
     platform::Ref<platform::Text> label;
+    /// The user's hand, which the box keeps above.
+    platform::Ref<playerController> hand;
+    /// The canvas y of the box's centre where the hand leaves room for it there.
+    float restY = 0.0f;
+    /// Canvas units between the box and the highest a card of the hand may stand.
+    static constexpr float kClearOfHand = 10.0f;
 
 private:
     void Show(Tip tip, const std::string& name = {});
     void Hide();
+    /// Puts the box at its resting place or, where the hand may reach up to it, above the hand.
+    void Place();
 
     bool m_cardLaid = false;
     int m_showing = -1;

@@ -68,15 +68,13 @@ int SeatsAtTable() {
 
 std::string OpponentsLevelName() { return bots::LevelName(OpponentLevel::ToBots(OpponentLevel::Current())); }
 
-/// Counts the finished match in the statistics, with the user's place in it; false when they
-/// could not be saved.
-bool RecordStatistics(Statistics::Place place) {
+/// Counts the finished match in the live statistics, with the user's place in it.
+void RecordStatistics(Statistics::Place place) {
     Statistics& statistics = Statistics::Live();
     statistics.RecordMatch(SeatsAtTable(), OpponentsLevelName(), place);
     if (place == Statistics::Place::First || place == Statistics::Place::Second) {
         statistics.AddCoinsWon(GameManager::Instance()->PrizeAmount);
     }
-    return Statistics::Save();
 }
 
 /// What the window says when a result could not be saved.
@@ -286,18 +284,14 @@ void GameHandler::ShowGameCompletePAnel() {
     const std::int64_t pointsAfter = pointsBefore + experience::ForMatch(place, OpponentsLevelName());
     SaveData* profile = SaveData::Instance();
     profile->Level = experience::LevelOf(pointsAfter);
-    const bool profileSaved = SaveLoadManager::SaveGame();
+    // The frame does not wait for the disk: the kept result goes once both writes are on it.
+    std::optional<platform::WriteTicket> profileSaved = SaveLoadManager::SaveGameLater();
     if (DailyDeal::Armed()) {
         Statistics::Live().RecordDailyDeal(DailyDeal::Date(), UserPlaceNumber());
     }
-    const bool statisticsSaved = RecordStatistics(place);
-    if (profileSaved && statisticsSaved) {
-        MatchKeeper::Forget();
-    } else {
-        // The kept result stays until the writes that pay it succeed.
-        MatchKeeper::KeepUnsaved();
-        platform::Toast::Show(kUnsavedNote, 6.0f);
-    }
+    RecordStatistics(place);
+    MatchKeeper::PayWhenSaved({std::move(profileSaved), Statistics::SaveLater()},
+                              [] { platform::Toast::Show(kUnsavedNote, 6.0f); });
     ShowUserResult();
     ShowExperience(pointsBefore, Statistics::Live().experiencePoints);
     platform::SetActiveIfPresent(GameCompletePanel.get(), true);

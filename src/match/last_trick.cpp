@@ -2,6 +2,9 @@
 
 #include "match/game_handler.hpp"
 #include "platform/core/world.hpp"
+#include "platform/services/json_text.hpp"
+#include "platform/services/log.hpp"
+#include "platform/services/storage.hpp"
 #include "rules/card.hpp"
 #include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
@@ -9,6 +12,15 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+
+namespace {
+
+nlohmann::json OwnerJson(const MatchSave::Owner& owner) {
+    return {{"played", owner.played}, {"coins", owner.coins}, {"won", owner.won}, {"matches", owner.matches}};
+}
+
+}  // namespace
 
 void LastTrick::Awake() { setupTable::AddEventListener(this); }
 
@@ -135,3 +147,48 @@ void LastTrick::OnKrosh(int) { CloseTrick(); }
 
 void LastTrick::OnDiscard(const std::vector<const SingleCardInfo*>&) { CloseTrick(); }
 
+
+void LastTrick::Keep(int tricks, const MatchSave::Owner& owner) const {
+    if (m_last.empty()) {
+        return;
+    }
+    nlohmann::json laidCards = nlohmann::json::array();
+    for (const Laid& laid : m_last) {
+        laidCards.push_back({{"seat", laid.seat}, {"card", laid.card}});
+    }
+    const nlohmann::json file{{"tricks", tricks}, {"owner", OwnerJson(owner)}, {"cards", laidCards}};
+    (void)platform::Storage::Write(kFileName, file.dump());
+}
+
+void LastTrick::Restore(const MatchSave& save) {
+    m_current.clear();
+    m_last.clear();
+    m_trickClosed = true;
+    if (!save.owner || !platform::Storage::Exists(kFileName)) {
+        return;
+    }
+    const std::optional<std::string> text = platform::Storage::Read(kFileName);
+    const nlohmann::json file = text ? platform::ParseJson(*text) : nlohmann::json();
+    const auto laid = file.is_object() ? file.find("cards") : file.end();
+    if (!file.is_object() || file.value("tricks", -1) != save.tricks || file.value("owner", nlohmann::json()) != OwnerJson(*save.owner) ||
+        laid == file.end() || !laid->is_array()) {
+        return;  // another match's or another trick's
+    }
+    std::vector<Laid> last;
+    for (const nlohmann::json& c : *laid) {
+        const int seat = c.is_object() ? c.value("seat", -1) : -1;
+        const std::string card = c.is_object() && c.contains("card") && c["card"].is_string() ? c["card"].get<std::string>() : "";
+        if (seat < 0 || seat >= save.seats || !rules::ParseCard(card) || last.size() >= kSlots) {
+            platform::Log::Warning("the last trick's file is damaged; the last trick is not shown");
+            return;
+        }
+        last.push_back({seat, card});
+    }
+    m_last = std::move(last);
+}
+
+void LastTrick::Forget() {
+    if (platform::Storage::Exists(kFileName)) {
+        (void)platform::Storage::Delete(kFileName);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "platform/core/object.hpp"
 #include "platform/widgets/ui.hpp"
+#include "state/match_save.hpp"
 #include "table/table_events.hpp"
 
 #include <array>
@@ -11,9 +12,13 @@
 
 /// The last trick, on request: a tap on the discard heap shows the cards of the last completed
 /// or cut trick with the player of each, until the next tap or the next card laid. It only
-/// looks on; the table plays the same with the panel shown or not.
+/// looks on; the table plays the same with the panel shown or not. Beside a kept match it keeps
+/// its own small file, so a continued match shows the trick played before the interruption.
 class LastTrick final : public platform::Component, public TableEvents {
 public:
+    /// The last trick of the kept match: its cards, the count of tricks played and the
+    /// profile the match belongs to (a file of another match or trick is not taken).
+    static constexpr const char* kFileName = "LastTrick.json";
     /// One card of a trick and who laid it (a seat of `setupTable::AllPayers`).
     struct Laid {
         int seat = -1;
@@ -48,6 +53,15 @@ public:
     std::array<platform::Ref<platform::GameObject>, kSlots> marks;
     /// The slot of the highest card of the led suit in the last trick (-1 without one).
     [[nodiscard]] int HighestSlot() const;
+
+    /// Writes the last trick beside the kept match, which has played `tricks` tricks and belongs
+    /// to `owner` (through the file writer, as the kept match is).
+    void Keep(int tricks, const MatchSave::Owner& owner) const;
+    /// Takes the last trick back from its file when the file belongs to `save`; otherwise the
+    /// view stays empty until a trick ends.
+    void Restore(const MatchSave& save);
+    /// Removes the file (the kept match is gone).
+    static void Forget();
 
 private:
     void Show();

@@ -1,6 +1,7 @@
 #include "match/match_keeper.hpp"
 
 #include "match/game_handler.hpp"
+#include "match/last_trick.hpp"
 #include "platform/services/log.hpp"
 #include "platform/services/random.hpp"
 #include "platform/core/world.hpp"
@@ -10,10 +11,12 @@
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "profile/statistics.hpp"
+#include "state/daily_deal.hpp"
 #include "state/opponent_level.hpp"
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
 
+#include <memory>
 #include <utility>
 
 using platform::GameObject;
@@ -27,6 +30,8 @@ bool g_enabled = true;
 int g_holdAfterTrick = 0;
 /// A result paid in memory whose saves failed.
 bool g_unsaved = false;
+/// The writes paying the last ended match's result, until their outcomes are told.
+std::vector<platform::WriteTicket> g_paying;
 
 const std::vector<Ref<GameObject>>* HandOf(const GameObject* seat) {
     if (seat == nullptr) {
@@ -71,6 +76,9 @@ void MatchKeeper::OnTrickEnd() {
 
 void MatchKeeper::OnResume(const MatchSave& save) {
     m_tricks = save.tricks;
+    if (LastTrick* view = world().FindObjectOfType<LastTrick>()) {
+        view->Restore(save);
+    }
     const setupTable* table = setupTable::Instance();
     if (table == nullptr) {
         return;
@@ -110,6 +118,9 @@ void MatchKeeper::Keep() {
     if (const auto save = Describe()) {
         // The end of every trick: the frame does not wait for the disk (a failure is logged).
         (void)MatchSaveFile::WriteLater(*save);
+        if (const LastTrick* view = world().FindObjectOfType<LastTrick>(); view != nullptr && save->owner) {
+            view->Keep(m_tricks, *save->owner);
+        }
         return;
     }
     // A table that cannot be told must not leave an earlier trick to be continued.
@@ -174,6 +185,7 @@ std::optional<MatchSave> MatchKeeper::Describe() const {
     save.TakeRecord(*record);
     save.tricks = m_tricks;
     save.ladder = ladder;
+    save.daily = DailyDeal::Armed() && !ladder ? DailyDeal::Date() : std::string();
     save.random = platform::Random::GetState();
     save.userPlayer = PendingMatch::UserPlayerStream();
     save.seed = PendingMatch::RunSeed();
@@ -199,6 +211,7 @@ bool MatchKeeper::KeepDealing(const MatchSave::Owner& owner, std::int64_t lostBe
     save.bet = gm->BetAmount;
     save.level = OpponentLevel::Current();
     save.ladder = ladder;
+    save.daily = DailyDeal::Armed() && !ladder ? DailyDeal::Date() : std::string();
     save.seed = PendingMatch::RunSeed();
     save.owner = owner;
     save.lostBefore = lostBefore;
@@ -214,7 +227,10 @@ void MatchKeeper::KeepResult(const MatchSave::Result& result) {
     }
 }
 
-void MatchKeeper::Forget() { MatchSaveFile::Remove(); }
+void MatchKeeper::Forget() {
+    MatchSaveFile::Remove();
+    LastTrick::Forget();
+}
 
 void MatchKeeper::HoldAfterTrick(int trick) { g_holdAfterTrick = trick > 0 ? trick : 0; }
 void MatchKeeper::KeepUnsaved() {
@@ -223,7 +239,55 @@ void MatchKeeper::KeepUnsaved() {
                          "next match");
 }
 
+void MatchKeeper::PayWhenSaved(std::vector<std::optional<platform::WriteTicket>> writes, std::function<void()> unsaved) {
+    struct Outcome {
+        int waiting = 0;
+        bool ok = true;
+        std::function<void()> unsaved;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    outcome->unsaved = std::move(unsaved);
+    g_paying.clear();
+    for (const auto& write : writes) {
+        if (write) {
+            ++outcome->waiting;
+            g_paying.push_back(*write);
+        }
+    }
+    const auto settle = [](Outcome& o) {
+        g_paying.clear();
+        if (o.ok) {
+            Forget();
+        } else {
+            // The kept result stays until the writes that pay it succeed.
+            KeepUnsaved();
+            if (o.unsaved) {
+                o.unsaved();
+            }
+        }
+    };
+    if (outcome->waiting == 0) {
+        settle(*outcome);
+        return;
+    }
+    for (const auto& ticket : std::vector<platform::WriteTicket>(g_paying)) {
+        ticket.Then([outcome, settle](bool ok, const std::string&) {
+            outcome->ok = outcome->ok && ok;
+            if (--outcome->waiting == 0) {
+                settle(*outcome);
+            }
+        });
+    }
+}
+
 bool MatchKeeper::SaveUnsaved() {
+    // The outcome of the writes paying the last result is known before anything else is played.
+    if (!g_paying.empty()) {
+        for (const platform::WriteTicket& ticket : std::vector<platform::WriteTicket>(g_paying)) {
+            ticket.Wait();
+        }
+        platform::Storage::DeliverWrites();
+    }
     if (!g_unsaved) {
         return true;
     }

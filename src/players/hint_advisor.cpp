@@ -56,6 +56,9 @@ void HintAdvisor::Update() {
     }
     if (marked == nullptr || !marked->ActiveInHierarchy() || !marked->CompareTag("card")) {
         m_marked = nullptr;
+        if (playerController* hinted = hand.get()) {
+            hinted->SetHinted(nullptr);
+        }
         if (m->ActiveSelf()) {
             m->SetActive(false);
         }
@@ -107,13 +110,16 @@ void HintAdvisor::Clear() {
         m_search = {};
     }
     m_marked = nullptr;
+    if (playerController* h = hand.get()) {
+        h->SetHinted(nullptr);
+    }
     if (GameObject* m = mark.get(); m != nullptr && m->ActiveSelf()) {
         m->SetActive(false);
     }
 }
 
 void HintAdvisor::MarkCard(rules::CardId id) {
-    const playerController* h = hand.get();
+    playerController* h = hand.get();
     if (h == nullptr) {
         return;
     }
@@ -121,6 +127,7 @@ void HintAdvisor::MarkCard(rules::CardId id) {
         const auto* info = card->GetComponent<SingleCardInfo>();
         if (info != nullptr && rules::IsStandard(RulesCard(*info)) && rules::IdOf(RulesCard(*info)) == id) {
             m_marked = card;
+            h->SetHinted(card);
             return;
         }
     }

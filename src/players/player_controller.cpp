@@ -478,7 +478,83 @@ platform::Vec2 playerController::TouchPoint(const GameObject& card) const {
 playerController::Room playerController::RowRoom() const {
     const platform::World& w = world();
     const platform::Insets safe = w.SafeArea();
-    return Room{kHandRowWidth + w.CanvasExtra().x - safe.left - safe.right, w.PointsPerUnit()};
+    Room room{kHandRowWidth + w.CanvasExtra().x - safe.left - safe.right, w.PointsPerUnit(), {}, {}};
+    const GameObject* parent = CardholderParent.get();
+    const GameObject* clear = keepClearOf.get();
+    if (parent == nullptr || clear == nullptr) {
+        return room;
+    }
+    // The box round the object as it is turned, in the hand's units.
+    const platform::Vec2 scale = clear->LossyScale();
+    const platform::Vec2 half{clear->sizeDelta.x * scale.x * 0.5f, clear->sizeDelta.y * scale.y * 0.5f};
+    const platform::Vec2 corner1 = platform::Rotate(half, clear->Rotation());
+    const platform::Vec2 corner2 = platform::Rotate({half.x, -half.y}, clear->Rotation());
+    const platform::Vec2 extent{std::max(std::abs(corner1.x), std::abs(corner2.x)),
+                                std::max(std::abs(corner1.y), std::abs(corner2.y))};
+    const platform::Vec2 handScale = parent->LossyScale();
+    const platform::Vec2 centre = clear->Position() - parent->Position();
+    const auto local = [&](platform::Vec2 v) {
+        return platform::Vec2{handScale.x != 0.0f ? v.x / handScale.x : v.x,
+                              handScale.y != 0.0f ? v.y / handScale.y : v.y};
+    };
+    room.clearMin = local(centre - extent);
+    room.clearMax = local(centre + extent);
+    return room;
+}
+
+float playerController::MostLift() const noexcept {
+    const float hinted = (liftPlayable ? kLift : 0.0f) + kHintLift;
+    return std::max({liftPlayable ? kLift : 0.0f, tapToLift ? kChosenLift : 0.0f, hinted});
+}
+
+float playerController::LiftOf(const GameObject& card, bool playableLifted) const {
+    float lift = playableLifted ? kLift : 0.0f;
+    if (&card == m_hinted.get()) {
+        lift += kHintLift;
+    }
+    if (&card == m_chosen.get()) {
+        lift = std::max(lift, kChosenLift);
+    }
+    return lift;
+}
+
+std::pair<float, float> playerController::RowEnds(float rise, platform::Vec2 cardSize) const {
+    float left = -m_laidOutRoom.width * 0.5f;
+    float right = m_laidOutRoom.width * 0.5f;
+    const Room& r = m_laidOutRoom;
+    if (r.clearMax.x <= r.clearMin.x) {
+        return {left, right};
+    }
+    // A card of this row spans from its bottom at rest to its top lifted as far as it may be.
+    const float low = rise - cardSize.y * 0.5f;
+    const float high = rise + cardSize.y * 0.5f + MostLift();
+    if (high + kClearMargin <= r.clearMin.y || low - kClearMargin >= r.clearMax.y) {
+        return {left, right};
+    }
+    if ((r.clearMin.x + r.clearMax.x) * 0.5f >= 0.0f) {
+        right = std::min(right, r.clearMin.x - kClearMargin);
+    } else {
+        left = std::max(left, r.clearMax.x + kClearMargin);
+    }
+    return {left, std::max(right, left + cardSize.x)};
+}
+
+float playerController::HighestReach() const {
+    const GameObject* parent = CardholderParent.get();
+    if (parent == nullptr) {
+        return 0.0f;
+    }
+    const platform::Vec2 size = m_handCardSize.x > 0.0f ? m_handCardSize : platform::Vec2{};
+    const float rise = m_backRow.empty() ? 0.0f : size.y * kBackRowRise;
+    return parent->Position().y + (rise + size.y * 0.5f + (liftPlayable ? kLift : 0.0f)) * parent->LossyScale().y;
+}
+
+void playerController::SetHinted(GameObject* card) {
+    if (card == m_hinted.get()) {
+        return;
+    }
+    m_hinted = card;
+    LayoutHand();
 }
 
 void playerController::LayoutHand() {
@@ -521,23 +597,52 @@ void playerController::LayoutHand() {
     // and one row would put the cards closer than a finger can tell apart, the first half of
     // the hand lies a row higher, behind the second.
     m_laidOutRoom = RowRoom();
-    auto spacingFor = [&](std::size_t count) {
-        return count > 1 ? std::min(size.x * 0.9f, (m_laidOutRoom.width - size.x) / static_cast<float>(count - 1))
-                         : size.x;
+    const float backRise = size.y * kBackRowRise;
+    const auto width = [&](float rise) {
+        const auto [left, right] = RowEnds(rise, size);
+        return right - left;
+    };
+    auto spacingFor = [&](std::size_t count, float room) {
+        return count > 1 ? std::min(size.x * 0.9f, (room - size.x) / static_cast<float>(count - 1)) : size.x;
     };
     const float least = m_laidOutRoom.pointsPerUnit > 0.0f ? kLeastCardGapPoints / m_laidOutRoom.pointsPerUnit : 0.0f;
-    const std::size_t backCount = n > 1 && spacingFor(n) < least ? (n + 1) / 2 : 0;
-    m_spacing = spacingFor(n - backCount);
-    m_backSpacing = spacingFor(backCount);
+    const std::size_t backCount = n > 1 && spacingFor(n, width(0.0f)) < least ? (n + 1) / 2 : 0;
     m_backRow.assign(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(backCount));
+    const GameObject* hinted = m_hinted.get();
+    // Where each card of a row goes across: the row spaced evenly between its ends, but for the
+    // hinted card, which its right-hand neighbour leaves wholly in view.
+    std::vector<float> across(n, 0.0f);
+    const auto placeRow = [&](std::size_t from, std::size_t count, float rise) {
+        const auto [left, right] = RowEnds(rise, size);
+        std::size_t hint = count;
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+            if (row[from + i] == hinted) {
+                hint = i;
+            }
+        }
+        const float whole = size.x + kHintGap;
+        float spacing = spacingFor(count, right - left);
+        if (hint < count && count > 2) {
+            spacing = std::min(spacing, (right - left - size.x - whole) / static_cast<float>(count - 2));
+            spacing = std::max(spacing, std::min(spacingFor(count, right - left), std::max(least, size.x * 0.2f)));
+        }
+        const float step = hint < count ? std::max(whole - spacing, 0.0f) : 0.0f;
+        const float span = spacing * static_cast<float>(count > 0 ? count - 1 : 0) + step;
+        // Centred under the seat where the row fits there, else moved as far as it must go.
+        const float middle = std::min(std::max(0.0f, left + (span + size.x) * 0.5f), right - (span + size.x) * 0.5f);
+        const float first = middle - span * 0.5f;
+        for (std::size_t i = 0; i < count; ++i) {
+            across[from + i] = first + spacing * static_cast<float>(i) + (i > hint ? step : 0.0f);
+        }
+        return spacing;
+    };
+    m_backSpacing = placeRow(0, backCount, backRise);
+    m_spacing = placeRow(backCount, n - backCount, 0.0f);
     platform::TweenSystem& tweens = world().tweens();
     for (std::size_t i = 0; i < n; ++i) {
         GameObject* card = row[i];
         const bool back = i < backCount;
-        const std::size_t place = back ? i : i - backCount;
-        const float spacing = back ? m_backSpacing : m_spacing;
-        const float first = -spacing * static_cast<float>((back ? backCount : n - backCount) - 1) * 0.5f;
-        const float rise = back ? size.y * kBackRowRise : 0.0f;
+        const float rise = back ? backRise : 0.0f;
         card->SetAsLastSibling();
         card->sizeDelta = size;
         // Cards already in the row glide to their new places (closing the gap a played card
@@ -550,8 +655,7 @@ void playerController::LayoutHand() {
             m_lifted.push_back(card);
         }
         SetOutline(*card, lifted);
-        const float lift = card == m_chosen.get() ? kChosenLift : lifted ? kLift : 0.0f;
-        const platform::Vec2 target{first + spacing * static_cast<float>(place), rise + lift};
+        const platform::Vec2 target{across[i], rise + LiftOf(*card, lifted)};
         tweens.KillAll(*card);
         if (!Contains(m_row, card)) {
             card->anchoredPosition = target;

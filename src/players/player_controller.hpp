@@ -5,6 +5,7 @@
 #include "table/single_card_info.hpp"
 #include "table/table_seat.hpp"
 
+#include <utility>
 #include <vector>
 
 /// The user's seat at the card table (seat 0, tagged "Player"): keeps the hand sorted by suit,
@@ -78,6 +79,15 @@ public:
     static constexpr float kChosenLift = 70.0f;
     /// Game seconds of the turn before the only playable card is played for the user.
     static constexpr double kOnlyCardSeconds = 0.6;
+    /// Canvas units the hinted card stands above where it would lie otherwise.
+    static constexpr float kHintLift = 34.0f;
+    /// Canvas units between the hinted card's right edge and the next card of its row.
+    static constexpr float kHintGap = 18.0f;
+    /// Canvas units the row keeps from the object it stays clear of.
+    static constexpr float kClearMargin = 8.0f;
+    /// An object of the table the row never reaches under (the discard heap): where cards of a
+    /// row could stand up to it (lifted, larger, a back row), the row ends short of it.
+    platform::Ref<platform::GameObject> keepClearOf;
 
     /// Shows the profile name and takes the hit tester.
     void Start() override;
@@ -131,6 +141,13 @@ public:
     /// What the lifted card will do when played: "LEAD", "FOLLOW", "KROSH!" or, in the first
     /// trick, "PLAY" for a card of another suit.
     [[nodiscard]] std::string ChosenAction() const;
+    /// Marks `card` as the hinted one (null: none): it is lifted and its right-hand neighbours
+    /// move aside, so the whole card shows; the row is laid out anew when that changes.
+    void SetHinted(platform::GameObject* card);
+    [[nodiscard]] const platform::GameObject* Hinted() const noexcept { return m_hinted.get(); }
+    /// The highest canvas y a card of the hand reaches while none is lifted by a tap or hinted
+    /// (its highest row, a playable card standing out): what a note over the hand keeps above.
+    [[nodiscard]] float HighestReach() const;
 
 private:
     [[nodiscard]] std::vector<platform::Ref<platform::GameObject>>* SuitList(CardType type) noexcept;
@@ -154,18 +171,28 @@ private:
     /// Plays the only playable card once the turn has lasted `kOnlyCardSeconds`.
     void PlayOnlyCardInTime();
 
-    /// The width the row may take and the screen's points per canvas unit.
+    /// The width the row may take and the screen's points per canvas unit; the box of
+    /// `keepClearOf` in the hand's own units (empty without one).
     struct Room {
         float width = 0.0f;
         float pointsPerUnit = 0.0f;
+        platform::Vec2 clearMin;
+        platform::Vec2 clearMax;
         bool operator==(const Room&) const noexcept = default;
     };
     [[nodiscard]] Room RowRoom() const;
+    /// The most any card of the row may be lifted by with this hand's settings.
+    [[nodiscard]] float MostLift() const noexcept;
+    /// How far `card` stands out of its row now.
+    [[nodiscard]] float LiftOf(const platform::GameObject& card, bool playableLifted) const;
+    /// The left and right ends the row at `rise` may take, in the hand's units.
+    [[nodiscard]] std::pair<float, float> RowEnds(float rise, platform::Vec2 cardSize) const;
 
     std::size_t m_laidOutCount = static_cast<std::size_t>(-1);
     Room m_laidOutRoom;
     platform::Ref<platform::GameObject> m_keySelected;
     platform::Ref<platform::GameObject> m_chosen;
+    platform::Ref<platform::GameObject> m_hinted;
     /// Game time at which the turn with one playable card was first seen (negative: none).
     double m_onlyCardSince = -1.0;
     /// The cards standing out of the row as last laid out.

@@ -326,6 +326,7 @@ void BuildUserSeat(World& world, GameObject* canvas, GameObject* pile, setupTabl
     pc->liftPlayable = TableSettings::LiftPlayable();
     pc->tapToLift = TableSettings::TapToLift();
     pc->playOnlyCard = TableSettings::PlayOnlyCard();
+    pc->keepClearOf = table.PilesPackedCards;
 
     // Avatar, name and count sit to the left of the hand, on the canvas (not under the seat, so
     // the hand's layout owns every child of the row).
@@ -477,15 +478,19 @@ void BuildOverlay(World& world, GameHandler& handler, const char* scene, const T
 }
 
 /// The first-match tips: a box over the top of the table that takes no touch.
-void BuildTips(World& world) {
+void BuildTips(World& world, playerController& hand) {
     GameObject* layer = ui::Canvas(world, "TipCanvas", 12);
-    // Between the user's card spot and the hand: clear of every seat, the trick and the banners.
-    GameObject* box = Hidden(ui::Picture(world, layer, "TipBox", "ui/panel", {-20, -266}, {1080, 82},
+    // Between the user's card spot and the hand: clear of every seat, the trick and the banners,
+    // and raised above the hand where its cards may stand higher.
+    constexpr float kTipY = -266.0f;
+    GameObject* box = Hidden(ui::Picture(world, layer, "TipBox", "ui/panel", {-20, kTipY}, {1080, 82},
                                          Color::Hex(0x0B1428, 0.92f)));
     box->GetComponent<Image>()->raycastTarget = false;
     ui::Picture(world, box, "Icon", "icons/info", {-495, 0}, {56, 56})->GetComponent<Image>()->raycastTarget = false;
     auto* tips = layer->AddComponent<FirstMatchTips>();
     tips->box = box;
+    tips->hand = &hand;
+    tips->restY = kTipY;
     tips->label = ui::Label(world, box, "TipText", {}, {30, 0}, {980, 78}, 26, pal::Cream, TextAlign::Center, false);
 }
 
@@ -579,6 +584,8 @@ void BuildResult(World& world, GameHandler& handler, const char* scene, TableHos
     if (host != nullptr) {
         // A line under the title for the host's verdict, and the host's three ways on.
         host->verdict = ui::Label(world, panel, "Verdict", "", {0, 300}, {1200, 70}, 44, pal::Gold, TextAlign::Center, true);
+        host->replayNote = ui::Label(world, panel, "ReplayNote", "", {0, -255}, {1200, 50}, 30, pal::Cream,
+                                     TextAlign::Center, false);
         ui::MakeButton(world, panel, "Leave", "ui/button_blue", {-420, -340}, {330, 110}, host->leaveCaption)
             ->AddListener(host->leave);
         ui::MakeButton(world, panel, "Replay", "ui/button_gold", {0, -340}, {330, 110}, "Replay")
@@ -679,7 +686,7 @@ void BuildTable(World& world, const TableLook& look, TableHost* host) {
     pile->SetAsLastSibling();
     table->CurrentCardPlace = table->AllPayers.front()->GetComponent<playerController>()->MyCardPlace;
     BuildDeck(world, canvas, *table);
-    BuildTips(world);
+    BuildTips(world, *table->AllPayers.front()->GetComponent<playerController>());
     BuildLastTrick(world, packed);
 
     BuildOverlay(world, *handler, look.scene, host);

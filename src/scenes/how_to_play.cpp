@@ -59,7 +59,7 @@ void DealArt(World& world, GameObject* art) {
     }
     Art(world, art, "Glow", "ui/glow", {0, -70}, {300, 300}, Color::Hex(0xFCC15A, 0.8f));
     Card(world, art, "AS", {0, -70});
-    Note(world, art, "Opens", "OPENS THE MATCH", {270, -70}, 380);
+    Note(world, art, "Opens", "OPENS THE MATCH", {290, -74}, 380);
 }
 
 void FollowArt(World& world, GameObject* art) {

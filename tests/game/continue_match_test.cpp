@@ -5,6 +5,7 @@
 #include "levels/level_match.hpp"
 #include "levelkit/orvex_game_controller.hpp"
 #include "match/game_handler.hpp"
+#include "match/last_trick.hpp"
 #include "match/match_keeper.hpp"
 #include "state/match_save.hpp"
 #include "adnetworks/panels.hpp"
@@ -13,6 +14,7 @@
 #include "platform/services/prefs.hpp"
 #include "platform/services/random.hpp"
 #include "platform/services/screen_fade.hpp"
+#include "platform/services/storage.hpp"
 #include "platform/widgets/ui.hpp"
 #include "platform/core/world.hpp"
 #include "players/opponent_ai.hpp"
@@ -30,11 +32,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -322,6 +326,65 @@ TEST_F(KeptMatch, ContinuingFromTheMenuOpensTheTableAsItStoodAndPaysTheResultOnc
     const int paid = SaveData::Instance()->UserCoins - coins;
     EXPECT_TRUE(paid == 0 || paid == 300 || paid == 600) << paid;
     EXPECT_EQ(SaveData::Instance()->GamePlayed, 1);
+}
+
+TEST_F(KeptMatch, AContinuedMatchShowsTheLastTrickWithWhoLaidItsHighestCardAndLeadsNext) {
+    std::vector<LastTrick::Laid> before;
+    {
+        World world;
+        Harness h(world);
+        world.LoadSceneNow("GamePlay_");
+        KeptWatcher watcher;
+        app::AutoPlayer player(11);
+        ASSERT_TRUE(PlayUntil(h, player, [&] { return watcher.tricks >= 3 || Ended(); }));
+        ASSERT_FALSE(Ended());
+        before = world.FindObjectOfType<LastTrick>()->Last();
+    }
+    ASSERT_FALSE(before.empty());
+    const auto kept = MatchSaveFile::Load();
+    ASSERT_TRUE(kept.has_value());
+
+    World world;
+    Harness h(world);
+    world.LoadSceneNow("MainMenu");
+    h.RunFor(1.0);
+    ASSERT_NO_FATAL_FAILURE(Press(h, "ContinueMatchButton"));
+    ASSERT_TRUE(h.RunUntil([&] { return world.ActiveScene().rfind("GamePlay_", 0) == 0 && !world.fade().Busy(); }, 30.0));
+    ASSERT_TRUE(h.RunUntil([] { return setupTable::Instance() != nullptr && setupTable::Instance()->CardsDistributed; }, 5.0));
+    h.Step();
+    auto* view = world.FindObjectOfType<LastTrick>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Last().size(), before.size()) << "the trick played before the interruption";
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(view->Last()[i].seat, before[i].seat);
+        EXPECT_EQ(view->Last()[i].card, before[i].card);
+    }
+
+    // A tap on the heap shows it, with the one who laid the highest card of the led suit marked
+    // as the one who leads next.
+    h.Click(*world.Find("PackedPile"));
+    ASSERT_TRUE(view->Shown());
+    const int highest = view->HighestSlot();
+    ASSERT_GE(highest, 0);
+    for (std::size_t i = 0; i < LastTrick::kSlots; ++i) {
+        EXPECT_EQ(view->marks[i]->ActiveSelf(), static_cast<int>(i) == highest) << "slot " << i;
+    }
+    const int leader = before[static_cast<std::size_t>(highest)].seat;
+    const setupTable* table = setupTable::Instance();
+    EXPECT_EQ(view->names[static_cast<std::size_t>(highest)]->text,
+              GameHandler::SeatName(table->AllPayers[static_cast<std::size_t>(leader)].get()));
+    if (std::find(kept->finished.begin(), kept->finished.end(), leader) == kept->finished.end()) {
+        EXPECT_EQ(kept->toPlay, leader) << "the one marked leads the trick the match goes on with";
+    }
+
+    // A file of another trick is not taken for this one.
+    std::string text = Storage::Read(LastTrick::kFileName).value_or("");
+    const std::string tricks = "\"tricks\":" + std::to_string(kept->tricks);
+    ASSERT_NE(text.find(tricks), std::string::npos) << text;
+    text.replace(text.find(tricks), tricks.size(), "\"tricks\":" + std::to_string(kept->tricks + 1));
+    ASSERT_TRUE(Storage::WriteAtomic(LastTrick::kFileName, text));
+    view->Restore(*kept);
+    EXPECT_TRUE(view->Last().empty());
 }
 
 struct LadderCase {

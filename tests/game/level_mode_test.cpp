@@ -32,6 +32,9 @@ namespace {
 using platform::AdPanel;
 using platform::GameObject;
 
+/// The line over the result's buttons that says what Replay does ("(none)" when there is none).
+std::string NoteOf(const LevelMatch& match) { return match.replayNote ? match.replayNote->text : "(none)"; }
+
 /// The level mode and survival through the real scenes, with the profile and the preference
 /// store in a data folder of the test's own.
 class Levels : public testsupport::FreshTest {
@@ -227,6 +230,8 @@ TEST_F(Levels, SurvivalCountsTheMatchesUntilTheDorrikAndKeepsTheBest) {
                 ++survived;
                 EXPECT_TRUE(played.nextButton->ActiveSelf());
                 EXPECT_EQ(LevelMatch::Survival().survived, survived);
+                EXPECT_EQ(NoteOf(played),
+                          "Next Table goes on with this run. Replay gives it up and starts a new run at table 1.");
                 continue;
             }
             best = std::max(best, survived);
@@ -235,6 +240,7 @@ TEST_F(Levels, SurvivalCountsTheMatchesUntilTheDorrikAndKeepsTheBest) {
             EXPECT_NE(played.verdict->text.find("Survived " + std::to_string(survived)), std::string::npos)
                 << played.verdict->text;
             EXPECT_EQ(LevelMatch::Survival().match, 1) << "the next run starts afresh";
+            EXPECT_EQ(NoteOf(played), "The run is over. Replay starts a new run at table 1.");
             break;
         }
         longest = std::max(longest, survived);
@@ -246,6 +252,36 @@ TEST_F(Levels, SurvivalCountsTheMatchesUntilTheDorrikAndKeepsTheBest) {
     std::ifstream save(scratch() / "SaveFile.json");
     const std::string saved((std::istreambuf_iterator<char>(save)), std::istreambuf_iterator<char>());
     EXPECT_EQ(saved.find("urvival"), std::string::npos);
+}
+
+TEST_F(Levels, SurvivalsReplayAfterASurvivedMatchStartsANewRunAsItsNoteSays) {
+    GameManager* gm = GameManager::Instance();
+    gm->CurrentGameMode = GameMode::SurvivalMode;
+    gm->SessionStartScene = Scenes::MainMenu;
+    platform::World world;
+    platform::Harness harness(world);
+    harness.SetSkipIdle(true);
+    const LevelMatch* survived = nullptr;
+    for (std::uint64_t seed = 40; seed < 60 && survived == nullptr; ++seed) {
+        LevelMatch::Survival() = {};
+        const LevelMatch& played = PlayToTheEnd(world, harness, seed);
+        if (played.recorded && !played.userIsDorrik) {
+            survived = &played;
+        }
+    }
+    ASSERT_NE(survived, nullptr) << "no seed survived the first table";
+    ASSERT_EQ(LevelMatch::Survival().match, 2);
+    EXPECT_NE(NoteOf(*survived).find("Replay gives it up"), std::string::npos) << NoteOf(*survived);
+    CloseAdvertisements(harness);
+    GameObject* replay = world.Find("Replay");
+    ASSERT_NE(replay, nullptr);
+    const int loads = world.SceneLoadCount();
+    harness.Click(*replay);
+    ASSERT_TRUE(harness.RunUntil([&] { return world.SceneLoadCount() == loads + 1; }, 5.0));
+    harness.Step();
+    EXPECT_EQ(LevelMatch::Survival().match, 1) << "Replay is a new run, not the next table";
+    EXPECT_EQ(LevelMatch::Survival().survived, 0);
+    EXPECT_EQ(gm->Gameplayers, levels::SurvivalAt(1).seats);
 }
 
 }  // namespace

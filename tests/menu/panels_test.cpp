@@ -1,5 +1,8 @@
 #include "menu/menu_fixture.hpp"
 
+#include "adnetworks/panels.hpp"
+#include "ads/house_promotion.hpp"
+
 #include "profile/player_name.hpp"
 #include "platform/services/screen_fade.hpp"
 #include "platform/widgets/toast.hpp"
@@ -487,6 +490,54 @@ TEST_F(Panels, TheTableRowIsThreeTilesOfOneSizeCentredUnderTheBanner) {
     EXPECT_FALSE(Overlap(*row[0], *row[1]));
     EXPECT_FALSE(Overlap(*row[1], *row[2]));
     EXPECT_LE(right, platform::kCanvasWidth * 0.5f - 40.0f);
+}
+
+struct PlayNowCase {
+    const char* name;
+    std::size_t feature;    ///< the "Play now" pressed: under Hi-Lo or under the wheel
+    bool exitAsked;         ///< the ad came with the exit question (the back key on the menu)
+    const char* opens;
+};
+
+void PrintTo(const PlayNowCase& c, std::ostream* os) { *os << c.name; }
+
+class HouseAdPlayNow : public MenuScene, public ::testing::WithParamInterface<PlayNowCase> {};
+
+TEST_P(HouseAdPlayNow, OpensTheMiniGameItPromotesOnTheMainMenu) {
+    const PlayNowCase c = GetParam();
+    Open();
+    harness->RunFor(1.0);
+    platform::Promotion::Set(HousePromotion());
+    if (c.exitAsked) {
+        menu->OpenExitScreen();
+        harness->Step();
+        ASSERT_TRUE(Active("ExitScreen"));
+    }
+    platform::AdPanel* ad = platform::AdPanel::Open(*world, {});
+    ASSERT_EQ(ad->playButtons.size(), 2u);
+    harness->Click(ad->playButtons[c.feature]->gameObject());
+    harness->Step();
+    EXPECT_FALSE(platform::AdPanel::AnyOpen()) << "the ad makes way for the game at once";
+    harness->RunFor(0.8);
+    EXPECT_TRUE(Active(c.opens)) << c.opens;
+    EXPECT_FALSE(Active("ExitScreen")) << "the exit question is answered as NO";
+    EXPECT_TRUE(platform::Promotion::Requested().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HouseAdPlayNow,
+    ::testing::Values(PlayNowCase{"HiLo", 0, false, "MiniGameScreen"},
+                      PlayNowCase{"Wheel", 1, false, "SpinnerFreeScreen"},
+                      PlayNowCase{"HiLoOverTheExitQuestion", 0, true, "MiniGameScreen"},
+                      PlayNowCase{"WheelOverTheExitQuestion", 1, true, "SpinnerFreeScreen"}),
+    casenames::ByName{});
+
+TEST_F(Panels, APlayNowTappedAwayFromTheMenuOpensItsGameWhenTheMenuOpens) {
+    platform::Promotion::Request(house::kSpinWheel);
+    Open();
+    harness->RunFor(0.8);
+    EXPECT_TRUE(Active("SpinnerFreeScreen"));
+    EXPECT_TRUE(platform::Promotion::Requested().empty());
 }
 
 TEST_F(Panels, ModeButtonLoadsOnlyOnce) {

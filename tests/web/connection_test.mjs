@@ -4,12 +4,16 @@
 // server (started here on a free loopback port, admitting the page's origin), and sends a
 // message over the server's limit at the end, and reaches a second server over TLS (its
 // certificate, made here, trusted by this browser alone). The same page from an origin the
-// server does not admit is refused before the connection opens.
+// server does not admit is refused before the connection opens, and served over https it is
+// refused a plain server elsewhere. Then the game's own page takes a server from its link only
+// as a ws:// or wss:// address.
 //   node tests/web/connection_test.mjs [BUILD_WEB] [SERVER]
 //        (defaults build-web and build-web/server/src/dorrik-server)
 // Prints one line per check and "N passed, N failed"; exits non-zero on any failure.
 import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
 import { mkdtemp, rm } from "node:fs/promises";
+import { createServer as createHttpsServer } from "node:https";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -61,7 +65,7 @@ const browser = await launchPhone(join(scratch, "profile"), [`--ignore-certifica
 try {
   const unreachable = `ws://127.0.0.1:${await closedPort()}`;
   const secure = `wss://127.0.0.1:${secureGame.port}`;
-  const query = `?server=${encodeURIComponent(game.url)}&unreachable=${encodeURIComponent(unreachable)}` +
+  const query = `?unreachable=${encodeURIComponent(unreachable)}&server=${encodeURIComponent(game.url)}` +
     `&secure=${encodeURIComponent(secure)}`;
   const page = await browser.newPage();
   const problems = [];
@@ -90,7 +94,6 @@ try {
   check("a server over TLS: welcomed, and the page's own close ends the connection",
     tlsSeen.welcomed === true && tlsSeen.closedBefore === false && tlsSeen.closedAfter === true &&
       tlsSeen.error === "the connection was closed", JSON.stringify(tlsSeen));
-  check("no page errors", problems.length === 0, problems.join("; "));
 
   // The same page from another origin (localhost is not 127.0.0.1 to a browser).
   const foreign = await browser.newPage();
@@ -101,6 +104,29 @@ try {
     refusedMatch.closed === true && refusedMatch.error === "cannot reach the server" &&
       Object.keys(refusedMatch.messages || {}).length === 0 && /refused a page of origin http:\/\/localhost:/.test(game.log()),
     JSON.stringify(refusedMatch));
+
+  // The page served over https: a plain ws:// server elsewhere is refused at once, saying why
+  // (the browser would throw instead of failing the socket).
+  const https = createHttpsServer({ cert: readFileSync(tls.cert), key: readFileSync(tls.key) }, (request, response) => {
+    const name = new URL(request.url, "https://127.0.0.1").pathname.slice(1) || "index.html";
+    const types = { html: "text/html", js: "text/javascript", wasm: "application/wasm" };
+    const type = types[name.split(".").pop()];
+    if (!/^[a-z_]+\.(html|js|wasm)$/.test(name) || !type) return response.writeHead(404).end();
+    response.writeHead(200, { "Content-Type": type }).end(readFileSync(join(buildWeb, "connection-page", name)));
+  });
+  await new Promise((done) => https.listen(0, "127.0.0.1", done));
+  try {
+    const secured = await browser.newPage();
+    secured.on("pageerror", (e) => problems.push(`page error over https: ${e.message}`));
+    await secured.goto(`https://127.0.0.1:${https.address().port}/?refused=${encodeURIComponent("ws://cards.example/")}`);
+    const refusedHere = ((await report(secured, 60)) || {}).refused || {};
+    check("from a page served over https a ws:// server elsewhere is refused at once, saying why",
+      refusedHere.closed === true && refusedHere.frames === 1 && refusedHere.messages === 0 &&
+        refusedHere.error.startsWith("a page served over https reaches only wss:// servers"), JSON.stringify(refusedHere));
+  } finally {
+    https.close();
+  }
+  check("no page errors", problems.length === 0, problems.join("; "));
 
   // The game's page takes a server from its link only as a ws:// or wss:// address: anything
   // else is refused with a message, and the game does not start.

@@ -266,19 +266,18 @@ SurfacePtr RasteriseVector(const std::string& svg, float svgW, float svgH, int w
         // would only parse and flatten the whole picture again; there no disk cache keeps
         // pictures either, whose pixels must not depend on how they were made.
         const int bands = RasterWorkers::DefaultThreads() > 0 ? BandsFor(width, height) : 1;
-        SurfacePtr picture = RasteriseSvg(svg, askW, askH, bands);
-        return picture ? StretchSurface(picture.get(), width, height) : nullptr;
+        return StretchSurface(RasteriseSvg(svg, askW, askH, bands), width, height);
     }
     SurfacePtr fit = LoadSvg(svg, width, height);
     if (!fit) {
         return nullptr;
     }
     if (std::abs(fit->w - width) <= 1 && std::abs(fit->h - height) <= 1) {
-        return StretchSurface(fit.get(), width, height);
+        return StretchSurface(std::move(fit), width, height);
     }
     const bool tooNarrow = fit->w < width;
     SurfacePtr cover = LoadSvg(svg, tooNarrow ? width : 0, tooNarrow ? 0 : height);
-    return StretchSurface(cover ? cover.get() : fit.get(), width, height);
+    return StretchSurface(cover ? std::move(cover) : std::move(fit), width, height);
 }
 
 }  // namespace
@@ -338,19 +337,34 @@ SDL_Rect OpaqueCore(const SDL_Surface& surface) {
     return best;
 }
 
-SurfacePtr StretchSurface(SDL_Surface* source, int width, int height) {
-    SurfacePtr converted(SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!converted) {
-        return nullptr;
-    }
-    if (converted->w == width && converted->h == height) {
-        return converted;
-    }
+namespace {
+
+/// A new surface of `width` x `height` with `source` (ARGB8888) stretched into it.
+SurfacePtr Stretched(SDL_Surface* source, int width, int height) {
     SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!out || SDL_SoftStretchLinear(converted.get(), nullptr, out.get(), nullptr) != 0) {
+    if (!out || SDL_SoftStretchLinear(source, nullptr, out.get(), nullptr) != 0) {
         return nullptr;
     }
     return out;
+}
+
+}  // namespace
+
+SurfacePtr StretchSurface(SurfacePtr source, int width, int height) {
+    if (source && source->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        source.reset(SDL_ConvertSurfaceFormat(source.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    }
+    if (!source || (source->w == width && source->h == height)) {
+        return source;
+    }
+    return Stretched(source.get(), width, height);
+}
+
+SurfacePtr StretchSurface(SDL_Surface* source, int width, int height) {
+    if (source->format->format == SDL_PIXELFORMAT_ARGB8888 && (source->w != width || source->h != height)) {
+        return Stretched(source, width, height);
+    }
+    return StretchSurface(SurfacePtr(SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0)), width, height);
 }
 
 SurfacePtr RasteriseSvg(const std::string& svg, int width, int height, int bands) {
@@ -435,7 +449,8 @@ struct SpriteCache::Job {
             bandFailed = true;
         }
         if (--bandsLeft == 0) {
-            SurfacePtr whole = bandFailed ? nullptr : StretchSurface(picture.get(), width, height);
+            // The bands' picture becomes the result when it has the size asked for.
+            SurfacePtr whole = bandFailed ? nullptr : StretchSurface(std::move(picture), width, height);
             picture.reset();
             Publish(std::move(whole), true);
         }

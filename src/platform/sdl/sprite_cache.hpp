@@ -117,6 +117,9 @@ private:
 /// centre is not opaque.
 [[nodiscard]] SDL_Rect OpaqueCore(const SDL_Surface& surface);
 
+/// `source` resized to exactly `width` x `height` with linear filtering (ARGB8888): itself when
+/// it already is that, so a picture made at its size is not copied on its way.
+[[nodiscard]] SurfacePtr StretchSurface(SurfacePtr source, int width, int height);
 /// A copy of `source` resized to exactly `width` x `height` with linear filtering (ARGB8888).
 [[nodiscard]] SurfacePtr StretchSurface(SDL_Surface* source, int width, int height);
 

@@ -1,10 +1,12 @@
-// A page that drives the browser's connection back end against a game server, one frame at a
-// time as the game does: a server that cannot be reached, then a whole match at a private table
-// of three (the other seats computer players, this seat laying its first legal card), and at its
-// end a message over the server's limit, which the server answers with an error and a close.
-// Then, given one, a server over TLS: its welcome, and the page's own close.
+// A page that drives the browser's connection back end against game servers, one frame at a
+// time as the game does, each step given its address in the query (and skipped without one):
+//   unreachable  a server that cannot be reached: closed, saying why, nothing received;
+//   server       a whole match at a private table of three (the other seats computer players,
+//                this seat laying its first legal card), then a message over the server's
+//                limit, which the server answers with an error and a close;
+//   secure       a server over TLS: its welcome, and the page's own close;
+//   refused      an address the browser refuses here (ws:// from an https page): as unreachable.
 // What it saw goes to `Module.connectionReport` for tests/web/connection_test.mjs.
-//   connection_page.html?server=ws://127.0.0.1:PORT&unreachable=ws://127.0.0.1:PORT2[&secure=wss://...]
 
 #include "platform/services/connection.hpp"
 #include "platform/web/web_connection.hpp"
@@ -13,6 +15,8 @@
 #include <emscripten/em_js.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -35,6 +39,7 @@ struct Probe {
     std::string server;
     std::string unreachable;
     std::string secure;
+    std::string refused;
     int phase = 0;
     int frames = 0;
     std::unique_ptr<Connection> connection;
@@ -55,17 +60,19 @@ void Finish(Probe& probe) {
     emscripten_cancel_main_loop();
 }
 
-/// A server that cannot be reached: the connection ends closed, saying why, and brings nothing.
-void Unreachable(Probe& probe) {
+/// A connection that cannot be: it ends closed, saying why, and brings nothing (a server that
+/// cannot be reached; a plain server from a page served over https).
+void NeverOpens(Probe& probe, const std::string& address, const char* name) {
     if (!probe.connection) {
-        probe.connection = Connection::Open(probe.unreachable);
+        probe.connection = Connection::Open(address);
         probe.connection->Send(Message("hello").dump());
     }
     const bool closed = probe.connection->State() == Connection::Status::Closed;
     if (closed || probe.frames > kFrameLimit) {
-        probe.report["unreachable"] = {{"closed", closed},
-                                       {"error", probe.connection->Error()},
-                                       {"messages", probe.connection->Poll().size()}};
+        probe.report[name] = {{"closed", closed},
+                              {"frames", probe.frames},
+                              {"error", probe.connection->Error()},
+                              {"messages", probe.connection->Poll().size()}};
         probe.connection.reset();
         probe.frames = 0;
         ++probe.phase;
@@ -131,10 +138,6 @@ void Match(Probe& probe) {
 
 /// A server over TLS: the hello, its welcome, and the page's own close.
 void Secure(Probe& probe) {
-    if (probe.secure.empty()) {
-        ++probe.phase;
-        return;
-    }
     if (!probe.connection) {
         probe.connection = Connection::Open(probe.secure);
         probe.connection->Send(Message("hello").dump());
@@ -151,6 +154,7 @@ void Secure(Probe& probe) {
                                   {"closedAfter", probe.connection->State() == Connection::Status::Closed},
                                   {"error", probe.connection->Error()}};
         probe.connection.reset();
+        probe.frames = 0;
         ++probe.phase;
     }
 }
@@ -158,10 +162,16 @@ void Secure(Probe& probe) {
 void Frame() {
     Probe& probe = TheProbe();
     ++probe.frames;
+    // Each step runs when its address was given, in this order.
+    const std::array<const std::string*, 4> addresses{&probe.unreachable, &probe.server, &probe.secure, &probe.refused};
+    while (probe.phase < 4 && addresses[static_cast<std::size_t>(probe.phase)]->empty()) {
+        ++probe.phase;
+    }
     switch (probe.phase) {
-        case 0: Unreachable(probe); break;
+        case 0: NeverOpens(probe, probe.unreachable, "unreachable"); break;
         case 1: Match(probe); break;
         case 2: Secure(probe); break;
+        case 3: NeverOpens(probe, probe.refused, "refused"); break;
         default: Finish(probe); break;
     }
 }
@@ -169,14 +179,16 @@ void Frame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        dorrik_report(R"({"usage": "server and unreachable addresses needed"})");
+    if (argc != 5) {
+        dorrik_report(R"({"usage": "four addresses (or empty): unreachable, server, secure, refused"})");
         return 2;
     }
     platform::web::UseWebConnections();
-    TheProbe().server = argv[1];
-    TheProbe().unreachable = argv[2];
-    TheProbe().secure = argc > 3 ? argv[3] : "";
+    Probe& probe = TheProbe();
+    probe.unreachable = argv[1];
+    probe.server = argv[2];
+    probe.secure = argv[3];
+    probe.refused = argv[4];
     emscripten_set_main_loop(Frame, 0, 0);
     return 0;
 }
