@@ -2,6 +2,11 @@
 
 #include "app/online_play.hpp"
 #include "adnetworks/panels.hpp"
+#include "netplay/online_search.hpp"
+#include "netplay/online_session.hpp"
+#ifndef __EMSCRIPTEN__
+#include "platform/net/connections.hpp"
+#endif
 
 #include "simulator/autoplay.hpp"
 #include "app/bench_report.hpp"
@@ -186,6 +191,12 @@ std::uint64_t Setup(const Options& options) {
     if (options.fast) {
         TableSettings::OverrideTableSpeed(*options.fast ? TableSettings::Speed::Fast : TableSettings::Speed::Normal);
     }
+    if (!options.server.empty()) {
+        netplay::OnlineSession::SetServerForRun(options.server);
+    }
+#ifndef __EMSCRIPTEN__
+    platform::UseGameConnections();
+#endif
     return seed;
 }
 
@@ -254,6 +265,20 @@ std::unique_ptr<Game> OpenFirstScene(const Options& options, std::uint64_t seed,
     std::string first = options.level          ? std::string(SceneName(Scenes::GamePlay))
                         : options.scene.empty() ? std::string(scenes::kFirstScene)
                                                 : options.scene;
+    if (!options.online.empty()) {
+        // The online table asked for on the command line: the menu's search screen opens with it.
+        netplay::OnlineAsk ask;
+        ask.kind = options.online == "quick" ? netplay::OnlineAsk::Kind::Quick
+                   : options.online == "new" ? netplay::OnlineAsk::Kind::Create
+                                             : netplay::OnlineAsk::Kind::Join;
+        ask.code = ask.kind == netplay::OnlineAsk::Kind::Join ? options.online : std::string();
+        ask.seats = options.players.value_or(4);
+        ask.stake = kQuickPlayEntryFee;
+        GameManager::Instance()->InitializeGame();
+        PrepareTable(ask.seats);
+        netplay::OnlineSearch::AskAtStart(std::move(ask));
+        first = "MainMenu";
+    }
     std::optional<MatchSave> resume;
     if (options.continueMatch) {
         GameManager::Instance()->InitializeGame();

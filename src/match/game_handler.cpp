@@ -252,10 +252,20 @@ void GameHandler::ShowGameCompletePAnel() {
         Dorrik = m_dorrik;
         return;
     }
-    m_matchEnded = true;
     win = true;
+    if (AwaitsServerResult && !m_serverResult) {
+        // Nothing plays on; the result is named when the server's comes.
+        m_endWaiting = true;
+        return;
+    }
+    m_endWaiting = false;
+    m_matchEnded = true;
 
-    if (setupTable* table = setupTable::Instance()) {
+    if (m_serverResult) {
+        Winner1 = m_serverWinner1;
+        Winner2 = m_serverWinner2;
+        Dorrik = m_serverDorrik;
+    } else if (setupTable* table = setupTable::Instance()) {
         const auto& order = table->PositionHolders;
         if (!order.empty()) {
             Winner1 = order[0];
@@ -267,7 +277,7 @@ void GameHandler::ShowGameCompletePAnel() {
 
     if (Dorrik) {
         platform::Log::Info("Our dorrik is:" + Dorrik->name);
-    } else {
+    } else if (!m_serverResult) {
         DecideWinnersAndDorrik();
     }
     m_winner1 = Winner1;
@@ -298,6 +308,19 @@ void GameHandler::ShowGameCompletePAnel() {
 
     if (Observer()) {
         Observer()(*this);
+    }
+}
+
+void GameHandler::TakeServerResult(GameObject* winner1, GameObject* winner2, GameObject* dorrik) {
+    if (m_serverResult) {
+        return;
+    }
+    m_serverResult = true;
+    m_serverWinner1 = winner1;
+    m_serverWinner2 = winner2;
+    m_serverDorrik = dorrik;
+    if (m_endWaiting) {
+        ShowGameCompletePAnel();
     }
 }
 

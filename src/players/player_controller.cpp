@@ -330,6 +330,21 @@ void playerController::PlayCard(GameObject* card) {
     EnableAllCards();
 }
 
+bool playerController::PlayForUser(int id) {
+    const setupTable* table = setupTable::Instance();
+    if (!MyTurn || table == nullptr || table->Krosh || table->CheckingKroshInProgress) {
+        return false;
+    }
+    for (const auto& c : OwnCards) {
+        const auto* info = InfoOf(c.get());
+        if (info != nullptr && rules::IsStandard(RulesCard(*info)) && rules::IdOf(RulesCard(*info)) == id) {
+            PlayCard(c.get());
+            return true;
+        }
+    }
+    return false;
+}
+
 platform::Task playerController::ThrowSpadeAutomatically(GameObject* card) {
     const Ref<GameObject> ace = card;
     if (setupTable* table = setupTable::Instance()) {

@@ -2,6 +2,8 @@
 #include "match/game_handler.hpp"
 #include "match/last_trick.hpp"
 #include "match/match_keeper.hpp"
+#include "netplay/online_session.hpp"
+#include "netplay/online_table.hpp"
 #include "platform/core/tween.hpp"
 #include "platform/services/random.hpp"
 #include "platform/widgets/pop_in.hpp"
@@ -117,6 +119,13 @@ std::array<int, kSeats - 1> ComputerAvatars(const TableLook& look, int user) {
 }
 
 /// Seats in play, from the shared game state; the scene's own size (4) when none is chosen.
+/// Whether the table opening now is the online table being played (seated or dealt).
+bool OnlineTableWanted() {
+    const netplay::OnlineSession::Phase phase = netplay::OnlineSession::Instance().State();
+    return phase == netplay::OnlineSession::Phase::Seated || phase == netplay::OnlineSession::Phase::Playing ||
+           phase == netplay::OnlineSession::Phase::Connecting;
+}
+
 int SeatsInPlay() {
     switch (GameManager::Instance()->Gameplayers) {
         case GamePlayers::three: return 3;
@@ -651,7 +660,11 @@ void BuildTable(World& world, const TableLook& look, TableHost* host) {
     GameObject* controller = world.Create("TableController");
     auto* table = controller->AddComponent<setupTable>();
     controller->AddComponent<TableKnowledge>();
-    controller->AddComponent<MatchKeeper>();
+    // An online table is the server's: nothing of it is kept here to be continued alone.
+    const bool online = host == nullptr && look.scene == ClubLook().scene && OnlineTableWanted();
+    if (!online) {
+        controller->AddComponent<MatchKeeper>();
+    }
     table->playersAmount = seats;
     table->Table = tableTop->GetComponent<Image>();
     table->Bg = bg;
@@ -691,6 +704,12 @@ void BuildTable(World& world, const TableLook& look, TableHost* host) {
 
     BuildOverlay(world, *handler, look.scene, host);
     BuildResult(world, *handler, look.scene, host);
+    if (online) {
+        auto* feed = world.Create("OnlineTable")->AddComponent<netplay::OnlineTable>();
+        feed->StatusText = ui::OneLine(ui::Label(world, canvas, "OnlineStatus", "", {0, -170}, {900, 50}, 34,
+                                                 pal::Gold),
+                                       0.5f);
+    }
 }
 
 }  // namespace

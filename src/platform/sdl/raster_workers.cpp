@@ -106,7 +106,9 @@ int RasterWorkers::DefaultThreads() {
     return 0;
 #else
     const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 8u));
+    // Four make a first start's pictures about as soon as eight do on a shared machine, and
+    // each worker holds a band being rasterised: more would only raise the memory peak.
+    return static_cast<int>(std::clamp(cores, 1u, 4u));
 #endif
 }
 
