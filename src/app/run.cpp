@@ -33,6 +33,7 @@
 #include "state/opponent_level.hpp"
 #include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
+#include "table/table_events.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -96,6 +97,16 @@ bool ResultPanelShown() {
     const GameHandler* handler = GameHandler::Instance();
     return MatchEnded() && handler->GameCompletePanel && handler->GameCompletePanel->ActiveInHierarchy();
 }
+
+/// Tells the bench report of every trick's end (when the table's save is handed over).
+struct TrickEndsToBench final : TableEvents {
+    explicit TrickEndsToBench(BenchReport& report) : bench(report) { setupTable::AddEventListener(this); }
+    ~TrickEndsToBench() override { setupTable::RemoveEventListener(this); }
+    TrickEndsToBench(const TrickEndsToBench&) = delete;
+    TrickEndsToBench& operator=(const TrickEndsToBench&) = delete;
+    void OnTrickEnd() override { bench.NoteTrickEnd(); }
+    BenchReport& bench;
+};
 
 /// Tells the bench report where the card table stands, if one is open.
 void NoteTable(BenchReport& bench) {
@@ -351,6 +362,7 @@ struct WindowGame::State {
     Options options;
     std::unique_ptr<Game> game;
     BenchReport bench;
+    std::unique_ptr<TrickEndsToBench> trickEnds;  ///< with the bench report on
     bool fixedStep = BenchReport::FixedStep();
     bool exitAfterMatch = BenchReport::ExitAfterMatch();
     bool playAgain = BenchReport::PlayAgain();
@@ -417,6 +429,9 @@ const std::vector<std::string>& WindowGame::OverflowingTexts() const { return m_
 std::unique_ptr<WindowGame> WindowGame::Start(const Options& options, int* status) {
     auto state = std::make_unique<State>();
     state->options = options;
+    if (state->bench.Enabled()) {
+        state->trickEnds = std::make_unique<TrickEndsToBench>(state->bench);
+    }
     MatchKeeper::HoldAfterTrick(BenchReport::HoldAfterTrick());
     const std::uint64_t seed = Setup(options);
     if (!OutputsOutsideTheDataFolder(options)) {
