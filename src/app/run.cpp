@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <cstdio>
 #include <filesystem>
@@ -391,10 +392,12 @@ void OpenAudio(WindowGame::State& s) {
     }
 }
 
+/// Seconds the long memory run looks at a result before it plays again.
+constexpr double kResultSeconds = 3.0;
+
 /// The long memory run: a while after the result is on screen, Play Again, as a player would;
 /// and an advertisement between two matches closed as soon as it can be.
 void PressPlayAgain(WindowGame::State& s, World& world) {
-    constexpr double kResultSeconds = 3.0;
     if (platform::AdPanel* ad = platform::AdPanel::Current(); ad != nullptr && ad->CanClose()) {
         ad->Close();
     }
@@ -518,6 +521,15 @@ void WindowGame::WaitForNextFrame() {
     if (s.options.seconds) {
         const double left = std::max(*s.options.seconds - s.gameSeconds, 0.0);
         longest = Paused(world) ? left : left / static_cast<double>(world.timeScale());
+    }
+    if (s.playAgain) {
+        // A still result or advertisement draws no frame: the window wakes for the press.
+        if (s.resultShownAt >= 0.0 && std::isfinite(s.resultShownAt)) {
+            longest = std::min(longest, std::max(kResultSeconds - (s.gameSeconds - s.resultShownAt), 0.0));
+        }
+        if (platform::AdPanel::Current() != nullptr) {
+            longest = std::min(longest, 0.25);
+        }
     }
     s.window->WaitForNextFrame(world, longest);
 }
