@@ -127,13 +127,14 @@ void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     Decoration(world, panel, "CoinIcon", "icons/coin", {-120, 60}, {60, 60});
     menu.ProfileuserCoins = Caption(world, panel, "Coins", "0", {60, 60}, {300, 60}, 48, pal::Gold, TextAlign::Left);
 
-    menu.ProfileuserTotalgamePlayed = StatBox(world, panel, "PlayedBox", "MATCHES", {-60, -130});
-    menu.ProfileuserTotalgameWon = StatBox(world, panel, "WonBox", "WON", {200, -130});
-    menu.ProfileuserTotalgameLose = StatBox(world, panel, "WinRateBox", "WIN RATE", {460, -130});
+    menu.ProfileuserTotalgamePlayed = StatBox(world, panel, "PlayedBox", "MATCHES", {-60, -150});
+    menu.ProfileuserTotalgameWon = StatBox(world, panel, "WonBox", "WON", {200, -150});
+    menu.ProfileuserTotalgameLose = StatBox(world, panel, "WinRateBox", "WIN RATE", {460, -150});
+    // What the boxes count, above them: under them the panel has room for no second line. Two
+    // lines of it fit also at a small screen's least text size.
     Caption(world, panel, "ProgressHint",
-            "Matches played to the end, at every table. Each one earns experience: more for a better place "
-            "and harder opponents.",
-            {0, -345}, {1160, 80}, 26, pal::Muted, TextAlign::Center, false);
+            "Matches played to the end. Experience grows with a better place and harder opponents.",
+            {230, -22}, {760, 76}, 24, pal::Muted, TextAlign::Center, false);
 }
 
 /// One row of the settings: an icon (swapped with the state when `iconOff` is given), a caption

@@ -127,7 +127,7 @@ void BuildStatistics(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
             {1300, 80}, 26, pal::Muted, TextAlign::Center, false);
 
     if (GameObject* profile = menu.ProfileDataScreen.get()) {
-        ActionButton(world, profile, "StatisticsButton", "ui/button_gold", {200, -255}, {400, 90}, "STATISTICS", 36,
+        ActionButton(world, profile, "StatisticsButton", "ui/button_gold", {200, -280}, {400, 90}, "STATISTICS", 36,
                      [&menu, rootRef] {
                          menu.ButtonPressed();
                          if (GameObject* r = rootRef.get()) {
