@@ -133,8 +133,8 @@ void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     // What the boxes count, above them: under them the panel has room for no second line. Two
     // lines of it fit also at a small screen's least text size.
     Caption(world, panel, "ProgressHint",
-            "Matches played to the end. Experience grows with a better place and harder opponents.",
-            {230, -22}, {760, 76}, 24, pal::Muted, TextAlign::Center, false);
+            "Matches played to the end earn experience: more for a better place, harder opponents.",
+            {210, -22}, {800, 76}, 24, pal::Muted, TextAlign::Center, false);
 }
 
 /// One row of the settings: an icon (swapped with the state when `iconOff` is given), a caption
