@@ -375,7 +375,8 @@ void GameHandler::FillSlot(const GameObject* player, bool winnerSlot, platform::
             profile->UserCoins = Coins::Add(profile->UserCoins, gm->PrizeAmount);
             SetLabel(amount, Signed('+', gm->PrizeAmount));
             SetLabel(DoubleRewardLabel.get(), Signed('+', Coins::Mul(2, gm->PrizeAmount)));
-            platform::SetActiveIfPresent(DoubleRewardButton.get(), true);
+            // A table for no prize (the daily deal) has nothing to add a video's worth to.
+            platform::SetActiveIfPresent(DoubleRewardButton.get(), gm->PrizeAmount > 0);
         } else {
             profile->gameLoses = Coins::Add(profile->gameLoses, 1);
             LevelFailedSound();

@@ -267,9 +267,10 @@ void BuildAchievements(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
         a.goal = row.goal;
         a.progress = row.progress;
         a.medal = Decoration(world, line, "Medal", row.medal, {-440, 0}, {84, 84})->GetComponent<Image>();
-        Caption(world, line, "Title", row.title, {-90, 0}, {600, 56}, 38, pal::Cream, TextAlign::Left);
+        Caption(world, line, "Title", row.title, {-130, 0}, {520, 56}, 38, pal::Cream, TextAlign::Left);
+        // Room for "10,000 / 10,000" at the rows' size.
         a.progressLabel = ui::OneLine(
-            Caption(world, line, "Progress", "0", {360, 0}, {220, 56}, 38, pal::Gold, TextAlign::Right));
+            Caption(world, line, "Progress", "0", {300, 0}, {340, 56}, 38, pal::Gold, TextAlign::Right));
         view->rows.push_back(std::move(a));
         y -= 122;
     }
