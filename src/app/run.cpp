@@ -33,9 +33,11 @@
 #include "state/opponent_level.hpp"
 #include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
+#include "table/table_events.hpp"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <cstdio>
 #include <filesystem>
@@ -96,6 +98,16 @@ bool ResultPanelShown() {
     const GameHandler* handler = GameHandler::Instance();
     return MatchEnded() && handler->GameCompletePanel && handler->GameCompletePanel->ActiveInHierarchy();
 }
+
+/// Tells the bench report of every trick's end (when the table's save is handed over).
+struct TrickEndsToBench final : TableEvents {
+    explicit TrickEndsToBench(BenchReport& report) : bench(report) { setupTable::AddEventListener(this); }
+    ~TrickEndsToBench() override { setupTable::RemoveEventListener(this); }
+    TrickEndsToBench(const TrickEndsToBench&) = delete;
+    TrickEndsToBench& operator=(const TrickEndsToBench&) = delete;
+    void OnTrickEnd() override { bench.NoteTrickEnd(); }
+    BenchReport& bench;
+};
 
 /// Tells the bench report where the card table stands, if one is open.
 void NoteTable(BenchReport& bench) {
@@ -351,6 +363,7 @@ struct WindowGame::State {
     Options options;
     std::unique_ptr<Game> game;
     BenchReport bench;
+    std::unique_ptr<TrickEndsToBench> trickEnds;  ///< with the bench report on
     bool fixedStep = BenchReport::FixedStep();
     bool exitAfterMatch = BenchReport::ExitAfterMatch();
     bool playAgain = BenchReport::PlayAgain();
@@ -379,10 +392,12 @@ void OpenAudio(WindowGame::State& s) {
     }
 }
 
+/// Seconds the long memory run looks at a result before it plays again.
+constexpr double kResultSeconds = 3.0;
+
 /// The long memory run: a while after the result is on screen, Play Again, as a player would;
 /// and an advertisement between two matches closed as soon as it can be.
 void PressPlayAgain(WindowGame::State& s, World& world) {
-    constexpr double kResultSeconds = 3.0;
     if (platform::AdPanel* ad = platform::AdPanel::Current(); ad != nullptr && ad->CanClose()) {
         ad->Close();
     }
@@ -412,10 +427,14 @@ WindowGame::~WindowGame() {
 World& WindowGame::world() { return *m_state->game->world; }
 
 float WindowGame::SmallestTextPoints() const { return m_state->window->SmallestTextPoints(); }
+const std::vector<std::string>& WindowGame::OverflowingTexts() const { return m_state->window->OverflowingTexts(); }
 
 std::unique_ptr<WindowGame> WindowGame::Start(const Options& options, int* status) {
     auto state = std::make_unique<State>();
     state->options = options;
+    if (state->bench.Enabled()) {
+        state->trickEnds = std::make_unique<TrickEndsToBench>(state->bench);
+    }
     MatchKeeper::HoldAfterTrick(BenchReport::HoldAfterTrick());
     const std::uint64_t seed = Setup(options);
     if (!OutputsOutsideTheDataFolder(options)) {
@@ -502,6 +521,15 @@ void WindowGame::WaitForNextFrame() {
     if (s.options.seconds) {
         const double left = std::max(*s.options.seconds - s.gameSeconds, 0.0);
         longest = Paused(world) ? left : left / static_cast<double>(world.timeScale());
+    }
+    if (s.playAgain) {
+        // A still result or advertisement draws no frame: the window wakes for the press.
+        if (s.resultShownAt >= 0.0 && std::isfinite(s.resultShownAt)) {
+            longest = std::min(longest, std::max(kResultSeconds - (s.gameSeconds - s.resultShownAt), 0.0));
+        }
+        if (platform::AdPanel::Current() != nullptr) {
+            longest = std::min(longest, 0.25);
+        }
     }
     s.window->WaitForNextFrame(world, longest);
 }

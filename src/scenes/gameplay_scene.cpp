@@ -588,13 +588,17 @@ void BuildResult(World& world, GameHandler& handler, const char* scene, TableHos
                &handler.Winner2Image, pal::Green, host == nullptr);
     ResultSlot(world, panel, "Dorrik", "ui/dorrik_badge", 420, &handler.DorrikName, &handler.DorrikAmount,
                &handler.DorrikImage, pal::Red, host == nullptr);
-    ui::Label(world, panel, "DorrikCaption", "DORRIK", {420, -210}, {300, 50}, 30, pal::Red, TextAlign::Center, true);
+    // Under the Dorrik's amount; a host's result shows no amounts, so it sits under the seat.
+    ui::Label(world, panel, "DorrikCaption", "DORRIK", {420, host != nullptr ? -95.0f : -210.0f}, {300, 50}, 30, pal::Red,
+              TextAlign::Center, true);
 
     if (host != nullptr) {
         // A line under the title for the host's verdict, and the host's three ways on.
         host->verdict = ui::Label(world, panel, "Verdict", "", {0, 300}, {1200, 70}, 44, pal::Gold, TextAlign::Center, true);
-        host->replayNote = ui::Label(world, panel, "ReplayNote", "", {0, -255}, {1200, 50}, 30, pal::Cream,
-                                     TextAlign::Center, false);
+        // In the room between the seats and the buttons, one line.
+        host->replayNote = ui::OneLine(ui::Label(world, panel, "ReplayNote", "", {0, -170}, {1200, 50}, 30,
+                                                 pal::Cream, TextAlign::Center, false),
+                                       0.8f);
         ui::MakeButton(world, panel, "Leave", "ui/button_blue", {-420, -340}, {330, 110}, host->leaveCaption)
             ->AddListener(host->leave);
         ui::MakeButton(world, panel, "Replay", "ui/button_gold", {0, -340}, {330, 110}, "Replay")

@@ -511,6 +511,10 @@ struct SpriteCache::Job {
 
     void Publish(SurfacePtr made, bool store) {
         std::shared_ptr<SDL_Surface> kept(made.release(), SdlDeleter{});
+        const bool storing = store && kept && disk != nullptr;
+        if (!storing) {
+            stored = true;  // before `done`: nothing of the job reads the pixels after it
+        }
         SDL_Rect core{};
         std::string why;
         if (kept) {
@@ -526,10 +530,10 @@ struct SpriteCache::Job {
             done = true;
         }
         signal->made.notify_all();
-        if (store && kept && disk != nullptr) {
+        if (storing) {
             disk->Store(path, *kept);
+            stored = true;
         }
-        stored = true;
     }
 };
 
@@ -608,7 +612,7 @@ bool SpriteCache::FinishWaiting(double longestSeconds) {
         return true;
     }
     // A task taken to help would run to its end, however long: a wait limited in time only
-    // waits (the workers are as many as the cores, up to four).
+    // waits (the workers are as many as the cores, up to two).
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until =
         Clock::now() +
