@@ -112,7 +112,19 @@ void OnlineTable::Start() {
     Update();
 }
 
-void OnlineTable::OnDestroy() { setupTable::RemoveEventListener(this); }
+void OnlineTable::OnDestroy() {
+    setupTable::RemoveEventListener(this);
+    if (m_rebuilding) {
+        return;  // the table opens again from the server's view
+    }
+    // Leaving the table: a computer player keeps the seat of a match still being played.
+    OnlineSession& session = OnlineSession::Instance();
+    if (session.State() == OnlineSession::Phase::Over) {
+        session.Reset();
+    } else if (session.Active()) {
+        session.Leave();
+    }
+}
 
 int OnlineTable::Local(int serverSeat) const { return OnlineSession::Instance().View().Turned(serverSeat); }
 
