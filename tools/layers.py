@@ -47,7 +47,8 @@ USES = {
     "levels": ["match"],                            # the game's own ten levels and survival
     "minigames": ["menu"],                          # Hi-Lo and the wheel
     "levelkit": ["menu"],                           # the kit's level mode
-    "scenes": ["minigames", "levelkit", "levels"],  # builds every scene from the parts above
+    "netplay": ["match", "online"],                 # the game's client of online tables: session, search, table feed
+    "scenes": ["minigames", "levelkit", "levels", "netplay"],  # builds every scene from the parts above
     "simulator": ["scenes", "platform/headless"],   # headless whole matches: runner, workers, transcript, autoplay
     "app": ["simulator", "platform/sdl", "platform/web", "platform/net", "online"],  # main(), the command line, the frame loop
 }

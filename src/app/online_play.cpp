@@ -3,10 +3,11 @@
 #include "bots/decide.hpp"
 #include "bots/rng.hpp"
 #include "match/coins.hpp"
+#include "netplay/online_session.hpp"
 #include "online/protocol.hpp"
 #include "online/seat_view.hpp"
 #include "online/server_route.hpp"
-#include "platform/net/beast_connection.hpp"
+#include "platform/net/connections.hpp"
 #include "platform/services/connection.hpp"
 #include "platform/services/storage.hpp"
 #include "profile/save_data.hpp"
@@ -37,7 +38,7 @@ double Since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 class OnlineMatch {
 public:
     explicit OnlineMatch(const Options& options)
-        : m_options(options), m_rng(options.seed.value_or(1)), m_route(options.server) {}
+        : m_options(options), m_rng(options.seed.value_or(1)), m_route(netplay::OnlineSession::Server()) {}
 
     int Run() {
         LoadIdentity();
@@ -365,7 +366,7 @@ int RunOnline(const Options& options) {
                      SaveData::Instance()->UserCoins, kQuickPlayEntryFee);
         return 1;
     }
-    platform::UseBeastConnections();
+    platform::UseGameConnections();
     return OnlineMatch(options).Run();
 }
 

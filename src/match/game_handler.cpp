@@ -252,10 +252,20 @@ void GameHandler::ShowGameCompletePAnel() {
         Dorrik = m_dorrik;
         return;
     }
-    m_matchEnded = true;
     win = true;
+    if (AwaitsServerResult && !m_serverResult) {
+        // Nothing plays on; the result is named when the server's comes.
+        m_endWaiting = true;
+        return;
+    }
+    m_endWaiting = false;
+    m_matchEnded = true;
 
-    if (setupTable* table = setupTable::Instance()) {
+    if (m_serverResult) {
+        Winner1 = m_serverWinner1;
+        Winner2 = m_serverWinner2;
+        Dorrik = m_serverDorrik;
+    } else if (setupTable* table = setupTable::Instance()) {
         const auto& order = table->PositionHolders;
         if (!order.empty()) {
             Winner1 = order[0];
@@ -267,7 +277,7 @@ void GameHandler::ShowGameCompletePAnel() {
 
     if (Dorrik) {
         platform::Log::Info("Our dorrik is:" + Dorrik->name);
-    } else {
+    } else if (!m_serverResult) {
         DecideWinnersAndDorrik();
     }
     m_winner1 = Winner1;
@@ -298,6 +308,19 @@ void GameHandler::ShowGameCompletePAnel() {
 
     if (Observer()) {
         Observer()(*this);
+    }
+}
+
+void GameHandler::TakeServerResult(GameObject* winner1, GameObject* winner2, GameObject* dorrik) {
+    if (m_serverResult) {
+        return;
+    }
+    m_serverResult = true;
+    m_serverWinner1 = winner1;
+    m_serverWinner2 = winner2;
+    m_serverDorrik = dorrik;
+    if (m_endWaiting) {
+        ShowGameCompletePAnel();
     }
 }
 
@@ -352,7 +375,8 @@ void GameHandler::FillSlot(const GameObject* player, bool winnerSlot, platform::
             profile->UserCoins = Coins::Add(profile->UserCoins, gm->PrizeAmount);
             SetLabel(amount, Signed('+', gm->PrizeAmount));
             SetLabel(DoubleRewardLabel.get(), Signed('+', Coins::Mul(2, gm->PrizeAmount)));
-            platform::SetActiveIfPresent(DoubleRewardButton.get(), true);
+            // A table for no prize (the daily deal) has nothing to add a video's worth to.
+            platform::SetActiveIfPresent(DoubleRewardButton.get(), gm->PrizeAmount > 0);
         } else {
             profile->gameLoses = Coins::Add(profile->gameLoses, 1);
             LevelFailedSound();

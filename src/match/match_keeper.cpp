@@ -11,6 +11,7 @@
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "profile/statistics.hpp"
+#include "state/daily_deal.hpp"
 #include "state/opponent_level.hpp"
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
@@ -184,6 +185,7 @@ std::optional<MatchSave> MatchKeeper::Describe() const {
     save.TakeRecord(*record);
     save.tricks = m_tricks;
     save.ladder = ladder;
+    save.daily = DailyDeal::Armed() && !ladder ? DailyDeal::Date() : std::string();
     save.random = platform::Random::GetState();
     save.userPlayer = PendingMatch::UserPlayerStream();
     save.seed = PendingMatch::RunSeed();
@@ -209,6 +211,7 @@ bool MatchKeeper::KeepDealing(const MatchSave::Owner& owner, std::int64_t lostBe
     save.bet = gm->BetAmount;
     save.level = OpponentLevel::Current();
     save.ladder = ladder;
+    save.daily = DailyDeal::Armed() && !ladder ? DailyDeal::Date() : std::string();
     save.seed = PendingMatch::RunSeed();
     save.owner = owner;
     save.lostBefore = lostBefore;

@@ -130,10 +130,11 @@ void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     menu.ProfileuserTotalgamePlayed = StatBox(world, panel, "PlayedBox", "MATCHES", {-60, -150});
     menu.ProfileuserTotalgameWon = StatBox(world, panel, "WonBox", "WON", {200, -150});
     menu.ProfileuserTotalgameLose = StatBox(world, panel, "WinRateBox", "WIN RATE", {460, -150});
+    // What the boxes count, above them: under them the panel has room for no second line.
     Caption(world, panel, "ProgressHint",
             "Matches played to the end, at every table. Each one earns experience: more for a better place "
             "and harder opponents.",
-            {200, -370}, {820, 80}, 26, pal::Muted, TextAlign::Center, false);
+            {230, -22}, {720, 64}, 24, pal::Muted, TextAlign::Center, false);
 }
 
 /// One row of the settings: an icon (swapped with the state when `iconOff` is given), a caption
@@ -266,9 +267,10 @@ void BuildAchievements(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
         a.goal = row.goal;
         a.progress = row.progress;
         a.medal = Decoration(world, line, "Medal", row.medal, {-440, 0}, {84, 84})->GetComponent<Image>();
-        Caption(world, line, "Title", row.title, {-90, 0}, {600, 56}, 38, pal::Cream, TextAlign::Left);
+        Caption(world, line, "Title", row.title, {-130, 0}, {520, 56}, 38, pal::Cream, TextAlign::Left);
+        // Room for "10,000 / 10,000" at the rows' size.
         a.progressLabel = ui::OneLine(
-            Caption(world, line, "Progress", "0", {360, 0}, {220, 56}, 38, pal::Gold, TextAlign::Right));
+            Caption(world, line, "Progress", "0", {300, 0}, {340, 56}, 38, pal::Gold, TextAlign::Right));
         view->rows.push_back(std::move(a));
         y -= 122;
     }

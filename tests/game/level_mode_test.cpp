@@ -1,6 +1,7 @@
 #include "simulator/autoplay.hpp"
 #include "levels/ladder.hpp"
 #include "levels/level_match.hpp"
+#include "levels/level_tile_look.hpp"
 #include "levels/progress.hpp"
 #include "levelkit/orvex_game_controller.hpp"
 #include "match/game_handler.hpp"
@@ -166,6 +167,40 @@ TEST_F(Levels, AWinnerPlacePassesTheLevelAndOpensTheNextUnderTheDigest) {
     EXPECT_EQ(SaveData::Instance()->LevelUnlocked, 1);
 }
 
+// The selection screen's tiles: open levels blue with no lock, locked ones grey under the lock,
+// a passed level's best place under its number; the tiles follow what the screen tells them.
+TEST_F(Levels, TheSelectionScreenShowsEachTilesLockAndBestPlace) {
+    EXPECT_TRUE(levels::RecordLevel(1, 1));
+    SaveLoadManager::SaveGame();
+    platform::World world;
+    platform::Harness harness(world);
+    world.LoadSceneNow("LevelSelection");
+    harness.RunFor(0.5);
+    std::vector<levels::LevelTileLook*> looks;
+    world.VisitDrawOrder([&looks](platform::GameObject& o) {
+        if (auto* look = o.GetComponent<levels::LevelTileLook>()) {
+            looks.push_back(look);
+        }
+    });
+    ASSERT_EQ(looks.size(), 10u);
+    int locked = 0;
+    for (levels::LevelTileLook* look : looks) {
+        SCOPED_TRACE("level " + std::to_string(look->level));
+        const platform::Button* button = look->gameObject().GetComponent<platform::Button>();
+        ASSERT_NE(button, nullptr);
+        const bool open = button->interactable;
+        EXPECT_EQ(look->lockIcon->shown(), !open);
+        EXPECT_EQ(look->tile->sprite, open ? levels::LevelTileLook::kOpenSprite : levels::LevelTileLook::kLockedSprite);
+        EXPECT_EQ(look->best->text, look->level == 1 ? "1st" : "");
+        locked += open ? 0 : 1;
+    }
+    EXPECT_GT(locked, 0) << "no tile was locked: the locked look went untried";
+    // Told of a change, a tile shows it at once.
+    looks.back()->ShowLocked(false);
+    EXPECT_FALSE(looks.back()->lockIcon->shown());
+    EXPECT_EQ(looks.back()->tile->sprite, levels::LevelTileLook::kOpenSprite);
+}
+
 TEST_F(Levels, TheLevelsMatchIsTheRealTableAndNextLevelIsOfferedOnlyWhenOpen) {
     int passes = 0;
     int fails = 0;
@@ -231,7 +266,7 @@ TEST_F(Levels, SurvivalCountsTheMatchesUntilTheDorrikAndKeepsTheBest) {
                 EXPECT_TRUE(played.nextButton->ActiveSelf());
                 EXPECT_EQ(LevelMatch::Survival().survived, survived);
                 EXPECT_EQ(NoteOf(played),
-                          "Next Table goes on with this run. Replay gives it up and starts a new run at table 1.");
+                          "Next Table goes on with this run; Replay starts a new run at table 1.");
                 continue;
             }
             best = std::max(best, survived);
@@ -271,7 +306,7 @@ TEST_F(Levels, SurvivalsReplayAfterASurvivedMatchStartsANewRunAsItsNoteSays) {
     }
     ASSERT_NE(survived, nullptr) << "no seed survived the first table";
     ASSERT_EQ(LevelMatch::Survival().match, 2);
-    EXPECT_NE(NoteOf(*survived).find("Replay gives it up"), std::string::npos) << NoteOf(*survived);
+    EXPECT_NE(NoteOf(*survived).find("Replay starts a new run"), std::string::npos) << NoteOf(*survived);
     CloseAdvertisements(harness);
     GameObject* replay = world.Find("Replay");
     ASSERT_NE(replay, nullptr);

@@ -226,6 +226,21 @@ TEST_F(MatchEnd, UserOutFirstAtThreeSeatsWinsAndTheComputerWithMoreCardsIsDorrik
     EXPECT_EQ(SaveData::Instance()->gameWon, 1);
 }
 
+TEST_F(MatchEnd, AWinnerAtATableForNoPrizeIsOfferedNoVideoToAddToIt) {
+    for (const int prize : {300, 0}) {
+        SCOPED_TRACE(prize);
+        GameManager::Instance()->EntryFee = 0;
+        GameManager::Instance()->PrizeAmount = prize;
+        Build(3);
+        Deal(1, 5);
+        Deal(2, 8);
+        GoOut(0);
+        m_handler->ShowGameCompletePAnel();
+        ASSERT_EQ(m_handler->Winner1.get(), Seat(0));
+        EXPECT_EQ(m_handler->DoubleRewardButton->ActiveSelf(), prize > 0);
+    }
+}
+
 struct ResultCase {
     const char* name;
     int seats;

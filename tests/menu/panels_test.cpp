@@ -472,6 +472,28 @@ TEST_F(Panels, NotesNeverCoverTheButtonsTheyAreAbout) {
     }
 }
 
+TEST_F(Panels, TheProfileSaysWhatItCountsInsideItsFrameAndOverNothingElse) {
+    Open();
+    Click("ProfileButton");
+    harness->RunFor(0.7);
+    const platform::GameObject* panel = Obj("ProfileDataScreen");
+    const platform::GameObject* hint = Obj("ProgressHint");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(hint, nullptr);
+    // The panel's gold frame takes about 40 units of each edge.
+    const platform::Vec2 room = panel->sizeDelta * 0.5f - platform::Vec2{40.0f, 40.0f};
+    const platform::Vec2 at = hint->Position() - panel->Position();
+    EXPECT_LE(std::abs(at.x) + hint->sizeDelta.x * 0.5f, room.x);
+    EXPECT_LE(std::abs(at.y) + hint->sizeDelta.y * 0.5f, room.y);
+    for (const platform::GameObject* part : panel->Children()) {
+        if (part != hint && part->ActiveSelf() && part->name != "Title" && part->name != "AvatarGlow" &&
+            part->sizeDelta.x < panel->sizeDelta.x) {
+            EXPECT_FALSE(Overlap(*hint, *part)) << part->name;
+        }
+    }
+    EXPECT_NE(hint->GetComponent<platform::Text>()->text.find("played to the end"), std::string::npos);
+}
+
 TEST_F(Panels, TheTableRowIsThreeTilesOfOneSizeCentredUnderTheBanner) {
     Open();
     const std::vector<const platform::GameObject*> row = {Obj("ClassicTableButton"), Obj("RoyalTableButton"),

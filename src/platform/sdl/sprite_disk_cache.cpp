@@ -227,6 +227,15 @@ SurfacePtr SpriteDiskCache::Load(const std::string& sourcePath, int width, int h
     return hash ? Read(NameFor(*hash), Expect{kMagic, width, height, width, height, *hash}) : nullptr;
 }
 
+bool SpriteDiskCache::LoadInto(const std::string& sourcePath, int width, int height, void* pixels, int pitch) const {
+    if (width <= 0 || height <= 0 || pitch != width * 4) {
+        return false;
+    }
+    const auto hash = SpriteKeyHash(sourcePath, width, height);
+    return hash && ReadTo(NameFor(*hash), Expect{kMagic, width, height, width, height, *hash},
+                          [pixels](int, int) { return pixels; }) != nullptr;
+}
+
 void SpriteDiskCache::Store(const std::string& sourcePath, const SDL_Surface& surface) const {
     if (const auto hash = SpriteKeyHash(sourcePath, surface.w, surface.h)) {
         Write(NameFor(*hash), kMagic, *hash, surface);
@@ -351,9 +360,19 @@ SurfacePtr SpriteDiskCache::Decode(std::string_view bytes, const Expect& expect)
 }
 
 SurfacePtr SpriteDiskCache::Read(const std::filesystem::path& path, const Expect& expect) const {
-    // The header first; the pixels then go straight into the surface they are kept in, so the
-    // entry is never held twice.
     SurfacePtr surface;
+    const void* read = ReadTo(path, expect, [&surface](int width, int height) -> void* {
+        surface = PackedSurface(width, height);
+        return surface ? surface->pixels : nullptr;
+    });
+    return read != nullptr ? std::move(surface) : nullptr;
+}
+
+void* SpriteDiskCache::ReadTo(const std::filesystem::path& path, const Expect& expect,
+                              const std::function<void*(int width, int height)>& place) const {
+    // The header first; the pixels then go straight where they are kept, so the entry is never
+    // held twice.
+    void* pixels = nullptr;
     bool refused = false;
     const FileRead read = FileReader::ReadSplit(
         path.string(), static_cast<std::size_t>(m_limitBytes), kHeaderBytes,
@@ -363,8 +382,8 @@ SurfacePtr SpriteDiskCache::Read(const std::filesystem::path& path, const Expect
                 refused = true;
                 return nullptr;
             }
-            surface = PackedSurface(size->first, size->second);
-            return surface ? surface->pixels : nullptr;
+            pixels = place(size->first, size->second);
+            return pixels;
         });
     std::error_code ec;
     if (!read.Ok()) {
@@ -375,10 +394,10 @@ SurfacePtr SpriteDiskCache::Read(const std::filesystem::path& path, const Expect
         }
         return nullptr;
     }
-    const bool whole = read.restRead && surface;
-    if (!whole || !PixelsIntact(read.contents, surface->pixels, read.fileSize - kHeaderBytes, expect.keyHash)) {
+    const bool whole = read.restRead && pixels != nullptr;
+    if (!whole || !PixelsIntact(read.contents, pixels, read.fileSize - kHeaderBytes, expect.keyHash)) {
         // Damaged, foreign or another key's: dropped, so the caller's new one takes its place.
-        // (A surface that could not be made says nothing of the entry.)
+        // (A place that could not be given says nothing of the entry.)
         if (whole || refused || (!read.restRead && read.fileSize <= kHeaderBytes)) {
             fs::remove(path, ec);
         }
@@ -386,7 +405,7 @@ SurfacePtr SpriteDiskCache::Read(const std::filesystem::path& path, const Expect
     }
     // Loading counts as a use: the least recently used entries are the ones removed for room.
     fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
-    return surface;
+    return pixels;
 }
 
 void SpriteDiskCache::Write(const std::filesystem::path& path, std::uint32_t magic, std::uint64_t keyHash,

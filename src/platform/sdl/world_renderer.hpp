@@ -142,37 +142,23 @@ private:
               const Placement& at, SDL_Color tint);
     /// Copies a texture part unscaled or scaled to `dst`; with full alpha its opaque core unblended.
     void CopyUpright(const TextureView& texture, const SDL_Rect& source, const SDL_Rect& dst, bool fullAlpha);
-    /// Whether everything `object` draws is upright pictures, so that it may join the static layer.
-    [[nodiscard]] bool LayerCandidate(const GameObject& object, const Placement& at) const;
-    /// Draws the leading run of pictures: from the cached layer when it is the same as on the
-    /// frame recorded before, else directly (and, seen twice, caches it).
-    void RenderLayer(const std::span<const DrawCommand> run, const SDL_Rect* region);
     void Execute(const DrawCommand& command);
     void Replay(std::span<const DrawCommand> commands, const SDL_Rect* region);
     void DrawFade(World& world);
     void DrawOverlay(const std::string& line);
 
     SDL_Renderer* m_renderer;
-    // The frame recorded last (its first `m_runLength` commands are the leading run of
-    // upright pictures), and the frame drawn last.
+    // The frame recorded last, and the frame drawn last. (No copy of the whole window is kept:
+    // a frame redraws only the parts that changed, where drawing the backdrop's part again
+    // costs about what copying it from such a copy would, and the copy costs a screenful of
+    // memory.)
     std::vector<DrawCommand> m_commands;
-    std::size_t m_runLength = 0;
-    bool m_recording = false;
     std::vector<DrawCommand> m_shown;
     int m_width = 0;
     int m_height = 0;
     int m_shownWidth = 0;
     int m_shownHeight = 0;
-    // The leading run of a frame (a backdrop, a table top), when it matches the run of the
-    // frame recorded before, is drawn as one copy of a screen-sized texture holding it,
-    // rebuilt whenever the run or the output size changes.
-    std::vector<DrawCommand> m_lastRun;
-    bool m_runSteady = false;
     bool m_picturesPending = false;
-    std::vector<DrawCommand> m_layerRun;
-    TexturePtr m_layer;
-    int m_layerWidth = 0;
-    int m_layerHeight = 0;
     SpriteCache m_sprites;
     TextCache m_texts;
     // Font sizes texts were drawn at on the last frame, and this frame: a text whose size is
