@@ -224,6 +224,17 @@ void Lobby::Hello(std::uint64_t id, Connection& connection, const std::string& t
             player.seat = -1;
         }
     }
+    if (!player.table.empty()) {
+        // A seat named by the store is taken only where the table itself has this identity there.
+        const auto table = m_tables.find(player.table);
+        const bool holds = table != m_tables.end() && player.seat >= 0 &&
+                           static_cast<std::size_t>(player.seat) < table->second.tokens.size() &&
+                           table->second.tokens[static_cast<std::size_t>(player.seat)] == identity;
+        if (!holds) {
+            player.table.clear();
+            player.seat = -1;
+        }
+    }
     if (player.connection != 0 && player.connection != id) {
         // The same identity on a new connection (the old one is dead or duplicated): the newest wins.
         Refuse(player.connection, "replaced", "this identity connected again elsewhere", true);
