@@ -530,6 +530,18 @@ TEST_F(PauseMenu, OpeningSlidesThePanelInAndFreezesGameTimeAfterSixTenths) {
     EXPECT_EQ(m_handler->GamePauseScreen->anchoredPosition, (platform::Vec2{-1275, 0}));
 }
 
+TEST_F(PauseMenu, OpenedWhileGameTimeStandsStillThePanelIsInPlaceAtOnceAndClosingRunsTheTableAgain) {
+    Build(3);
+    m_world->SetTimeScale(0.0f);
+    m_handler->OpenPauseMenu();
+    m_harness->RunFor(0.1);
+    EXPECT_EQ(m_handler->GamePauseScreen->anchoredPosition, (platform::Vec2{-341, 0}));
+    m_handler->ClosePauseMenu();
+    EXPECT_FLOAT_EQ(m_world->timeScale(), 1.0f);
+    m_harness->RunFor(0.35);
+    EXPECT_EQ(m_handler->GamePauseScreen->anchoredPosition, (platform::Vec2{-1275, 0}));
+}
+
 TEST_F(PauseMenu, ClosingWithinSixTenthsLeavesTheGameRunningAndThePanelAway) {
     for (double openFor : {0.0, 0.1, 0.3, 0.59}) {
         Build(3);
