@@ -282,12 +282,15 @@ void WorldRenderer::Render(const SDL_Rect* region) {
 }
 
 WorldRenderer::Inherited WorldRenderer::InheritFor(const GameObject& object) {
+    // The tree is visited depth first, a parent before its children: the path to the object
+    // visited last is on the stack, so the parent is found by leaving the subtrees done since.
     Inherited inherited;
-    if (const GameObject* parent = object.Parent()) {
-        // Parents are always visited before their children.
-        if (const auto it = m_inherited.find(parent); it != m_inherited.end()) {
-            inherited = it->second;
-        }
+    const GameObject* parent = object.Parent();
+    while (!m_inherited.empty() && m_inherited.back().first != parent) {
+        m_inherited.pop_back();
+    }
+    if (parent != nullptr && !m_inherited.empty()) {
+        inherited = m_inherited.back().second;
     }
     for (const auto& component : object.Components()) {
         if (!component->Alive() || !component->enabled()) {
@@ -302,7 +305,7 @@ WorldRenderer::Inherited WorldRenderer::InheritFor(const GameObject& object) {
             inherited.shade *= kPressedShade;
         }
     }
-    m_inherited[&object] = inherited;
+    m_inherited.emplace_back(&object, inherited);
     return inherited;
 }
 

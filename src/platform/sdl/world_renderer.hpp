@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform::sdl {
@@ -186,7 +187,8 @@ private:
     std::vector<std::string> m_overflowingTexts;
     CanvasView m_view;
     SDL_Rect m_canvas{};  // the canvas on screen, in pixels
-    std::unordered_map<const GameObject*, Inherited> m_inherited;
+    /// What the objects on the path to the one being recorded hand down to their children.
+    std::vector<std::pair<const GameObject*, Inherited>> m_inherited;
 };
 
 }  // namespace platform::sdl
