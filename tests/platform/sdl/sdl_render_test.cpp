@@ -470,11 +470,12 @@ TEST_F(SdlSprite, PicturesWhollyOffTheCanvasAreNotRasterised) {
         EXPECT_EQ(drawer.CachedTextures(), 2u);
 
         // Half of it slid onto the canvas: drawn, its red half showing at the right edge. (The
-        // turned picture, drawn on a second frame in a row, now has its rotated copy too.)
+        // turned picture, drawn on a second frame in a row, gets no rotated copy: a quarter turn
+        // is drawn as it is.)
         beside->anchoredPosition = {kCanvasWidth * 0.5f, 0.0f};
         drawer.Draw(world, 960, 540, 0.0);
         SDL_RenderFlush(renderer);
-        EXPECT_EQ(drawer.CachedTextures(), 4u);
+        EXPECT_EQ(drawer.CachedTextures(), 3u);
         ExpectNear(At(target, 955, 270), kRed, "red half of the picture at the right edge");
     }
     SDL_DestroyRenderer(renderer);
