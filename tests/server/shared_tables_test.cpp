@@ -123,6 +123,7 @@ TEST(SharedTables, GamesKilledAndStartedAgainAtRandomMomentsComeBackThroughEithe
         at += std::uniform_int_distribution<std::size_t>(2, 12)(random);
         Client& victim = *clients[std::uniform_int_distribution<std::size_t>(0, clients.size() - 1)(random)];
         WaitForLines(*clients[0], at);
+        WaitForLines(victim, 2);  // it saw the deal: its seat and hand are on record
         if (victim.process->Wait(0.05) != -1) {
             break;  // the match is over
         }
