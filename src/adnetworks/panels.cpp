@@ -1,5 +1,6 @@
 #include "adnetworks/panels.hpp"
 
+#include "adnetworks/driver.hpp"
 #include "platform/widgets/ui_builders.hpp"
 #include "platform/core/world.hpp"
 
@@ -38,6 +39,15 @@ struct PlayRequest {
 PlayRequest& Requests() {
     static PlayRequest requests;
     return requests;
+}
+
+/// Opens what a "Play now" asked for once no network notification waits any more.
+void OpenRequestedWhenTold() {
+    if (AdNetworkDriver::QueuedCount() > 0) {
+        AdNetworkDriver::Post(OpenRequestedWhenTold);
+        return;
+    }
+    Promotion::OpenRequested();
 }
 
 /// Whether every feature names what it opens, so that each gets its own "Play now".
@@ -254,8 +264,9 @@ void AdPanel::Dismiss() {
     if (onClosed) {
         onClosed(completed);
     }
-    // What a "Play now" asked for opens once the ad is gone.
-    Promotion::OpenRequested();
+    // What a "Play now" asked for opens once the networks have told the game that the ad is
+    // gone (and paid what it earned): after every notification that the close set off.
+    AdNetworkDriver::Post(OpenRequestedWhenTold);
 }
 
 void AdPanel::Click(std::size_t feature) {

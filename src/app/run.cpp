@@ -427,6 +427,7 @@ WindowGame::~WindowGame() {
 World& WindowGame::world() { return *m_state->game->world; }
 
 float WindowGame::SmallestTextPoints() const { return m_state->window->SmallestTextPoints(); }
+const std::vector<std::string>& WindowGame::OverflowingTexts() const { return m_state->window->OverflowingTexts(); }
 
 std::unique_ptr<WindowGame> WindowGame::Start(const Options& options, int* status) {
     auto state = std::make_unique<State>();

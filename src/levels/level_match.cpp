@@ -81,7 +81,7 @@ void LevelMatch::Record() {
             line = "Survived " + std::to_string(run.survived) + (run.survived == 1 ? " match" : " matches") +
                    ": the next table is harder";
             offerNext = true;
-            note = "Next Table goes on with this run. Replay gives it up and starts a new run at table 1.";
+            note = "Next Table goes on with this run; Replay starts a new run at table 1.";
         }
     }
     if (platform::Text* text = verdict.get()) {

@@ -375,7 +375,8 @@ void GameHandler::FillSlot(const GameObject* player, bool winnerSlot, platform::
             profile->UserCoins = Coins::Add(profile->UserCoins, gm->PrizeAmount);
             SetLabel(amount, Signed('+', gm->PrizeAmount));
             SetLabel(DoubleRewardLabel.get(), Signed('+', Coins::Mul(2, gm->PrizeAmount)));
-            platform::SetActiveIfPresent(DoubleRewardButton.get(), true);
+            // A table for no prize (the daily deal) has nothing to add a video's worth to.
+            platform::SetActiveIfPresent(DoubleRewardButton.get(), gm->PrizeAmount > 0);
         } else {
             profile->gameLoses = Coins::Add(profile->gameLoses, 1);
             LevelFailedSound();
@@ -561,9 +562,18 @@ void GameHandler::ShowPauseMenu() {
     platform::SetActiveIfPresent(FadeBackground.get(), true);
     GamePaused = true;
     Invoke("setTimeScalezero", 0.6f);
-    if (GameObject* panel = GamePauseScreen.get()) {
+    if (world().timeScale() == 0.0f) {
+        PlacePauseMenuAtRest();  // game time already stands still: a slide on it would never move
+    } else if (GameObject* panel = GamePauseScreen.get()) {
         world().tweens().KillAll(*panel);
         world().tweens().AnchorPos(*panel, kPauseShown, 0.5f, true);
+    }
+}
+
+void GameHandler::PlacePauseMenuAtRest() {
+    if (GameObject* panel = GamePauseScreen.get()) {
+        world().tweens().KillAll(*panel);
+        panel->anchoredPosition = kPauseShown;
     }
 }
 
@@ -580,10 +590,7 @@ void GameHandler::OnApplicationPause(bool paused) {
         m_scaleBeforeAd = 0.0f;  // the ad's closing gives back frozen time: the menu is open
     }
     // The opening slide runs on game time, which has just stopped: put the panel where it comes to rest.
-    if (GameObject* panel = GamePauseScreen.get()) {
-        world().tweens().KillAll(*panel);
-        panel->anchoredPosition = kPauseShown;
-    }
+    PlacePauseMenuAtRest();
 }
 
 void GameHandler::setTimeScalezero() { world().SetTimeScale(0.0f); }

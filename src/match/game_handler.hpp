@@ -179,6 +179,8 @@ private:
     bool RefuseUnpaidRestart();
     /// The pause menu's opening without its sound cue.
     void ShowPauseMenu();
+    /// The pause panel where its opening slide ends, at once.
+    void PlacePauseMenuAtRest();
 
     void HoldTimeUnderAd();
     void AnswerBackKey();

@@ -1,3 +1,4 @@
+#include "bots/level.hpp"
 #include "match/first_match_tips.hpp"
 #include "match/game_handler.hpp"
 #include "match/last_trick.hpp"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scenes {
@@ -119,6 +121,19 @@ std::array<int, kSeats - 1> ComputerAvatars(const TableLook& look, int user) {
 }
 
 /// Seats in play, from the shared game state; the scene's own size (4) when none is chosen.
+/// The first object called `name` in the tree below `o`, shown or hidden; null when none.
+GameObject* FindInTree(GameObject* o, std::string_view name) {
+    if (o->name == name) {
+        return o;
+    }
+    for (GameObject* child : o->Children()) {
+        if (GameObject* found = FindInTree(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 /// Whether the table opening now is the online table being played (seated or dealt).
 bool OnlineTableWanted() {
     const netplay::OnlineSession::Phase phase = netplay::OnlineSession::Instance().State();
@@ -588,13 +603,17 @@ void BuildResult(World& world, GameHandler& handler, const char* scene, TableHos
                &handler.Winner2Image, pal::Green, host == nullptr);
     ResultSlot(world, panel, "Dorrik", "ui/dorrik_badge", 420, &handler.DorrikName, &handler.DorrikAmount,
                &handler.DorrikImage, pal::Red, host == nullptr);
-    ui::Label(world, panel, "DorrikCaption", "DORRIK", {420, -210}, {300, 50}, 30, pal::Red, TextAlign::Center, true);
+    // Under the Dorrik's amount; a host's result shows no amounts, so it sits under the seat.
+    ui::Label(world, panel, "DorrikCaption", "DORRIK", {420, host != nullptr ? -95.0f : -210.0f}, {300, 50}, 30, pal::Red,
+              TextAlign::Center, true);
 
     if (host != nullptr) {
         // A line under the title for the host's verdict, and the host's three ways on.
         host->verdict = ui::Label(world, panel, "Verdict", "", {0, 300}, {1200, 70}, 44, pal::Gold, TextAlign::Center, true);
-        host->replayNote = ui::Label(world, panel, "ReplayNote", "", {0, -255}, {1200, 50}, 30, pal::Cream,
-                                     TextAlign::Center, false);
+        // In the room between the seats and the buttons, one line.
+        host->replayNote = ui::OneLine(ui::Label(world, panel, "ReplayNote", "", {0, -170}, {1200, 50}, 30,
+                                                 pal::Cream, TextAlign::Center, false),
+                                       0.8f);
         ui::MakeButton(world, panel, "Leave", "ui/button_blue", {-420, -340}, {330, 110}, host->leaveCaption)
             ->AddListener(host->leave);
         ui::MakeButton(world, panel, "Replay", "ui/button_gold", {0, -340}, {330, 110}, "Replay")
@@ -705,6 +724,19 @@ void BuildTable(World& world, const TableLook& look, TableHost* host) {
     BuildOverlay(world, *handler, look.scene, host);
     BuildResult(world, *handler, look.scene, host);
     if (online) {
+        // The server's table: its own level, and no new match here (a new table is found online).
+        if (GameObject* label = canvas->FindChild("OpponentLevel/Level")) {
+            const auto level = bots::ParseLevel(netplay::OnlineSession::Instance().Level());
+            label->GetComponent<Text>()->text =
+                OpponentLevel::Caption(OpponentLevel::FromBots(level.value_or(bots::Level::Medium)));
+        }
+        for (const char* name : {"PlayAgain", "Restart"}) {
+            for (GameObject* root : world.Roots()) {
+                if (GameObject* button = FindInTree(root, name)) {
+                    button->SetActive(false);
+                }
+            }
+        }
         auto* feed = world.Create("OnlineTable")->AddComponent<netplay::OnlineTable>();
         feed->StatusText = ui::OneLine(ui::Label(world, canvas, "OnlineStatus", "", {0, -170}, {900, 50}, 34,
                                                  pal::Gold),

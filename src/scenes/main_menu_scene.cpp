@@ -67,7 +67,7 @@ void BuildTopBar(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
                                                                   {380, 48}, 38, pal::Cream, TextAlign::Left),
                                                           0.5f),
                                               {-1, 0});
-    ui::Pin(Caption(world, bar, "LevelBadge", "LV 1", {-762, -26}, {80, 34}, 26, pal::Gold, TextAlign::Left), {-1, 0});
+    ui::Pin(Caption(world, bar, "LevelBadge", "LV 1", {-746, -26}, {112, 34}, 26, pal::Gold, TextAlign::Left), {-1, 0});
     Slider* progress = ui::Pin(ui::MakeSlider(world, bar, "ProgressMain", {-560, -26}, {260, 22}), {-1, 0});
     menu.OnScreenUserRankOnMainMenu = progress;
 

@@ -102,6 +102,29 @@ TEST_F(AdPanels, PlayNowAwayFromTheMenuSaysWhenItsGameOpensAndKeepsTheAsk) {
     Promotion::SetOpener({});
 }
 
+TEST_F(AdPanels, AGameAskedForDuringARewardedVideoOpensAfterTheRewardIsPaid) {
+    OpenScene(true, {RewardReceivers::kLobbyFreeCoins});
+    WaitForSecondNetwork();
+    std::vector<int> rewardsWhenOpened;
+    Promotion::SetOpener([this, &rewardsWhenOpened](const std::string&) {
+        rewardsWhenOpened.push_back(Receiver(RewardReceivers::kLobbyFreeCoins)->received);
+        return true;
+    });
+    Promotion::Set(HousePromotion());
+    admanager::Instance()->ShowRewardedVideAdGeneric(RewardReceivers::kLobbyFreeCoins);
+    AdPanel* panel = AdPanel::Current();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->playButtons.size(), 2u);
+    harness->Click(panel->playButtons[0]->gameObject());
+    EXPECT_EQ(panel->noteLabel->text, "Hi-Lo opens when you close the video.");
+    EXPECT_TRUE(AdPanel::AnyOpen()) << "the video runs on to its reward";
+    WatchVideoToTheEnd();
+    harness->Step(2);
+    // A game opened first would show the balance before the reward.
+    EXPECT_EQ(rewardsWhenOpened, std::vector<int>{1});
+    Promotion::SetOpener({});
+}
+
 TEST_F(AdPanels, RunOnRealTimeWhileTheGameIsPaused) {
     OpenScene(true, {RewardReceivers::kMatchDoubleReward});
     WaitForSecondNetwork();

@@ -266,7 +266,7 @@ TEST_F(Levels, SurvivalCountsTheMatchesUntilTheDorrikAndKeepsTheBest) {
                 EXPECT_TRUE(played.nextButton->ActiveSelf());
                 EXPECT_EQ(LevelMatch::Survival().survived, survived);
                 EXPECT_EQ(NoteOf(played),
-                          "Next Table goes on with this run. Replay gives it up and starts a new run at table 1.");
+                          "Next Table goes on with this run; Replay starts a new run at table 1.");
                 continue;
             }
             best = std::max(best, survived);
@@ -306,7 +306,7 @@ TEST_F(Levels, SurvivalsReplayAfterASurvivedMatchStartsANewRunAsItsNoteSays) {
     }
     ASSERT_NE(survived, nullptr) << "no seed survived the first table";
     ASSERT_EQ(LevelMatch::Survival().match, 2);
-    EXPECT_NE(NoteOf(*survived).find("Replay gives it up"), std::string::npos) << NoteOf(*survived);
+    EXPECT_NE(NoteOf(*survived).find("Replay starts a new run"), std::string::npos) << NoteOf(*survived);
     CloseAdvertisements(harness);
     GameObject* replay = world.Find("Replay");
     ASSERT_NE(replay, nullptr);

@@ -612,7 +612,7 @@ bool SpriteCache::FinishWaiting(double longestSeconds) {
         return true;
     }
     // A task taken to help would run to its end, however long: a wait limited in time only
-    // waits (the workers are as many as the cores, up to four).
+    // waits (the workers are as many as the cores, up to two).
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until =
         Clock::now() +

@@ -121,6 +121,7 @@ void WorldRenderer::Record(World& world, int width, int height, double now, cons
     m_view = CanvasView(width, height, extras.shake);
     m_pixelsPerPoint = world.PointsPerUnit() > 0.0f ? m_view.Scale() / world.PointsPerUnit() : 0.0f;
     m_smallestTextPoints = std::numeric_limits<float>::infinity();
+    m_overflowingTexts.clear();
     m_width = width;
     m_height = height;
     m_sprites.BeginFrame(now);
@@ -483,6 +484,9 @@ void WorldRenderer::DrawText(const Text& text, const Placement& at, const GameOb
     }
     const auto tw = static_cast<float>(texture.width) * shrink;
     const auto th = static_cast<float>(texture.height) * shrink;
+    if (m_pixelsPerPoint > 0.0f && std::abs(grown - 1.0f) < 0.01f) {
+        NoteOverflow(object, tw, th, at, pixelSize);
+    }
     float dx = 0.0f;
     if (text.alignment == TextAlign::Left) {
         dx = -(at.width - tw) * 0.5f;
@@ -500,6 +504,18 @@ void WorldRenderer::DrawText(const Text& text, const Placement& at, const GameOb
         Blit(texture, source, tw, th, Add(centre, {d, d}), at, dark);
     }
     Blit(texture, source, tw, th, centre, at, tint);
+}
+
+void WorldRenderer::NoteOverflow(const GameObject& object, float width, float height, const Placement& at,
+                                 int pixelSize) {
+    // A line's box holds the font's leading above and below the letters: that much of it may
+    // stand out of a rectangle sized to the letters.
+    const float leading = static_cast<float>(pixelSize) * kLeadingShare;
+    if (at.width <= 0.0f || at.height <= 0.0f || (width <= at.width + 1.0f && height <= at.height + leading)) {
+        return;
+    }
+    const GameObject* parent = object.Parent();
+    m_overflowingTexts.push_back((parent != nullptr ? parent->name + "/" : std::string()) + object.name);
 }
 
 void WorldRenderer::Blit(const TextureView& texture, const SDL_Rect& source, float width, float height,

@@ -95,10 +95,17 @@ public:
     /// Labels are drawn at least this many device-independent points high where the screen's
     /// points per canvas unit are known (a smaller font of the layout is set larger).
     static constexpr float kLeastTextPoints = 11.0f;
+    /// The share of a font's size that a line's box holds beyond its capitals and digits, which
+    /// may stand out of a text's rectangle without the text overflowing it (the game's font:
+    /// a line 1.164 em high, capitals 0.729 em).
+    static constexpr float kLeadingShare = 0.44f;
     /// The smallest font of the last recorded frame's texts at their full size (not while
     /// they grow or shrink), in device-independent points; +inf without such texts or an
     /// unknown screen.
     [[nodiscard]] float SmallestTextPoints() const noexcept { return m_smallestTextPoints; }
+    /// The texts of the last recorded frame (at full size, on a known screen) drawn beyond their
+    /// rectangle, as "Parent/Name".
+    [[nodiscard]] const std::vector<std::string>& OverflowingTexts() const noexcept { return m_overflowingTexts; }
     /// Waits for the pictures pending, for at most `seconds` (between frames).
     void MakePendingPictures(double seconds) { m_sprites.FinishWaiting(seconds); }
     /// Call once the recorded frame is shown (or found the same as the one shown): keeps the
@@ -137,6 +144,8 @@ private:
     void DrawImage(const Image& image, const Placement& at);
     void DrawSolid(const Placement& at, float widthFraction, float heightFraction, SDL_FPoint shift, SDL_Color c);
     void DrawText(const Text& text, const Placement& at, const GameObject& object);
+    /// Notes `object`'s text, drawn `width` x `height` pixels, if it stands out of its rectangle.
+    void NoteOverflow(const GameObject& object, float width, float height, const Placement& at, int pixelSize);
     /// Records a texture part at a screen rectangle: a plain copy when upright, else rotated.
     void Blit(const TextureView& texture, const SDL_Rect& source, float width, float height, SDL_FPoint centre,
               const Placement& at, SDL_Color tint);
@@ -174,6 +183,7 @@ private:
     bool m_exactSizes = false;
     float m_pixelsPerPoint = 0.0f;  // of the frame being recorded; 0: the screen is unknown
     float m_smallestTextPoints = std::numeric_limits<float>::infinity();
+    std::vector<std::string> m_overflowingTexts;
     CanvasView m_view;
     SDL_Rect m_canvas{};  // the canvas on screen, in pixels
     std::unordered_map<const GameObject*, Inherited> m_inherited;
