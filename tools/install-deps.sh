@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build and run, if any are missing.
 # Usage: tools/install-deps.sh [--tests|--fuzz|--web|--web-tests]
-#   --tests      adds the test and benchmark libraries, and the Redis server of the shared-mode tests
+#   --tests      adds the test and benchmark libraries, the Redis server of the shared-mode tests and
+#                strace (the killed-match tests kill the game at chosen file operations)
 #   --fuzz       adds the compiler of the fuzz targets
 #   --web        the browser build instead: Emscripten and what builds its libraries from
 #                Debian's source packages (dpkg-dev unpacks them), and the tools of its files
@@ -11,7 +12,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
           nlohmann-json3-dev libssl-dev zlib1g-dev fonts-dejavu-core libboost1.81-dev libhiredis-dev)
 case "${1:-}" in
-    --tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth redis-server) ;;
+    --tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth redis-server strace) ;;
     --fuzz) packages+=(clang) ;;
     --web|--web-tests)
         # The page's sounds are compressed with oggenc, its fonts cut with fontTools and its
@@ -27,7 +28,7 @@ esac
 
 missing=()
 for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    if [[ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != *"install ok installed"* ]]; then
         missing+=("$p")
     fi
 done

@@ -28,7 +28,7 @@ USES = {
     "bots": ["rules"],                              # the computer players' decisions on the rules core
     "online": ["bots"],                             # the online table's messages and a seat's view of it
     "server": ["online"],                           # dorrik-server's tables and lobby, on rules and bots
-    "server/front": ["server"],                     # its WebSocket front and main()
+    "server/front": ["server"],                     # its WebSocket front, its Redis store and main()
     "platform": [],                                 # the engine (core, services, widgets): no game type
     "platform/headless": ["platform"],              # the fixed-step clock of tests and simulation
     "platform/sdl": ["platform"],                   # the SDL2 back end
@@ -47,7 +47,8 @@ USES = {
     "levels": ["match"],                            # the game's own ten levels and survival
     "minigames": ["menu"],                          # Hi-Lo and the wheel
     "levelkit": ["menu"],                           # the kit's level mode
-    "scenes": ["minigames", "levelkit", "levels"],  # builds every scene from the parts above
+    "netplay": ["match", "online"],                 # the game's client of online tables: session, search, table feed
+    "scenes": ["minigames", "levelkit", "levels", "netplay"],  # builds every scene from the parts above
     "simulator": ["scenes", "platform/headless"],   # headless whole matches: runner, workers, transcript, autoplay
     "app": ["simulator", "platform/sdl", "platform/web", "platform/net", "online"],  # main(), the command line, the frame loop
 }

@@ -1,5 +1,6 @@
 #include "adnetworks/panels.hpp"
 
+#include "adnetworks/driver.hpp"
 #include "platform/widgets/ui_builders.hpp"
 #include "platform/core/world.hpp"
 
@@ -30,6 +31,38 @@ Promotion& LivePromotion() {
     return promotion;
 }
 
+struct PlayRequest {
+    Promotion::Opener opener;
+    std::string requested;
+};
+
+PlayRequest& Requests() {
+    static PlayRequest requests;
+    return requests;
+}
+
+/// Opens what a "Play now" asked for once no network notification waits any more.
+void OpenRequestedWhenTold() {
+    if (AdNetworkDriver::QueuedCount() > 0) {
+        AdNetworkDriver::Post(OpenRequestedWhenTold);
+        return;
+    }
+    Promotion::OpenRequested();
+}
+
+/// Whether every feature names what it opens, so that each gets its own "Play now".
+bool FeaturesPlay(const Promotion& promotion) {
+    return !promotion.features.empty() &&
+           std::all_of(promotion.features.begin(), promotion.features.end(),
+                       [](const Promotion::Feature& f) { return !f.id.empty(); });
+}
+
+/// The x of feature `i` of `count`: two stand at -430 and 430, more spread evenly between.
+float FeatureX(std::size_t i, std::size_t count) {
+    const float n = static_cast<float>(count);
+    return n < 2.0f ? 0.0f : -430.0f + 860.0f * static_cast<float>(i) / (n - 1.0f);
+}
+
 // The promotion the game handed in, which every house ad carries.
 void BuildPromotion(World& world, GameObject* root, bool rewarded) {
     const Promotion& promotion = Promotion::Current();
@@ -38,11 +71,9 @@ void BuildPromotion(World& world, GameObject* root, bool rewarded) {
                  kCream)
         ->gameObject()
         .anchor = {-1, 1};
-    // Two features stand at -430 and 430, as many more spread evenly between the edges.
-    const float count = static_cast<float>(promotion.features.size());
     for (std::size_t i = 0; i < promotion.features.size(); ++i) {
         const Promotion::Feature& feature = promotion.features[i];
-        const float x = count < 2.0f ? 0.0f : -430.0f + 860.0f * static_cast<float>(i) / (count - 1.0f);
+        const float x = FeatureX(i, promotion.features.size());
         const std::string name = "Feature" + std::to_string(i);
         Picture(world, root, name + "Picture", feature.picture, {x, 110}, {feature.pictureSize, feature.pictureSize})
             ->raycastTarget = false;
@@ -64,6 +95,28 @@ Button* CloseButton(World& world, GameObject* root) {
 void Promotion::Set(Promotion promotion) { LivePromotion() = std::move(promotion); }
 
 const Promotion& Promotion::Current() { return LivePromotion(); }
+
+void Promotion::SetOpener(Opener opener) {
+    Requests().opener = std::move(opener);
+    OpenRequested();
+}
+
+bool Promotion::CanOpenNow() { return static_cast<bool>(Requests().opener); }
+
+const std::string& Promotion::Requested() { return Requests().requested; }
+
+void Promotion::Request(std::string id) { Requests().requested = std::move(id); }
+
+void Promotion::OpenRequested() {
+    PlayRequest& requests = Requests();
+    if (requests.requested.empty() || !requests.opener || AdPanel::AnyOpen()) {
+        return;
+    }
+    const std::string id = std::exchange(requests.requested, std::string());
+    // A copy: opening may hand in another opener.
+    const Opener opener = requests.opener;
+    opener(id);
+}
 
 AdPanel* AdPanel::Open(World& world, AdPanelOptions options) {
     const bool rewarded = options.kind == AdPanelKind::RewardedVideo;
@@ -89,15 +142,33 @@ AdPanel* AdPanel::Open(World& world, AdPanelOptions options) {
     });
     panel->closeButton = close;
 
-    const Vec2 promoSize{520, 120};
-    Button* promo = LabelledButton(world, root, "PlayButton", "ui/button_green", {0, rewarded ? -240.0f : -300.0f},
-                                   promoSize, "Play now", promoSize.y * 0.4f);
-    promo->AddListener([ref = Ref<AdPanel>(panel)] {
-        if (AdPanel* p = ref.get()) {
-            p->Click();
+    const Promotion& promotion = Promotion::Current();
+    if (FeaturesPlay(promotion)) {
+        // Each feature opens its own game: a "Play now" under each.
+        const Vec2 size{420, 110};
+        for (std::size_t i = 0; i < promotion.features.size(); ++i) {
+            Button* play = LabelledButton(world, root, "PlayButton" + std::to_string(i), "ui/button_green",
+                                          {FeatureX(i, promotion.features.size()), rewarded ? -240.0f : -270.0f}, size,
+                                          "Play now", size.y * 0.4f);
+            play->AddListener([ref = Ref<AdPanel>(panel), i] {
+                if (AdPanel* p = ref.get()) {
+                    p->Click(i);
+                }
+            });
+            panel->playButtons.push_back(play);
         }
-    });
-    panel->promoButton = promo;
+        panel->promoButton = panel->playButtons.front();
+    } else {
+        const Vec2 promoSize{520, 120};
+        Button* promo = LabelledButton(world, root, "PlayButton", "ui/button_green",
+                                       {0, rewarded ? -240.0f : -300.0f}, promoSize, "Play now", promoSize.y * 0.4f);
+        promo->AddListener([ref = Ref<AdPanel>(panel)] {
+            if (AdPanel* p = ref.get()) {
+                p->Click();
+            }
+        });
+        panel->promoButton = promo;
+    }
     panel->noteLabel =
         build::Label(world, root, "PromoNote", {}, {0, 290}, {1400, 50}, 34.0f, kCream, TextAlign::Center, true);
 
@@ -179,6 +250,13 @@ void AdPanel::Close() {
     if (!CanClose()) {
         return;
     }
+    Dismiss();
+}
+
+void AdPanel::Dismiss() {
+    if (m_closed) {
+        return;
+    }
     m_closed = true;
     const bool completed = m_options.kind == AdPanelKind::Interstitial || m_completed;
     auto onClosed = std::move(m_options.onClosed);
@@ -186,18 +264,34 @@ void AdPanel::Close() {
     if (onClosed) {
         onClosed(completed);
     }
+    // What a "Play now" asked for opens once the networks have told the game that the ad is
+    // gone (and paid what it earned): after every notification that the close set off.
+    AdNetworkDriver::Post(OpenRequestedWhenTold);
 }
 
-void AdPanel::Click() {
+void AdPanel::Click(std::size_t feature) {
     if (m_closed) {
         return;
     }
-    if (Text* note = noteLabel.get()) {
-        note->text = Promotion::Current().clickedNote;
-        world().MarkBusy();
-    }
     if (m_options.onClicked) {
         m_options.onClicked();
+    }
+    const Promotion& promotion = Promotion::Current();
+    const Promotion::Feature* chosen = feature < promotion.features.size() ? &promotion.features[feature] : nullptr;
+    std::string said = promotion.clickedNote;
+    if (chosen != nullptr && !chosen->id.empty()) {
+        Promotion::Request(chosen->id);
+        if (m_options.kind == AdPanelKind::Interstitial && Promotion::CanOpenNow()) {
+            Dismiss();  // the game opens at once
+            return;
+        }
+        // A rewarded video runs on to its reward; away from the menu the game waits for it.
+        said = chosen->title + (Promotion::CanOpenNow() ? " opens when you close the video."
+                                                         : " opens when you are back on the main menu.");
+    }
+    if (Text* note = noteLabel.get()) {
+        note->text = said;
+        world().MarkBusy();
     }
 }
 

@@ -24,6 +24,9 @@ struct Promotion {
         float pictureSize = 250.0f;  ///< canvas units, square
         std::string title;
         std::string text;
+        /// What the feature's "Play now" asks the game to open (empty: the feature has no
+        /// button of its own, and the panel's one button says where the games are).
+        std::string id;
     };
     std::string title;              ///< across the top of a full-screen panel
     std::vector<Feature> features;  ///< two fit side by side
@@ -34,6 +37,21 @@ struct Promotion {
 
     static void Set(Promotion promotion);
     [[nodiscard]] static const Promotion& Current();
+
+    /// Opens what a feature promotes, by its id, and says whether it did. The game hands one in
+    /// while it can open them (its main menu) and takes it back (an empty function) when it
+    /// leaves.
+    using Opener = std::function<bool(const std::string& id)>;
+    static void SetOpener(Opener opener);
+    /// Whether a game screen that opens what the features promote is there now.
+    [[nodiscard]] static bool CanOpenNow();
+    /// The feature a "Play now" asked for and that is not open yet ("" when none): it opens
+    /// as soon as no ad panel covers the screen and the opener is there.
+    [[nodiscard]] static const std::string& Requested();
+    /// Asks for the feature `id`, to be opened once no ad panel is on screen.
+    static void Request(std::string id);
+    /// Opens the requested feature if the opener is there and no ad panel is on screen.
+    static void OpenRequested();
 };
 
 /// What a full-screen ad panel shows and whom it tells.
@@ -68,8 +86,10 @@ public:
     void Update() override;
     /// Closes the panel (the close button's action); ignored before the button is offered.
     void Close();
-    /// The promotion's action.
-    void Click();
+    /// The promotion's action: the panel's "Play now" under feature `feature` (0 when the
+    /// features have no buttons of their own). A feature's button closes an interstitial and
+    /// opens its game at once where the game can; otherwise it says when the game opens.
+    void Click(std::size_t feature = 0);
 
     [[nodiscard]] AdPanelKind kind() const noexcept { return m_options.kind; }
     [[nodiscard]] bool CanClose() const noexcept;
@@ -77,7 +97,10 @@ public:
     [[nodiscard]] float Elapsed() const noexcept { return m_elapsed; }
 
     Ref<Button> closeButton;
+    /// The first "Play now" (the panel's only one when the features have no id).
     Ref<Button> promoButton;
+    /// One "Play now" per feature with an id, in the features' order.
+    std::vector<Ref<Button>> playButtons;
     Ref<Image> progressFill;
     Ref<Text> countdownLabel;
     /// Says what a tap on the promotion did (a house ad has nothing to install).
@@ -87,6 +110,8 @@ public:
 
 private:
     void Refresh();
+    /// Closes the panel now, whatever its close button says (the player chose to play).
+    void Dismiss();
 
     AdPanelOptions m_options;
     float m_elapsed = 0.0f;

@@ -13,6 +13,12 @@ double ThreadCpuMs() noexcept {
     return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1.0e6;
 }
 
+double WallMs() noexcept {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1.0e6;
+}
+
 double SinceLaunchMs() noexcept {
     const char* launch = std::getenv("DORRIK_LAUNCH_NS");
     if (launch == nullptr) {
@@ -36,12 +42,14 @@ BenchReport::BenchReport() {
         m_path = path;
         m_frameCpuMs.reserve(4096);
         m_frameDrawn.reserve(4096);
+        m_frameWallMs.reserve(4096);
     }
 }
 
 void BenchReport::FrameStart() noexcept {
     if (Enabled()) {
         m_frameStart = ThreadCpuMs();
+        m_frameWallStart = WallMs();
     }
 }
 
@@ -50,12 +58,19 @@ void BenchReport::FrameDone(bool drawn, bool complete) {
         return;
     }
     m_frameCpuMs.push_back(ThreadCpuMs() - m_frameStart);
+    m_frameWallMs.push_back(WallMs() - m_frameWallStart);
     m_frameDrawn.push_back(drawn);
     if (m_firstPresentMs < 0.0) {
         m_firstPresentMs = SinceLaunchMs();
     }
     if (m_firstCompleteMs < 0.0 && complete && (drawn || m_frameDrawn.size() == 1)) {
         m_firstCompleteMs = SinceLaunchMs();
+    }
+}
+
+void BenchReport::NoteTrickEnd() {
+    if (Enabled()) {
+        m_trickEndFrames.push_back(static_cast<long>(m_frameCpuMs.size()));
     }
 }
 
@@ -92,12 +107,21 @@ void BenchReport::Write() const {
     for (std::size_t i = 0; i < m_frameDrawn.size(); ++i) {
         std::fprintf(out, "%s%d", i == 0 ? "" : ",", m_frameDrawn[i] ? 1 : 0);
     }
+    std::fprintf(out, "],\"frame_wall_ms\":[");
+    for (std::size_t i = 0; i < m_frameWallMs.size(); ++i) {
+        std::fprintf(out, "%s%.4f", i == 0 ? "" : ",", m_frameWallMs[i]);
+    }
+    std::fprintf(out, "],\"trick_end_frames\":[");
+    for (std::size_t i = 0; i < m_trickEndFrames.size(); ++i) {
+        std::fprintf(out, "%s%ld", i == 0 ? "" : ",", m_trickEndFrames[i]);
+    }
     std::fprintf(out, "]}\n");
     std::fclose(out);
 }
 
 bool BenchReport::FixedStep() noexcept { return Flag("DORRIK_FIXED_STEP"); }
 bool BenchReport::ExitAfterMatch() noexcept { return Flag("DORRIK_EXIT_AFTER_MATCH"); }
+bool BenchReport::PlayAgain() noexcept { return Flag("DORRIK_PLAY_AGAIN"); }
 
 int BenchReport::HoldAfterTrick() noexcept {
     const char* value = std::getenv("DORRIK_HOLD_AFTER_TRICK");

@@ -3,9 +3,11 @@
 #include "bots/decide.hpp"
 #include "bots/rng.hpp"
 #include "match/coins.hpp"
+#include "netplay/online_session.hpp"
 #include "online/protocol.hpp"
 #include "online/seat_view.hpp"
-#include "platform/net/beast_connection.hpp"
+#include "online/server_route.hpp"
+#include "platform/net/connections.hpp"
 #include "platform/services/connection.hpp"
 #include "platform/services/storage.hpp"
 #include "profile/save_data.hpp"
@@ -26,9 +28,6 @@ namespace app {
 
 namespace {
 
-/// Attempts to reach the server before giving up, and the longest wait between two.
-constexpr int kAttempts = 8;
-constexpr double kLongestBackOff = 8.0;
 /// A match that has not ended after this much wall time is abandoned.
 constexpr double kLongestMatch = 1800.0;
 
@@ -38,7 +37,8 @@ double Since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 
 class OnlineMatch {
 public:
-    explicit OnlineMatch(const Options& options) : m_options(options), m_rng(options.seed.value_or(1)) {}
+    explicit OnlineMatch(const Options& options)
+        : m_options(options), m_rng(options.seed.value_or(1)), m_route(netplay::OnlineSession::Server()) {}
 
     int Run() {
         LoadIdentity();
@@ -50,20 +50,22 @@ public:
             }
         }
         const Clock::time_point start = Clock::now();
-        int failures = 0;
+        m_start = start;
         while (!m_view.Over() && Since(start) < kLongestMatch) {
-            if (!Connect()) {
-                if (++failures >= kAttempts) {
-                    std::fprintf(stderr, "dorrik: cannot reach the server %s: %s\n", m_options.server.c_str(),
-                                 m_lastError.c_str());
-                    return 1;
-                }
-                // Back-off: 0.25 s, 0.5 s, 1 s ... at most 8 s between two attempts.
-                const double wait = std::min(kLongestBackOff, 0.25 * static_cast<double>(1 << (failures - 1)));
+            if (m_route.GaveUp(Since(start))) {
+                std::fprintf(stderr, "dorrik: cannot reach the server %s: %s\n", m_route.Url().c_str(),
+                             m_lastError.c_str());
+                return Finish(1);
+            }
+            // A frameless program may wait: the route says how long (back-off after failures).
+            const double wait = m_route.ReadyAt() - Since(start);
+            if (wait > 0.0) {
                 std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            }
+            if (!Connect()) {
+                m_route.Failed(Since(start));
                 continue;
             }
-            failures = 0;
             const int status = Play(start);
             if (status >= 0) {
                 return Finish(status);
@@ -75,7 +77,7 @@ public:
 
 private:
     bool Connect() {
-        m_connection = platform::Connection::Open(m_options.server);
+        m_connection = platform::Connection::Open(m_route.Url());
         for (int i = 0; i < 200 && m_connection->State() == platform::Connection::Status::Connecting; ++i) {
             m_connection->Wait(0.05);
         }
@@ -104,9 +106,14 @@ private:
                 if (status >= 0) {
                     return status;
                 }
+                if (status == kMoved) {
+                    m_connection->Close();
+                    return -1;
+                }
             }
             if (m_connection->State() == platform::Connection::Status::Closed) {
                 m_lastError = m_connection->Error();
+                m_route.Failed(Since(m_start));
                 return -1;
             }
         }
@@ -115,9 +122,25 @@ private:
 
     int Handle(const nlohmann::json& message) {
         const std::string type = message.value("type", "");
+        if (type == "redirect") {
+            // Another server process holds the table (or the one asked for): go there.
+            const std::string url = message.value("url", "");
+            const platform::ServerAddress address = platform::ParseServerAddress(url);
+            m_route.Redirect(address.valid ? url : std::string(), Since(m_start));
+            return kMoved;
+        }
         if (type == "welcome") {
             m_token = message.value("token", "");
             SaveIdentity();
+            if (const auto servers = message.find("servers"); servers != message.end() && servers->is_array()) {
+                std::vector<std::string> urls;
+                for (const nlohmann::json& url : *servers) {
+                    if (url.is_string() && platform::ParseServerAddress(url.get<std::string>()).valid) {
+                        urls.push_back(url.get<std::string>());
+                    }
+                }
+                m_route.Servers(urls);
+            }
             if (message.value("table", "").empty()) {
                 if (m_asked && m_view.Dealt()) {
                     std::fprintf(stderr, "dorrik: the server no longer holds the table\n");
@@ -151,6 +174,7 @@ private:
         }
         if (type == "table" || type == "state") {
             m_table = message.value("table", "");
+            m_route.Seated();
         }
         if ((type == "deal" || type == "state") && !m_charged) {
             if (!m_table.empty() && m_table == m_chargedTable) {
@@ -158,6 +182,18 @@ private:
             } else {
                 Charge();
             }
+        }
+        if (type == "state" && message.contains("plays")) {
+            // Coming back: every card laid from the deal, as the server holds them (seats turned
+            // so that this seat is 0, as in every other line), cards laid while away included.
+            const int seats = m_view.Observation().seats;
+            nlohmann::json plays = nlohmann::json::array();
+            for (const nlohmann::json& play : message.at("plays")) {
+                if (play.is_array() && play.size() == 2 && play[0].is_number_integer()) {
+                    plays.push_back({(play[0].get<int>() - m_view.Seat() + seats) % seats, play[1]});
+                }
+            }
+            Write({{"ev", "state"}, {"plays", plays}, {"fromDeal", message.value("playsFromDeal", false)}});
         }
         if (type == "deal") {
             Write({{"ev", "match"}, {"players", m_view.Observation().seats}, {"online", true},
@@ -299,8 +335,13 @@ private:
         return status;
     }
 
+    /// Handle's answer for a redirect: this connection is done, the next one opens at once.
+    static constexpr int kMoved = -2;
+
     const Options& m_options;
     bots::Rng m_rng;
+    online::ServerRoute m_route;
+    Clock::time_point m_start = Clock::now();
     std::unique_ptr<platform::Connection> m_connection;
     online::SeatView m_view;
     std::ofstream m_transcript;
@@ -325,7 +366,7 @@ int RunOnline(const Options& options) {
                      SaveData::Instance()->UserCoins, kQuickPlayEntryFee);
         return 1;
     }
-    platform::UseBeastConnections();
+    platform::UseGameConnections();
     return OnlineMatch(options).Run();
 }
 

@@ -22,7 +22,7 @@ const char* Usage() {
            "              [--screenshot FILE] [--autoplay [easy|medium|hard]] [--players 3|4|5]\n"
            "              [--matches N] [--opponents easy|medium|hard] [--jobs N] [--level N]\n"
            "              [--continue] [--transcript FILE] [--speed normal|fast] [--verbose] [--help]\n"
-           "              [--online [new|CODE] --headless] [--server ws://HOST:PORT]\n";
+           "              [--online [new|CODE]] [--server ws://HOST:PORT]\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -161,9 +161,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (o.continueMatch && (o.matches || !o.scene.empty() || o.players || o.level || o.opponents)) {
         return fail("dorrik: --continue opens the interrupted match as it was; it takes no --matches, --scene, --players, --level or --opponents");
     }
-    if (!o.online.empty() && (!o.headless || o.matches || o.level || o.continueMatch || !o.scene.empty())) {
-        return fail("dorrik: --online plays one table headless: it needs --headless and takes no --matches, --level, "
-                    "--continue or --scene");
+    if (!o.online.empty() && (o.matches || o.level || o.continueMatch || !o.scene.empty())) {
+        return fail("dorrik: --online opens one online table; it takes no --matches, --level, --continue or --scene");
     }
     if (o.matches) {
         o.headless = true;

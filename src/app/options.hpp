@@ -29,8 +29,8 @@ struct Options {
     std::optional<bool> fast;       ///< --speed: the table speed for this run (unset: the stored one)
     /// --online: "quick" for the quick match, "new" to create a private table, or a table's code.
     std::string online;
-    /// --server: the game server of online tables.
-    std::string server = "ws://127.0.0.1:7345";
+    /// --server: the game server of online tables (empty: the Server setting, else this machine's).
+    std::string server;
     bool verbose = false;
     bool help = false;
 };

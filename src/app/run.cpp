@@ -1,6 +1,12 @@
 #include "app/run.hpp"
 
 #include "app/online_play.hpp"
+#include "adnetworks/panels.hpp"
+#include "netplay/online_search.hpp"
+#include "netplay/online_session.hpp"
+#ifndef __EMSCRIPTEN__
+#include "platform/net/connections.hpp"
+#endif
 
 #include "simulator/autoplay.hpp"
 #include "app/bench_report.hpp"
@@ -27,9 +33,11 @@
 #include "state/opponent_level.hpp"
 #include "state/table_settings.hpp"
 #include "table/setup_table.hpp"
+#include "table/table_events.hpp"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <cstdio>
 #include <filesystem>
@@ -90,6 +98,16 @@ bool ResultPanelShown() {
     const GameHandler* handler = GameHandler::Instance();
     return MatchEnded() && handler->GameCompletePanel && handler->GameCompletePanel->ActiveInHierarchy();
 }
+
+/// Tells the bench report of every trick's end (when the table's save is handed over).
+struct TrickEndsToBench final : TableEvents {
+    explicit TrickEndsToBench(BenchReport& report) : bench(report) { setupTable::AddEventListener(this); }
+    ~TrickEndsToBench() override { setupTable::RemoveEventListener(this); }
+    TrickEndsToBench(const TrickEndsToBench&) = delete;
+    TrickEndsToBench& operator=(const TrickEndsToBench&) = delete;
+    void OnTrickEnd() override { bench.NoteTrickEnd(); }
+    BenchReport& bench;
+};
 
 /// Tells the bench report where the card table stands, if one is open.
 void NoteTable(BenchReport& bench) {
@@ -185,6 +203,12 @@ std::uint64_t Setup(const Options& options) {
     if (options.fast) {
         TableSettings::OverrideTableSpeed(*options.fast ? TableSettings::Speed::Fast : TableSettings::Speed::Normal);
     }
+    if (!options.server.empty()) {
+        netplay::OnlineSession::SetServerForRun(options.server);
+    }
+#ifndef __EMSCRIPTEN__
+    platform::UseGameConnections();
+#endif
     return seed;
 }
 
@@ -253,6 +277,20 @@ std::unique_ptr<Game> OpenFirstScene(const Options& options, std::uint64_t seed,
     std::string first = options.level          ? std::string(SceneName(Scenes::GamePlay))
                         : options.scene.empty() ? std::string(scenes::kFirstScene)
                                                 : options.scene;
+    if (!options.online.empty()) {
+        // The online table asked for on the command line: the menu's search screen opens with it.
+        netplay::OnlineAsk ask;
+        ask.kind = options.online == "quick" ? netplay::OnlineAsk::Kind::Quick
+                   : options.online == "new" ? netplay::OnlineAsk::Kind::Create
+                                             : netplay::OnlineAsk::Kind::Join;
+        ask.code = ask.kind == netplay::OnlineAsk::Kind::Join ? options.online : std::string();
+        ask.seats = options.players.value_or(4);
+        ask.stake = kQuickPlayEntryFee;
+        GameManager::Instance()->InitializeGame();
+        PrepareTable(ask.seats);
+        netplay::OnlineSearch::AskAtStart(std::move(ask));
+        first = "MainMenu";
+    }
     std::optional<MatchSave> resume;
     if (options.continueMatch) {
         GameManager::Instance()->InitializeGame();
@@ -325,8 +363,11 @@ struct WindowGame::State {
     Options options;
     std::unique_ptr<Game> game;
     BenchReport bench;
+    std::unique_ptr<TrickEndsToBench> trickEnds;  ///< with the bench report on
     bool fixedStep = BenchReport::FixedStep();
     bool exitAfterMatch = BenchReport::ExitAfterMatch();
+    bool playAgain = BenchReport::PlayAgain();
+    double resultShownAt = -1.0;  ///< game seconds when the result panel was first seen (play again)
     std::unique_ptr<platform::sdl::Window> window;
     // The sound device opens once the first frame is on screen (as the next one starts: a
     // page shows a frame only when its frame callback has returned). Opening it, and loading
@@ -351,6 +392,27 @@ void OpenAudio(WindowGame::State& s) {
     }
 }
 
+/// Seconds the long memory run looks at a result before it plays again.
+constexpr double kResultSeconds = 3.0;
+
+/// The long memory run: a while after the result is on screen, Play Again, as a player would;
+/// and an advertisement between two matches closed as soon as it can be.
+void PressPlayAgain(WindowGame::State& s, World& world) {
+    if (platform::AdPanel* ad = platform::AdPanel::Current(); ad != nullptr && ad->CanClose()) {
+        ad->Close();
+    }
+    if (!ResultPanelShown()) {
+        s.resultShownAt = -1.0;
+        return;
+    }
+    if (s.resultShownAt < 0.0) {
+        s.resultShownAt = s.gameSeconds;
+    } else if (s.gameSeconds - s.resultShownAt >= kResultSeconds) {
+        s.resultShownAt = std::numeric_limits<double>::infinity();  // pressed once
+        GameHandler::Instance()->RestartGame(world.ActiveScene());
+    }
+}
+
 }  // namespace
 
 WindowGame::WindowGame(std::unique_ptr<State> state) : m_state(std::move(state)) {}
@@ -365,10 +427,14 @@ WindowGame::~WindowGame() {
 World& WindowGame::world() { return *m_state->game->world; }
 
 float WindowGame::SmallestTextPoints() const { return m_state->window->SmallestTextPoints(); }
+const std::vector<std::string>& WindowGame::OverflowingTexts() const { return m_state->window->OverflowingTexts(); }
 
 std::unique_ptr<WindowGame> WindowGame::Start(const Options& options, int* status) {
     auto state = std::make_unique<State>();
     state->options = options;
+    if (state->bench.Enabled()) {
+        state->trickEnds = std::make_unique<TrickEndsToBench>(state->bench);
+    }
     MatchKeeper::HoldAfterTrick(BenchReport::HoldAfterTrick());
     const std::uint64_t seed = Setup(options);
     if (!OutputsOutsideTheDataFolder(options)) {
@@ -440,6 +506,9 @@ bool WindowGame::Frame(double catchUpSeconds) {
     if (s.bench.Enabled()) {
         NoteTable(s.bench);
     }
+    if (s.playAgain) {
+        PressPlayAgain(s, world);
+    }
     return goOn();
 }
 
@@ -452,6 +521,15 @@ void WindowGame::WaitForNextFrame() {
     if (s.options.seconds) {
         const double left = std::max(*s.options.seconds - s.gameSeconds, 0.0);
         longest = Paused(world) ? left : left / static_cast<double>(world.timeScale());
+    }
+    if (s.playAgain) {
+        // A still result or advertisement draws no frame: the window wakes for the press.
+        if (s.resultShownAt >= 0.0 && std::isfinite(s.resultShownAt)) {
+            longest = std::min(longest, std::max(kResultSeconds - (s.gameSeconds - s.resultShownAt), 0.0));
+        }
+        if (platform::AdPanel::Current() != nullptr) {
+            longest = std::min(longest, 0.25);
+        }
     }
     s.window->WaitForNextFrame(world, longest);
 }

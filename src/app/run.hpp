@@ -4,6 +4,8 @@
 #include "simulator/match_runner.hpp"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace platform {
 class World;
@@ -49,6 +51,8 @@ public:
     [[nodiscard]] platform::World& world();
     /// The smallest font the last frame drew, in device-independent points (+inf: none).
     [[nodiscard]] float SmallestTextPoints() const;
+    /// The last frame's texts drawn beyond their rectangle (a known screen only).
+    [[nodiscard]] const std::vector<std::string>& OverflowingTexts() const;
 
     struct State;
 

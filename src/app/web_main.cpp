@@ -87,6 +87,7 @@ std::string StateJson() {
         state["layout"] = LayoutJson(world);
         const float smallest = page.game->SmallestTextPoints();
         state["layout"]["smallestTextPoints"] = std::isfinite(smallest) ? nlohmann::json(smallest) : nlohmann::json();
+        state["layout"]["overflowingTexts"] = page.game->OverflowingTexts();
         state["inBackground"] = world.InBackground();
         state["consentDialog"] = world.Find("GDPRScreen") != nullptr;
         const platform::AdPanel* ad = world.FindObjectOfType<platform::AdPanel>();
@@ -155,11 +156,11 @@ void TellTextField(Page& page) {
     page.typing = field;
     std::string told;
     if (field != nullptr) {
-        const platform::GameObject& box = field->gameObject();
-        const platform::Vec2 scale = box.LossyScale();
-        const platform::Vec2 half{std::abs(box.sizeDelta.x * scale.x) * 0.5f, std::abs(box.sizeDelta.y * scale.y) * 0.5f};
-        const platform::Vec2 topLeft = PagePoint(box.Position() + platform::Vec2{-half.x, half.y});
-        const platform::Vec2 bottomRight = PagePoint(box.Position() + platform::Vec2{half.x, -half.y});
+        // The field's hit area: on a small screen a finger's size around the field.
+        const platform::ControlArea area = world.events().HitAreaOf(field->gameObject());
+        const platform::Vec2 half = area.size * 0.5f;
+        const platform::Vec2 topLeft = PagePoint(area.centre + platform::Vec2{-half.x, half.y});
+        const platform::Vec2 bottomRight = PagePoint(area.centre + platform::Vec2{half.x, -half.y});
         nlohmann::json state = {
             {"left", topLeft.x}, {"top", topLeft.y},
             {"width", bottomRight.x - topLeft.x}, {"height", bottomRight.y - topLeft.y},

@@ -151,6 +151,9 @@ void Orvex_LevelSelection::SwitchLevelState(int Level) {
         }
         const int i = static_cast<int>(index);
         const bool locked = LockLevels ? (i >= unlocked || i >= PlayableLevels) : i >= PlayableLevels;
+        if (OnLockShown) {
+            OnLockShown(*button, locked);
+        }
         if (locked) {
             SetLocked(*button);
         } else if (i == Level - 1) {

@@ -4,6 +4,7 @@
 #include "platform/widgets/ui.hpp"
 #include "state/game_manager.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     platform::Ref<platform::Text> InfoText;
     /// Entry n - 1 describes level n.
     std::vector<std::string> LevelInfo;
+    /// Told of each level button's lock whenever the screen sets it (a look that greys locked
+    /// tiles follows it instead of watching the buttons).
+    std::function<void(platform::Button& button, bool locked)> OnLockShown;
 
     // From the kit settings.
     float FadeDuration = 0.5f;

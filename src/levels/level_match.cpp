@@ -57,12 +57,14 @@ void LevelMatch::Record() {
     place = IsUser(handler->Winner1.get()) ? 1 : IsUser(handler->Winner2.get()) ? 2 : 0;
     userIsDorrik = IsUser(handler->Dorrik.get());
     std::string line;
+    std::string note;
     bool offerNext = false;
     if (level > 0) {
         passed = levels::RecordLevel(level, place);
         line = passed ? std::string("Level ") + std::to_string(level) + " passed in " + PlaceText(place) + " place"
                       : std::string("Level ") + std::to_string(level) + " not passed: finish among the first two";
         offerNext = level < levels::kLevelCount && levels::IsOpen(level + 1);
+        note = "Replay plays level " + std::to_string(level) + " again with a new deal.";
     } else {
         SurvivalRun& run = Survival();
         if (userIsDorrik) {
@@ -71,6 +73,7 @@ void LevelMatch::Record() {
             line = "Survived " + std::to_string(score) + (score == 1 ? " match" : " matches") +
                    (best ? ": a new best!" : ", best " + std::to_string(levels::SurvivalBest()));
             run = SurvivalRun{};
+            note = "The run is over. Replay starts a new run at table 1.";
         } else {
             run.survived += 1;
             run.match += 1;
@@ -78,10 +81,14 @@ void LevelMatch::Record() {
             line = "Survived " + std::to_string(run.survived) + (run.survived == 1 ? " match" : " matches") +
                    ": the next table is harder";
             offerNext = true;
+            note = "Next Table goes on with this run; Replay starts a new run at table 1.";
         }
     }
     if (platform::Text* text = verdict.get()) {
         text->text = line;
+    }
+    if (platform::Text* text = replayNote.get()) {
+        text->text = note;
     }
     if (platform::GameObject* next = nextButton.get()) {
         next->SetActive(offerNext);

@@ -32,6 +32,8 @@ public:
     /// The result panel's verdict line and its "Next" button.
     platform::Ref<platform::Text> verdict;
     platform::Ref<platform::GameObject> nextButton;
+    /// The line over the result's buttons that says what Replay (and Next) will do.
+    platform::Ref<platform::Text> replayNote;
 
     /// Set once the match's result is recorded.
     bool recorded = false;

@@ -68,15 +68,13 @@ int SeatsAtTable() {
 
 std::string OpponentsLevelName() { return bots::LevelName(OpponentLevel::ToBots(OpponentLevel::Current())); }
 
-/// Counts the finished match in the statistics, with the user's place in it; false when they
-/// could not be saved.
-bool RecordStatistics(Statistics::Place place) {
+/// Counts the finished match in the live statistics, with the user's place in it.
+void RecordStatistics(Statistics::Place place) {
     Statistics& statistics = Statistics::Live();
     statistics.RecordMatch(SeatsAtTable(), OpponentsLevelName(), place);
     if (place == Statistics::Place::First || place == Statistics::Place::Second) {
         statistics.AddCoinsWon(GameManager::Instance()->PrizeAmount);
     }
-    return Statistics::Save();
 }
 
 /// What the window says when a result could not be saved.
@@ -254,10 +252,20 @@ void GameHandler::ShowGameCompletePAnel() {
         Dorrik = m_dorrik;
         return;
     }
-    m_matchEnded = true;
     win = true;
+    if (AwaitsServerResult && !m_serverResult) {
+        // Nothing plays on; the result is named when the server's comes.
+        m_endWaiting = true;
+        return;
+    }
+    m_endWaiting = false;
+    m_matchEnded = true;
 
-    if (setupTable* table = setupTable::Instance()) {
+    if (m_serverResult) {
+        Winner1 = m_serverWinner1;
+        Winner2 = m_serverWinner2;
+        Dorrik = m_serverDorrik;
+    } else if (setupTable* table = setupTable::Instance()) {
         const auto& order = table->PositionHolders;
         if (!order.empty()) {
             Winner1 = order[0];
@@ -269,7 +277,7 @@ void GameHandler::ShowGameCompletePAnel() {
 
     if (Dorrik) {
         platform::Log::Info("Our dorrik is:" + Dorrik->name);
-    } else {
+    } else if (!m_serverResult) {
         DecideWinnersAndDorrik();
     }
     m_winner1 = Winner1;
@@ -286,24 +294,33 @@ void GameHandler::ShowGameCompletePAnel() {
     const std::int64_t pointsAfter = pointsBefore + experience::ForMatch(place, OpponentsLevelName());
     SaveData* profile = SaveData::Instance();
     profile->Level = experience::LevelOf(pointsAfter);
-    const bool profileSaved = SaveLoadManager::SaveGame();
+    // The frame does not wait for the disk: the kept result goes once both writes are on it.
+    std::optional<platform::WriteTicket> profileSaved = SaveLoadManager::SaveGameLater();
     if (DailyDeal::Armed()) {
         Statistics::Live().RecordDailyDeal(DailyDeal::Date(), UserPlaceNumber());
     }
-    const bool statisticsSaved = RecordStatistics(place);
-    if (profileSaved && statisticsSaved) {
-        MatchKeeper::Forget();
-    } else {
-        // The kept result stays until the writes that pay it succeed.
-        MatchKeeper::KeepUnsaved();
-        platform::Toast::Show(kUnsavedNote, 6.0f);
-    }
+    RecordStatistics(place);
+    MatchKeeper::PayWhenSaved({std::move(profileSaved), Statistics::SaveLater()},
+                              [] { platform::Toast::Show(kUnsavedNote, 6.0f); });
     ShowUserResult();
     ShowExperience(pointsBefore, Statistics::Live().experiencePoints);
     platform::SetActiveIfPresent(GameCompletePanel.get(), true);
 
     if (Observer()) {
         Observer()(*this);
+    }
+}
+
+void GameHandler::TakeServerResult(GameObject* winner1, GameObject* winner2, GameObject* dorrik) {
+    if (m_serverResult) {
+        return;
+    }
+    m_serverResult = true;
+    m_serverWinner1 = winner1;
+    m_serverWinner2 = winner2;
+    m_serverDorrik = dorrik;
+    if (m_endWaiting) {
+        ShowGameCompletePAnel();
     }
 }
 
@@ -358,7 +375,8 @@ void GameHandler::FillSlot(const GameObject* player, bool winnerSlot, platform::
             profile->UserCoins = Coins::Add(profile->UserCoins, gm->PrizeAmount);
             SetLabel(amount, Signed('+', gm->PrizeAmount));
             SetLabel(DoubleRewardLabel.get(), Signed('+', Coins::Mul(2, gm->PrizeAmount)));
-            platform::SetActiveIfPresent(DoubleRewardButton.get(), true);
+            // A table for no prize (the daily deal) has nothing to add a video's worth to.
+            platform::SetActiveIfPresent(DoubleRewardButton.get(), gm->PrizeAmount > 0);
         } else {
             profile->gameLoses = Coins::Add(profile->gameLoses, 1);
             LevelFailedSound();
@@ -544,9 +562,18 @@ void GameHandler::ShowPauseMenu() {
     platform::SetActiveIfPresent(FadeBackground.get(), true);
     GamePaused = true;
     Invoke("setTimeScalezero", 0.6f);
-    if (GameObject* panel = GamePauseScreen.get()) {
+    if (world().timeScale() == 0.0f) {
+        PlacePauseMenuAtRest();  // game time already stands still: a slide on it would never move
+    } else if (GameObject* panel = GamePauseScreen.get()) {
         world().tweens().KillAll(*panel);
         world().tweens().AnchorPos(*panel, kPauseShown, 0.5f, true);
+    }
+}
+
+void GameHandler::PlacePauseMenuAtRest() {
+    if (GameObject* panel = GamePauseScreen.get()) {
+        world().tweens().KillAll(*panel);
+        panel->anchoredPosition = kPauseShown;
     }
 }
 
@@ -563,10 +590,7 @@ void GameHandler::OnApplicationPause(bool paused) {
         m_scaleBeforeAd = 0.0f;  // the ad's closing gives back frozen time: the menu is open
     }
     // The opening slide runs on game time, which has just stopped: put the panel where it comes to rest.
-    if (GameObject* panel = GamePauseScreen.get()) {
-        world().tweens().KillAll(*panel);
-        panel->anchoredPosition = kPauseShown;
-    }
+    PlacePauseMenuAtRest();
 }
 
 void GameHandler::setTimeScalezero() { world().SetTimeScale(0.0f); }

@@ -56,6 +56,9 @@ public:
     platform::Ref<platform::Image> DorrikImage;
     /// Set when the match ends; the players stop and the table hands out no more turns.
     bool win = false;
+    /// An online table: the server's places decide the result. Until `TakeServerResult` gives
+    /// them, the match end stops the table and waits for them.
+    bool AwaitsServerResult = false;
     /// Shows `GameManager::PrizeAmount` while the match runs.
     platform::Ref<platform::Text> TotalBetAmount;
     /// Offers the rewarded video; shown only when the user has won a prize.
@@ -104,6 +107,11 @@ public:
     [[nodiscard]] bool MatchPaused() const noexcept override { return GamePaused; }
     void SetDorrik(platform::GameObject* player) override { Dorrik = player; }
     void ShowGameCompletePAnel() override;
+    /// The server's result (seat objects; null where nobody): the match end names these, and
+    /// runs now if it was waiting for them.
+    void TakeServerResult(platform::GameObject* winner1, platform::GameObject* winner2, platform::GameObject* dorrik);
+    /// The table ended the match and the result from the server is not in yet.
+    [[nodiscard]] bool WaitsForServerResult() const noexcept { return m_endWaiting; }
     /// Names the `Dorrik` (and the second winner if still open) from the cards in hand.
     void DecideWinnersAndDorrik();
     /// Fills the result panel, updates the profile and plays the result cues.
@@ -171,6 +179,8 @@ private:
     bool RefuseUnpaidRestart();
     /// The pause menu's opening without its sound cue.
     void ShowPauseMenu();
+    /// The pause panel where its opening slide ends, at once.
+    void PlacePauseMenuAtRest();
 
     void HoldTimeUnderAd();
     void AnswerBackKey();
@@ -180,6 +190,12 @@ private:
     void ShowExperience(std::int64_t pointsBefore, std::int64_t pointsAfter);
 
     bool m_matchEnded = false;
+    bool m_endWaiting = false;
+    /// The server's places, once given.
+    bool m_serverResult = false;
+    platform::Ref<platform::GameObject> m_serverWinner1;
+    platform::Ref<platform::GameObject> m_serverWinner2;
+    platform::Ref<platform::GameObject> m_serverDorrik;
     bool m_heldByAd = false;
     float m_scaleBeforeAd = 1.0f;
     bool m_rewardGiven = false;

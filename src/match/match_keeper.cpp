@@ -11,10 +11,12 @@
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
 #include "profile/statistics.hpp"
+#include "state/daily_deal.hpp"
 #include "state/opponent_level.hpp"
 #include "table/setup_table.hpp"
 #include "table/single_card_info.hpp"
 
+#include <memory>
 #include <utility>
 
 using platform::GameObject;
@@ -28,6 +30,8 @@ bool g_enabled = true;
 int g_holdAfterTrick = 0;
 /// A result paid in memory whose saves failed.
 bool g_unsaved = false;
+/// The writes paying the last ended match's result, until their outcomes are told.
+std::vector<platform::WriteTicket> g_paying;
 
 const std::vector<Ref<GameObject>>* HandOf(const GameObject* seat) {
     if (seat == nullptr) {
@@ -181,6 +185,7 @@ std::optional<MatchSave> MatchKeeper::Describe() const {
     save.TakeRecord(*record);
     save.tricks = m_tricks;
     save.ladder = ladder;
+    save.daily = DailyDeal::Armed() && !ladder ? DailyDeal::Date() : std::string();
     save.random = platform::Random::GetState();
     save.userPlayer = PendingMatch::UserPlayerStream();
     save.seed = PendingMatch::RunSeed();
@@ -206,6 +211,7 @@ bool MatchKeeper::KeepDealing(const MatchSave::Owner& owner, std::int64_t lostBe
     save.bet = gm->BetAmount;
     save.level = OpponentLevel::Current();
     save.ladder = ladder;
+    save.daily = DailyDeal::Armed() && !ladder ? DailyDeal::Date() : std::string();
     save.seed = PendingMatch::RunSeed();
     save.owner = owner;
     save.lostBefore = lostBefore;
@@ -233,7 +239,55 @@ void MatchKeeper::KeepUnsaved() {
                          "next match");
 }
 
+void MatchKeeper::PayWhenSaved(std::vector<std::optional<platform::WriteTicket>> writes, std::function<void()> unsaved) {
+    struct Outcome {
+        int waiting = 0;
+        bool ok = true;
+        std::function<void()> unsaved;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    outcome->unsaved = std::move(unsaved);
+    g_paying.clear();
+    for (const auto& write : writes) {
+        if (write) {
+            ++outcome->waiting;
+            g_paying.push_back(*write);
+        }
+    }
+    const auto settle = [](Outcome& o) {
+        g_paying.clear();
+        if (o.ok) {
+            Forget();
+        } else {
+            // The kept result stays until the writes that pay it succeed.
+            KeepUnsaved();
+            if (o.unsaved) {
+                o.unsaved();
+            }
+        }
+    };
+    if (outcome->waiting == 0) {
+        settle(*outcome);
+        return;
+    }
+    for (const auto& ticket : std::vector<platform::WriteTicket>(g_paying)) {
+        ticket.Then([outcome, settle](bool ok, const std::string&) {
+            outcome->ok = outcome->ok && ok;
+            if (--outcome->waiting == 0) {
+                settle(*outcome);
+            }
+        });
+    }
+}
+
 bool MatchKeeper::SaveUnsaved() {
+    // The outcome of the writes paying the last result is known before anything else is played.
+    if (!g_paying.empty()) {
+        for (const platform::WriteTicket& ticket : std::vector<platform::WriteTicket>(g_paying)) {
+            ticket.Wait();
+        }
+        platform::Storage::DeliverWrites();
+    }
     if (!g_unsaved) {
         return true;
     }

@@ -5,7 +5,9 @@
 #include "table/table_events.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 /// Keeps the match at this table in its own file, so that a match the system closed or killed
 /// can be continued: after the deal and after every trick it writes the table as it stands
@@ -41,6 +43,11 @@ public:
     /// not be saved: the result stays kept (the next start pays it from the file) and this
     /// process tries again before anything else is played.
     static void KeepUnsaved();
+    /// The ended match's result has been paid in memory and `writes` (the profile's and the
+    /// statistics'; none where a file is kept in memory only) are on their way: once every one
+    /// is on disk the kept result goes; when one fails it stays (`KeepUnsaved`) and `unsaved`
+    /// runs (on the main thread, as the outcomes come in).
+    static void PayWhenSaved(std::vector<std::optional<platform::WriteTicket>> writes, std::function<void()> unsaved);
     /// Saves again what an unsaved result paid; true when nothing is left unsaved (its kept file
     /// then goes), false (one log line) while the profile or the statistics still cannot be saved.
     static bool SaveUnsaved();

@@ -23,7 +23,8 @@ void MatchOffer::Start() {
     }
     const int cards = save->hands.empty() ? 0 : static_cast<int>(save->hands.front().size());
     if (message) {
-        std::string where = "Your match at a table of " + std::to_string(save->seats);
+        std::string where = save->daily.empty() ? "Your match at a table of " + std::to_string(save->seats)
+                                                 : "Your daily deal of " + save->daily;
         if (save->ladder) {
             where = save->ladder->level > 0 ? "Your match of level " + std::to_string(save->ladder->level)
                                             : "Your survival run at table " + std::to_string(save->ladder->match);
@@ -31,7 +32,7 @@ void MatchOffer::Start() {
         std::string text = where + " was interrupted" +
                            (save->dealing ? std::string(" before its deal.")
                                           : ". You hold " + std::to_string(cards) + (cards == 1 ? " card" : " cards"));
-        if (!save->ladder) {
+        if (!save->ladder && save->daily.empty()) {
             text += (save->dealing ? " The prize is " : "; the prize is ") + std::to_string(save->prize) + " coins.";
         } else if (!save->dealing) {
             text += ".";

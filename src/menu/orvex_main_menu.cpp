@@ -2,6 +2,7 @@
 
 #include "ads/admanager.hpp"
 #include "ads/admob_ads.hpp"
+#include "ads/house_promotion.hpp"
 #include "ads/orvex_privacy_updater.hpp"
 #include "ads/reward_receivers.hpp"
 #include "match/coins.hpp"
@@ -110,9 +111,39 @@ void Orvex_MainMenu::Start() {
     if (SaveLoadManager::ProfileInMemoryOnly()) {
         platform::Toast::Show(SaveLoadManager::kInMemoryNote, 8.0f);
     }
+    // A house ad's "Play now" opens its mini-game here (one tapped at the table, as the menu opens).
+    platform::Promotion::SetOpener([this](const std::string& id) { return OpenPromoted(id); });
 }
 
-void Orvex_MainMenu::OnDestroy() { RewardReceivers::Unregister(RewardReceivers::kLobbyFreeCoins, *this); }
+void Orvex_MainMenu::OnDestroy() {
+    RewardReceivers::Unregister(RewardReceivers::kLobbyFreeCoins, *this);
+    platform::Promotion::SetOpener({});
+}
+
+bool Orvex_MainMenu::OpenPromoted(const std::string& id) {
+    const bool hiLo = id == house::kHiLo;
+    if (!hiLo && id != house::kSpinWheel) {
+        platform::Log::Warning("A house ad asked for '" + id + "', which the menu does not open");
+        return false;
+    }
+    if (ExitScreen && ExitScreen->ActiveInHierarchy()) {
+        CloseExitScreen();
+    }
+    const Ref<GameObject>& wanted = hiLo ? MiniGameScreen : SpinnerFreeScreen;
+    if (DialogOpen(wanted)) {
+        return true;
+    }
+    // One panel at a time: what is open goes, top first (each close takes it off the stack).
+    for (std::size_t i = 0, n = BackPanels().size(); i < n && AnyPanelOpen(); ++i) {
+        CloseTopPanel();
+    }
+    if (hiLo) {
+        OpenMiniGameScreen();
+    } else {
+        OpenFreeSpiner();
+    }
+    return true;
+}
 
 void Orvex_MainMenu::Update() {
     // A quick tap whose press and release arrive in one frame counts as held for that frame.

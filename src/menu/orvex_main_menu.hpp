@@ -106,6 +106,9 @@ public:
     void OpenFreeSpiner();
     void closeSSpinerScreen();
     platform::Task closeSpinnerAction();
+    /// Opens the mini-game a house ad's "Play now" asked for (`house::kHiLo`, `house::kSpinWheel`)
+    /// over the main screen, answering an open exit question as NO and closing other panels.
+    bool OpenPromoted(const std::string& id);
     void RateGame();
     void RateUsLater();
     platform::Task RateUsLaterAction();

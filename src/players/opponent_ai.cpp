@@ -64,6 +64,17 @@ void OpponentAI::Update() {
             MyTurn = false;
             return;
         }
+        if (RemoteCard) {
+            // The card comes when it is known; the table's pauses were played where it was chosen.
+            const int id = RemoteCard();
+            if (id < 0 || !TakeFromHand(id)) {
+                return;
+            }
+            MyTurn = false;
+            cardthroughPending = true;
+            Invoke("ThrowCard", 0.0f);
+            return;
+        }
         if (Level == bots::Level::Easy || !ChooseByObservation()) {
             const bots::DecisionTimer timer(bots::Level::Easy);
             DecideCardShouldThrow();
@@ -72,6 +83,27 @@ void OpponentAI::Update() {
         cardthroughPending = true;
         Invoke("ThrowCard", 2.0f);
     }
+}
+
+void OpponentAI::TradeCard(GameObject* out, GameObject* in) {
+    if (out == nullptr || in == nullptr) {
+        return;
+    }
+    TakeFromHand(out);
+    OwnCards.emplace_back(in);
+    if (auto* info = in->GetComponent<SingleCardInfo>()) {
+        if (auto* suit = SuitList(info->Type)) {
+            suit->emplace_back(in);
+        }
+        if (const setupTable* table = setupTable::Instance()) {
+            info->CardOfPlayer = table->PositionOf(&gameObject());
+        }
+    }
+    if (auto* image = in->GetComponent<platform::Image>()) {
+        image->SetShown(false);
+    }
+    in->SetParent(&gameObject(), true);
+    in->SetPosition(gameObject().Position());
 }
 
 void OpponentAI::DevideOwnCards() {

@@ -7,6 +7,7 @@
 #include "table/single_card_info.hpp"
 #include "table/table_seat.hpp"
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <span>
@@ -54,6 +55,9 @@ public:
     /// How this player chooses (the table's level, read when the match starts). Easy is the
     /// random play above; Medium and Hard decide from this seat's observation alone.
     bots::Level Level = bots::Level::Easy;
+    /// Where another program decides this seat (an online table): asked in each frame of the
+    /// turn for the card to lay, by id; -1 while it is not known yet. Empty: this player chooses.
+    std::function<int()> RemoteCard;
     /// Guard of `ReceiveKroshCard`; the table clears it before every card it hands over.
     bool oneTime = false;
 
@@ -78,6 +82,10 @@ public:
     platform::Task ThrowCardAction();
     /// Puts one card of a `Krosh` pile into the hand.
     void ReceiveKroshCard(platform::GameObject* card);
+
+    /// Gives `out` (a card of this hand) away and takes `in` in its place, hidden under the seat:
+    /// the two cards trade hands when the table learns which hidden card a player really holds.
+    void TradeCard(platform::GameObject* out, platform::GameObject* in);
 
     /// A card has been chosen and is on its way to the pile.
     [[nodiscard]] bool CardPending() const noexcept { return cardthroughPending; }

@@ -330,6 +330,21 @@ void playerController::PlayCard(GameObject* card) {
     EnableAllCards();
 }
 
+bool playerController::PlayForUser(int id) {
+    const setupTable* table = setupTable::Instance();
+    if (!MyTurn || table == nullptr || table->Krosh || table->CheckingKroshInProgress) {
+        return false;
+    }
+    for (const auto& c : OwnCards) {
+        const auto* info = InfoOf(c.get());
+        if (info != nullptr && rules::IsStandard(RulesCard(*info)) && rules::IdOf(RulesCard(*info)) == id) {
+            PlayCard(c.get());
+            return true;
+        }
+    }
+    return false;
+}
+
 platform::Task playerController::ThrowSpadeAutomatically(GameObject* card) {
     const Ref<GameObject> ace = card;
     if (setupTable* table = setupTable::Instance()) {
@@ -405,6 +420,14 @@ void playerController::TakeKeys() {
     if (playable.empty()) {
         return;
     }
+    // With tap to lift, the card chosen by the keys is lifted too, saying what it will do.
+    const auto choose = [this](GameObject* card) {
+        m_keySelected = card;
+        if (tapToLift && m_chosen.get() != card) {
+            m_chosen = card;
+            LayoutHand();
+        }
+    };
     const platform::InputState& input = world().input();
     const bool left = input.KeyDown(platform::Key::Left);
     if (left || input.KeyDown(platform::Key::Right)) {
@@ -412,10 +435,10 @@ void playerController::TakeKeys() {
         m_EventSystem->SetKeyFocus(nullptr);
         const std::size_t n = playable.size();
         if (at == playable.end()) {
-            m_keySelected = left ? playable.back() : playable.front();
+            choose(left ? playable.back() : playable.front());
         } else {
             const auto index = static_cast<std::size_t>(at - playable.begin());
-            m_keySelected = playable[left ? (index + n - 1) % n : (index + 1) % n];
+            choose(playable[left ? (index + n - 1) % n : (index + 1) % n]);
         }
         world().MarkBusy();
         return;
@@ -425,11 +448,14 @@ void playerController::TakeKeys() {
         return;
     }
     world().MarkBusy();
-    if (GameObject* chosen = m_keySelected.get()) {
+    // Enter plays the card chosen by the keys, or the one lifted by a tap.
+    GameObject* chosen = m_keySelected ? m_keySelected.get() : m_chosen.get();
+    if (chosen != nullptr && std::find(playable.begin(), playable.end(), chosen) != playable.end()) {
         m_keySelected = nullptr;
+        m_chosen = nullptr;
         PlayCard(chosen);
     } else {
-        m_keySelected = playable.front();
+        choose(playable.front());
     }
 }
 
@@ -628,7 +654,9 @@ void playerController::LayoutHand() {
         }
         const float step = hint < count ? std::max(whole - spacing, 0.0f) : 0.0f;
         const float span = spacing * static_cast<float>(count > 0 ? count - 1 : 0) + step;
-        const float first = (left + right) * 0.5f - span * 0.5f;
+        // Centred under the seat where the row fits there, else moved as far as it must go.
+        const float middle = std::min(std::max(0.0f, left + (span + size.x) * 0.5f), right - (span + size.x) * 0.5f);
+        const float first = middle - span * 0.5f;
         for (std::size_t i = 0; i < count; ++i) {
             across[from + i] = first + spacing * static_cast<float>(i) + (i > hint ? step : 0.0f);
         }

@@ -122,6 +122,9 @@ public:
     void TakePileCard(platform::GameObject* card) override { ReceiveKrosh(card); }
 
     // Queries for drivers.
+    /// Plays the hand's card `id` for the user (an online table's server laid it when his time
+    /// ran out); false when the hand holds no such card or it is not his turn.
+    bool PlayForUser(int id);
     /// Whether a touch on a playable card would be taken now: the user's turn, no cut being
     /// resolved, the match running and not paused, the hit tester ready.
     [[nodiscard]] bool AcceptsTouch() const;

@@ -40,6 +40,9 @@ void TableKnowledge::Awake() { setupTable::AddEventListener(this); }
 void TableKnowledge::OnDestroy() { setupTable::RemoveEventListener(this); }
 
 std::optional<bots::Observation> TableKnowledge::Observe(int seat) const {
+    if (Source) {
+        return Source(seat);
+    }
     if (!m_record || seat < 0 || seat >= m_record->State().Seats()) {
         return std::nullopt;
     }
@@ -47,6 +50,9 @@ std::optional<bots::Observation> TableKnowledge::Observe(int seat) const {
 }
 
 void TableKnowledge::OnDeal(const std::vector<std::vector<const SingleCardInfo*>>& hands) {
+    if (Source) {
+        return;
+    }
     std::vector<rules::CardSet> sets;
     for (const auto& hand : hands) {
         if (hand.empty()) {
@@ -70,7 +76,7 @@ void TableKnowledge::OnDeal(const std::vector<std::vector<const SingleCardInfo*>
 }
 
 void TableKnowledge::OnPlay(int seat, const SingleCardInfo& card) {
-    if (!m_record) {
+    if (!m_record || Source) {
         return;
     }
     const rules::Card c = RulesCard(card);
@@ -85,6 +91,9 @@ void TableKnowledge::OnPlay(int seat, const SingleCardInfo& card) {
 
 // The core works out turns, cuts, pickups, discards and leavings from the cards themselves.
 void TableKnowledge::OnResume(const MatchSave& save) {
+    if (Source) {
+        return;
+    }
     m_record = save.Record();
     if (m_record) {
         m_record->ShowLevels(ShownLevels(m_record->State().Seats()));

@@ -4,6 +4,7 @@
 #include "platform/core/object.hpp"
 #include "table/table_events.hpp"
 
+#include <functional>
 #include <optional>
 
 /// What each seat has seen of the match at this table: follows the table's deal and cards in
@@ -21,6 +22,10 @@ public:
     /// What `seat` has seen, once the deal is done; nothing before it, or after the table
     /// did something the core would not (then the computer players choose as Easy does).
     [[nodiscard]] std::optional<bots::Observation> Observe(int seat) const;
+
+    /// Where the seats' observations come from instead of the table (an online table: the
+    /// server's messages); the table's own cards are not followed then. Empty: the table.
+    std::function<std::optional<bots::Observation>(int seat)> Source;
 
     /// The match as the core follows it, once the deal is done (null before it or once lost).
     [[nodiscard]] const bots::TableRecord* Record() const noexcept { return m_record ? &*m_record : nullptr; }

@@ -86,6 +86,24 @@ bool SaveLoadManager::SaveGame() {
     return !live->m_writePending;
 }
 
+std::optional<platform::WriteTicket> SaveLoadManager::SaveGameLater() {
+    if (ProfileInMemoryOnly()) {
+        return std::nullopt;  // the file the system will not let us read is left alone, as said once
+    }
+    SaveData* live = SaveData::Instance();
+    live->hashedSaveData = GetHashedData(JsonConvertor());
+    // Until the writer tells otherwise the file is older than the profile in memory.
+    live->m_writePending = true;
+    platform::WriteTicket ticket = Storage::Write(kFileName, live->ToJson());
+    ticket.Then([](bool ok, const std::string&) {
+        SaveData::Instance()->m_writePending = !ok;
+        if (ok) {
+            Log::Info("Saving Contents: <color=Green>Successful</color>" + GetFilePath());
+        }
+    });
+    return ticket;
+}
+
 void SaveLoadManager::LoadGame() {
     if (ProfileInMemoryOnly()) {
         return;  // the profile in memory is the only one there is

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/core/object.hpp"
+#include "platform/services/storage.hpp"
 
+#include <optional>
 #include <string>
 
 /// Keeps the live profile in "SaveFile.json" in the data folder, guarded by a keyed SHA-256
-/// digest over the seven fields of `SaveData::ClassObject()`. All operations are static,
-/// synchronous and on the main thread; none throws.
+/// digest over the seven fields of `SaveData::ClassObject()`. All operations are static and on
+/// the main thread (synchronous but for `SaveGameLater`); none throws.
 class SaveLoadManager final : public platform::Component {
 public:
     static constexpr const char* kFileName = "SaveFile.json";
@@ -23,6 +25,10 @@ public:
     /// `LoadGame` keeps it instead of reading the older file over it. True when the profile is
     /// saved now, or is kept in memory only by design (its file could not be read).
     static bool SaveGame();
+    /// The same save handed to the data folder's writer thread when it runs (else done now):
+    /// the ticket tells when the file is in place, or why not (the profile is then saved again
+    /// before the next `LoadGame` reads the file). None when the profile is kept in memory only.
+    static std::optional<platform::WriteTicket> SaveGameLater();
     /// Creates the file when absent; otherwise reads it over the live profile and verifies the
     /// digest. A mismatch, a file larger than a save file can be, text that is not JSON, or a
     /// member of the wrong kind resets the profile to defaults and rewrites the file. A file

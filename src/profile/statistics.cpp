@@ -159,6 +159,13 @@ bool Statistics::Save() {
     return platform::Storage::WriteAtomic(kFileName, live.ToJson());
 }
 
+std::optional<platform::WriteTicket> Statistics::SaveLater() {
+    if (LiveSlot().leftAlone) {
+        return std::nullopt;  // as said once when it was read
+    }
+    return platform::Storage::Write(kFileName, Live().ToJson());
+}
+
 void Statistics::Reset() {
     LiveStatistics& live = LiveSlot();
     live.folder = platform::Storage::DataFolder();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/services/storage.hpp"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -40,6 +42,9 @@ public:
     static void Reload();
     /// Writes the live statistics; false (the old file kept, one log line) when that fails.
     static bool Save();
+    /// The same write handed to the data folder's writer thread when it runs (else done now);
+    /// none when the file is left alone (it could not be read).
+    static std::optional<platform::WriteTicket> SaveLater();
     /// Fresh statistics for a fresh profile, written at once.
     static void Reset();
 

@@ -24,6 +24,7 @@ struct TableHost {
 
     // Filled in by the build.
     platform::Ref<platform::Text> verdict;        ///< the result panel's line under its title
+    platform::Ref<platform::Text> replayNote;     ///< the line that says what Replay and Next do
     platform::Ref<platform::GameObject> nextButton;
 };
 

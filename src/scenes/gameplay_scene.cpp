@@ -2,6 +2,8 @@
 #include "match/game_handler.hpp"
 #include "match/last_trick.hpp"
 #include "match/match_keeper.hpp"
+#include "netplay/online_session.hpp"
+#include "netplay/online_table.hpp"
 #include "platform/core/tween.hpp"
 #include "platform/services/random.hpp"
 #include "platform/widgets/pop_in.hpp"
@@ -117,6 +119,13 @@ std::array<int, kSeats - 1> ComputerAvatars(const TableLook& look, int user) {
 }
 
 /// Seats in play, from the shared game state; the scene's own size (4) when none is chosen.
+/// Whether the table opening now is the online table being played (seated or dealt).
+bool OnlineTableWanted() {
+    const netplay::OnlineSession::Phase phase = netplay::OnlineSession::Instance().State();
+    return phase == netplay::OnlineSession::Phase::Seated || phase == netplay::OnlineSession::Phase::Playing ||
+           phase == netplay::OnlineSession::Phase::Connecting;
+}
+
 int SeatsInPlay() {
     switch (GameManager::Instance()->Gameplayers) {
         case GamePlayers::three: return 3;
@@ -579,11 +588,17 @@ void BuildResult(World& world, GameHandler& handler, const char* scene, TableHos
                &handler.Winner2Image, pal::Green, host == nullptr);
     ResultSlot(world, panel, "Dorrik", "ui/dorrik_badge", 420, &handler.DorrikName, &handler.DorrikAmount,
                &handler.DorrikImage, pal::Red, host == nullptr);
-    ui::Label(world, panel, "DorrikCaption", "DORRIK", {420, -210}, {300, 50}, 30, pal::Red, TextAlign::Center, true);
+    // Under the Dorrik's amount; a host's result shows no amounts, so it sits under the seat.
+    ui::Label(world, panel, "DorrikCaption", "DORRIK", {420, host != nullptr ? -95.0f : -210.0f}, {300, 50}, 30, pal::Red,
+              TextAlign::Center, true);
 
     if (host != nullptr) {
         // A line under the title for the host's verdict, and the host's three ways on.
         host->verdict = ui::Label(world, panel, "Verdict", "", {0, 300}, {1200, 70}, 44, pal::Gold, TextAlign::Center, true);
+        // In the room between the seats and the buttons, one line.
+        host->replayNote = ui::OneLine(ui::Label(world, panel, "ReplayNote", "", {0, -170}, {1200, 50}, 30,
+                                                 pal::Cream, TextAlign::Center, false),
+                                       0.8f);
         ui::MakeButton(world, panel, "Leave", "ui/button_blue", {-420, -340}, {330, 110}, host->leaveCaption)
             ->AddListener(host->leave);
         ui::MakeButton(world, panel, "Replay", "ui/button_gold", {0, -340}, {330, 110}, "Replay")
@@ -649,7 +664,11 @@ void BuildTable(World& world, const TableLook& look, TableHost* host) {
     GameObject* controller = world.Create("TableController");
     auto* table = controller->AddComponent<setupTable>();
     controller->AddComponent<TableKnowledge>();
-    controller->AddComponent<MatchKeeper>();
+    // An online table is the server's: nothing of it is kept here to be continued alone.
+    const bool online = host == nullptr && look.scene == ClubLook().scene && OnlineTableWanted();
+    if (!online) {
+        controller->AddComponent<MatchKeeper>();
+    }
     table->playersAmount = seats;
     table->Table = tableTop->GetComponent<Image>();
     table->Bg = bg;
@@ -689,6 +708,12 @@ void BuildTable(World& world, const TableLook& look, TableHost* host) {
 
     BuildOverlay(world, *handler, look.scene, host);
     BuildResult(world, *handler, look.scene, host);
+    if (online) {
+        auto* feed = world.Create("OnlineTable")->AddComponent<netplay::OnlineTable>();
+        feed->StatusText = ui::OneLine(ui::Label(world, canvas, "OnlineStatus", "", {0, -170}, {900, 50}, 34,
+                                                 pal::Gold),
+                                       0.5f);
+    }
 }
 
 }  // namespace

@@ -185,7 +185,15 @@ void BuildGame(World& world) {
             controller->LoadPreviousLevel();
         }
     };
-    host.replay = On(*controller, &Orvex_GameController::LoadCurrentLevel);
+    // A level is played again; in survival Replay starts a new run (the run on is Next Table's).
+    host.replay = [controller = Ref<Orvex_GameController>(controller), survival] {
+        if (controller) {
+            if (survival) {
+                LevelMatch::Survival() = {};
+            }
+            controller->LoadCurrentLevel();
+        }
+    };
     host.nextCaption = survival ? "Next Table" : "Next Level";
     // In survival the next table is this scene again, one match further into the run.
     host.next = On(*controller, survival ? &Orvex_GameController::LoadCurrentLevel : &Orvex_GameController::LoadNextLevel);
@@ -199,6 +207,7 @@ void BuildGame(World& world) {
     }
     levelMatch->verdict = host.verdict;
     levelMatch->nextButton = host.nextButton;
+    levelMatch->replayNote = host.replayNote;
     if (const GameHandler* handler = world.FindObjectOfType<GameHandler>(true)) {
         controller->Interface.GameComplete = handler->GameCompletePanel;
     }

@@ -1,4 +1,4 @@
-#include "levels/progress.hpp"
+#include "levels/level_tile_look.hpp"
 #include "levelkit/orvex_level_selection.hpp"
 #include "platform/widgets/ui.hpp"
 #include "platform/core/world.hpp"
@@ -36,42 +36,9 @@ constexpr std::array<const char*, kLevels> kLevelInfo = {
     "Level 10 - Grand Krosh: five seats, the sharpest players, every trick counts.",
 };
 
-/// Shows a lock over a level tile and greys the tile while its button is not interactable;
-/// the selection screen decides the lock state, this only draws it.
-class LevelTileLook final : public Component {
-public:
-    Ref<Button> button;
-    Ref<Image> tile;
-    Ref<Image> lockIcon;
-    /// The best place this tile's level was passed with ("1st"), empty while never passed.
-    Ref<Text> best;
-    int level = 0;
-
-    void Start() override {
-        const int place = levels::BestPlace(level);
-        if (Text* label = best.get()) {
-            label->text = place == 1 ? "1st" : place == 2 ? "2nd" : "";
-        }
-    }
-
-    void Update() override {
-        const Button* b = button.get();
-        if (b == nullptr) {
-            return;
-        }
-        const bool locked = !b->interactable;
-        if (Image* icon = lockIcon.get()) {
-            icon->SetShown(locked);
-        }
-        if (Image* picture = tile.get()) {
-            picture->sprite = locked ? "ui/button_grey" : "ui/button_blue";
-        }
-    }
-};
-
 /// A level tile: button picture, its number label (the first text of the button) and a lock.
 void LevelTile(World& world, GameObject* parent, Vec2 position, int level) {
-    Button* button = ui::MakeButton(world, parent, "Level", "ui/button_blue", position, kTileSize);
+    Button* button = ui::MakeButton(world, parent, "Level", levels::LevelTileLook::kOpenSprite, position, kTileSize);
     GameObject* o = &button->gameObject();
     ui::Label(world, o, "Label", "", {0, 6}, {180, 140}, 96, Color::White(), TextAlign::Center, true);
     GameObject* lock = ui::Picture(world, o, "Lock", "icons/lock", {0, 0}, {96, 96}, pal::Navy);
@@ -79,10 +46,9 @@ void LevelTile(World& world, GameObject* parent, Vec2 position, int level) {
     lock->GetComponent<Image>()->SetShown(false);
     // A passed level shows its best place under its number.
     Text* best = ui::Label(world, o, "BestPlace", "", {0, -62}, {180, 40}, 30, pal::Gold, TextAlign::Center, true);
-    auto* look = o->AddComponent<LevelTileLook>();
+    auto* look = o->AddComponent<levels::LevelTileLook>();
     look->best = best;
     look->level = level;
-    look->button = button;
     look->tile = o->GetComponent<Image>();
     look->lockIcon = lock->GetComponent<Image>();
 }
@@ -147,6 +113,11 @@ void BuildLevelSelection(World& world) {
     selection->InfoPanel = info;
     selection->InfoText = infoText;
     selection->LevelInfo.assign(kLevelInfo.begin(), kLevelInfo.end());
+    selection->OnLockShown = [](Button& button, bool locked) {
+        if (auto* look = button.gameObject().GetComponent<levels::LevelTileLook>()) {
+            look->ShowLocked(locked);
+        }
+    };
 
     Ref<Orvex_LevelSelection> s = selection;
     Button* back = ui::Pin(

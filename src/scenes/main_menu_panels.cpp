@@ -57,7 +57,7 @@ void BuildTableSetup(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
         const char* how;
     };
     const std::array<LevelChoice, 3> choices{{{"EASY", "Any card the rules allow"},
-                                             {"MEDIUM", "Ducks low, sheds when safe"},
+                                             {"MEDIUM", "Ducks low, sheds if safe"},
                                              {"HARD", "Thinks every card through"}}};
     for (int i = 0; i < 3; ++i) {
         const float x = static_cast<float>(i - 1) * 460.0f;
@@ -91,7 +91,7 @@ void BuildTableSetup(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
         Caption(world, b, "Prize", Thousands(prize), {24, -72}, {210, 60}, 44, Color::Hex(0xB86E00));
         ++index;
     }
-    Caption(world, panel, "StakeHint", "Pick the players and the opponents, then a stake. The entry is paid when you sit down.",
+    Caption(world, panel, "StakeHint", "Pick the players, opponents and a stake; the entry is paid as you sit down.",
             {0, -425}, {1400, 44}, 28, pal::Muted, TextAlign::Center, false);
 }
 
@@ -117,7 +117,7 @@ void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
 
     menu.OnScreenUserName =
         ui::OneLine(Caption(world, panel, "Name", "Guest", {90, 250}, {520, 64}, 50, pal::Cream, TextAlign::Left), 0.5f);
-    ActionButton(world, panel, "ChangeNameButton", "ui/button_blue", {470, 250}, {170, 80}, "EDIT", 34,
+    ActionButton(world, panel, "ChangeNameButton", "ui/button_blue", {440, 250}, {170, 80}, "EDIT", 34,
                  [&menu] { menu.OpenChangeNamePanel(); });
 
     Caption(world, panel, "LevelCaption", "LEVEL", {-90, 150}, {140, 40}, 30, pal::Muted, TextAlign::Left);
@@ -130,10 +130,11 @@ void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     menu.ProfileuserTotalgamePlayed = StatBox(world, panel, "PlayedBox", "MATCHES", {-60, -150});
     menu.ProfileuserTotalgameWon = StatBox(world, panel, "WonBox", "WON", {200, -150});
     menu.ProfileuserTotalgameLose = StatBox(world, panel, "WinRateBox", "WIN RATE", {460, -150});
+    // What the boxes count, above them: under them the panel has room for no second line. Two
+    // lines of it fit also at a small screen's least text size.
     Caption(world, panel, "ProgressHint",
-            "Matches played to the end, at every table. Each one earns experience: more for a better place "
-            "and harder opponents.",
-            {200, -370}, {820, 80}, 26, pal::Muted, TextAlign::Center, false);
+            "Matches played to the end earn experience: more for a better place, harder opponents.",
+            {210, -22}, {800, 76}, 24, pal::Muted, TextAlign::Center, false);
 }
 
 /// One row of the settings: an icon (swapped with the state when `iconOff` is given), a caption
@@ -266,9 +267,10 @@ void BuildAchievements(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
         a.goal = row.goal;
         a.progress = row.progress;
         a.medal = Decoration(world, line, "Medal", row.medal, {-440, 0}, {84, 84})->GetComponent<Image>();
-        Caption(world, line, "Title", row.title, {-90, 0}, {600, 56}, 38, pal::Cream, TextAlign::Left);
+        Caption(world, line, "Title", row.title, {-130, 0}, {520, 56}, 38, pal::Cream, TextAlign::Left);
+        // Room for "10,000 / 10,000" at the rows' size.
         a.progressLabel = ui::OneLine(
-            Caption(world, line, "Progress", "0", {360, 0}, {220, 56}, 38, pal::Gold, TextAlign::Right));
+            Caption(world, line, "Progress", "0", {300, 0}, {340, 56}, 38, pal::Gold, TextAlign::Right));
         view->rows.push_back(std::move(a));
         y -= 122;
     }

@@ -34,6 +34,9 @@ platform::GameObject* Decoration(platform::World& world, platform::GameObject* p
 platform::Button* ActionButton(platform::World& world, platform::GameObject* parent, std::string name,
                                std::string sprite, platform::Vec2 position, platform::Vec2 size, std::string label,
                                float fontSize, std::function<void()> action);
+/// A round icon button of the main screen's bottom row at `x`, with a caption under it.
+platform::Button* BottomButton(platform::World& world, platform::GameObject* parent, std::string name,
+                               std::string icon, float x, std::string caption, std::function<void()> action);
 /// The round close button in a panel's top-right corner.
 platform::Button* CloseButton(platform::World& world, platform::GameObject* panel, std::string name,
                               std::function<void()> action);
@@ -47,6 +50,8 @@ void BuildSlidingPanels(platform::World& world, platform::GameObject* canvas, Or
 void BuildDialogs(platform::World& world, platform::GameObject* canvas, Orvex_MainMenu& menu);
 /// The statistics panel over the profile panel, and the profile panel's button that opens it.
 void BuildStatistics(platform::World& world, platform::GameObject* canvas, Orvex_MainMenu& menu);
+/// The online table: the ONLINE button of the main screen, the choice of table and the search screen.
+void BuildOnline(platform::World& world, platform::GameObject* canvas, Orvex_MainMenu& menu);
 void BuildHiLo(platform::World& world, platform::GameObject* canvas, Orvex_MainMenu& menu);
 void BuildSpinWheel(platform::World& world, platform::GameObject* canvas, Orvex_MainMenu& menu);
 

@@ -1,4 +1,5 @@
 #include "menu/orvex_main_menu.hpp"
+#include "netplay/online_search.hpp"
 #include "platform/core/world.hpp"
 #include "profile/save_data.hpp"
 #include "scenes/main_menu_parts.hpp"
@@ -24,15 +25,6 @@ namespace {
 
 constexpr Color kBarColour = Color::Hex(0x0B1428, 0.88f);
 constexpr Color kChipColour = Color::Hex(0x0B1428, 0.72f);
-
-/// A round icon button with a caption under it.
-Button* BottomButton(World& world, GameObject* parent, std::string name, std::string icon, float x,
-                     std::string caption, std::function<void()> action) {
-    Button* button = ui::Pin(ui::IconButton(world, parent, name, std::move(icon), {x, -408}, 124), {0, -1});
-    button->AddListener(std::move(action));
-    ui::Pin(Caption(world, parent, name + "Caption", std::move(caption), {x, -497}, {220, 40}, 28), {0, -1});
-    return button;
-}
 
 /// The table row of the main screen: three tiles of one size (the two table kinds and the
 /// daily deal), centred on the screen under the banner and QUICK PLAY.
@@ -74,7 +66,7 @@ void BuildTopBar(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
                                                                   {380, 48}, 38, pal::Cream, TextAlign::Left),
                                                           0.5f),
                                               {-1, 0});
-    ui::Pin(Caption(world, bar, "LevelBadge", "LV 1", {-762, -26}, {80, 34}, 26, pal::Gold, TextAlign::Left), {-1, 0});
+    ui::Pin(Caption(world, bar, "LevelBadge", "LV 1", {-746, -26}, {112, 34}, 26, pal::Gold, TextAlign::Left), {-1, 0});
     Slider* progress = ui::Pin(ui::MakeSlider(world, bar, "ProgressMain", {-560, -26}, {260, 22}), {-1, 0});
     menu.OnScreenUserRankOnMainMenu = progress;
 
@@ -109,6 +101,12 @@ void BuildBottomBar(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
 
     BottomButton(world, canvas, "HiLoButton", "icons/play", -420, "HI-LO", [&menu] { menu.OpenMiniGameScreen(); });
     BottomButton(world, canvas, "SpinButton", "icons/gift", -230, "FREE SPIN", [&menu] { menu.OpenFreeSpiner(); });
+    BottomButton(world, canvas, "OnlineButton", "icons/user", 0, "ONLINE", [&world, &menu] {
+        menu.ButtonPressed();
+        if (auto* search = world.FindObjectOfType<netplay::OnlineSearch>()) {
+            search->OpenChoice();
+        }
+    });
     BottomButton(world, canvas, "LevelsButton", "icons/star", 230, "LEVELS", [&menu] { menu.PlayLevelsMode(); });
     BottomButton(world, canvas, "SurvivalButton", "icons/restart", 420, "SURVIVAL",
                  [&menu] { menu.PlaySurvivalMode(); });
@@ -122,6 +120,14 @@ void BuildBottomBar(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
 }
 
 }  // namespace
+
+Button* BottomButton(World& world, GameObject* parent, std::string name, std::string icon, float x,
+                     std::string caption, std::function<void()> action) {
+    Button* button = ui::Pin(ui::IconButton(world, parent, name, std::move(icon), {x, -408}, 124), {0, -1});
+    button->AddListener(std::move(action));
+    ui::Pin(Caption(world, parent, name + "Caption", std::move(caption), {x, -497}, {220, 40}, 28), {0, -1});
+    return button;
+}
 
 Text* Caption(World& world, GameObject* parent, std::string name, std::string text, Vec2 position, Vec2 size,
               float fontSize, Color colour, TextAlign align, bool bold) {
@@ -217,6 +223,7 @@ void BuildMainMenu(World& world) {
     main_menu::BuildHiLo(world, canvas, *menu);
     main_menu::BuildDialogs(world, canvas, *menu);
     main_menu::BuildStatistics(world, canvas, *menu);
+    main_menu::BuildOnline(world, canvas, *menu);
     menu->GDPRScreen = BuildPrivacyDialog(world, canvas);
     // Notes show at the top of the screen, clear of the buttons of every panel and dialog below.
     ui::MakeToast(world, {0, 360});

@@ -51,6 +51,11 @@ void AddFocusRing(World& world) {
     GameObject* ring = ui::Rect(world, canvas, "FocusRing", {0, 0}, {10, 10});
     auto* view = canvas->AddComponent<FocusRing>();
     view->root = ring;
+    view->canvas = canvas;
+    // Over a full-screen ad too, while the keyboard is on one of its buttons.
+    GameObject* overAds = ui::Canvas(world, "FocusCanvasOverAds", World::kModalSortingOrder + 1);
+    overAds->SetActive(false);
+    view->overModal = overAds;
     for (std::size_t i = 0; i < view->sides.size(); ++i) {
         GameObject* bar = ui::Picture(world, ring, "Side" + std::to_string(i + 1), "", {0, 0}, {8, 8},
                                       Color::Hex(0x4FC3F7));

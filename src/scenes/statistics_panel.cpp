@@ -42,9 +42,10 @@ TallyLabels TallyRow(World& world, GameObject* panel, const std::string& name, c
 }
 
 Text* Box(World& world, GameObject* panel, std::string name, std::string caption, Vec2 position) {
-    GameObject* box = ui::Picture(world, panel, name, "", position, {250, 130}, kBoxColour);
-    Caption(world, box, "Caption", std::move(caption), {0, 38}, {240, 34}, 24, pal::Muted);
-    return Caption(world, box, "Value", "0", {0, -16}, {240, 60}, 40, pal::Gold);
+    // The caption has room for two lines: on a small screen a long one wraps.
+    GameObject* box = ui::Picture(world, panel, name, "", position, {250, 170}, kBoxColour);
+    Caption(world, box, "Caption", std::move(caption), {0, 45}, {240, 70}, 24, pal::Muted);
+    return Caption(world, box, "Value", "0", {0, -35}, {240, 60}, 40, pal::Gold);
 }
 
 /// Every number of the panel, filled from the live statistics each time it opens.
@@ -101,7 +102,7 @@ void BuildStatistics(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
 
     StatisticsLabels labels;
     for (std::size_t i = 0; i < kHeadings.size(); ++i) {
-        Caption(world, panel, std::string("Heading") + kHeadings[i], kHeadings[i], {kColumns[i], 310}, {180, 40}, 26,
+        Caption(world, panel, std::string("Heading") + kHeadings[i], kHeadings[i], {kColumns[i], 310}, {220, 40}, 26,
                 pal::Gold);
     }
     labels.all = TallyRow(world, panel, "All", "ALL MATCHES", 255, pal::Cream);
@@ -116,14 +117,14 @@ void BuildStatistics(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
         labels.levels[i] = TallyRow(world, panel, std::string("Opponents") + kLevelKeys[i], kLevelCaptions[i], y,
                                     pal::Cream);
     }
-    constexpr float kBoxY = -300.0f;
+    constexpr float kBoxY = -280.0f;
     labels.currentRun = Box(world, panel, "CurrentRun", "RUN NOW", {-560, kBoxY});
     labels.bestRun = Box(world, panel, "BestRun", "BEST RUN", {-280, kBoxY});
     labels.coinsWon = Box(world, panel, "CoinsWon", "COINS WON", {0, kBoxY});
     labels.coinsLost = Box(world, panel, "CoinsLost", "COINS LOST", {280, kBoxY});
     labels.survivalBest = Box(world, panel, "SurvivalBest", "SURVIVAL BEST", {560, kBoxY});
-    Caption(world, panel, "RunHint", "Matches count once played to the end. A run counts the matches in a row without being the Dorrik.", {0, -400},
-            {1300, 36}, 26, pal::Muted, TextAlign::Center, false);
+    Caption(world, panel, "RunHint", "Matches count once played to the end. A run counts the matches in a row without being the Dorrik.", {0, -390},
+            {1300, 80}, 26, pal::Muted, TextAlign::Center, false);
 
     if (GameObject* profile = menu.ProfileDataScreen.get()) {
         ActionButton(world, profile, "StatisticsButton", "ui/button_gold", {200, -280}, {400, 90}, "STATISTICS", 36,

@@ -2,6 +2,7 @@
 
 #include "bots/rng.hpp"
 #include "online/protocol.hpp"
+#include "server/memory_store.hpp"
 #include "server/secrets.hpp"
 
 #include <algorithm>
@@ -40,7 +41,8 @@ const char* RefusalText(Table::Refusal refusal) {
 
 }  // namespace
 
-Lobby::Lobby(LobbyConfig config) : m_config(std::move(config)) {}
+Lobby::Lobby(LobbyConfig config, std::unique_ptr<Store> store)
+    : m_config(std::move(config)), m_store(store ? std::move(store) : std::make_unique<MemoryStore>()) {}
 
 void Lobby::Open(std::uint64_t connection, std::string address, double now) {
     Connection c;
@@ -66,6 +68,13 @@ void Lobby::Receive(std::uint64_t id, std::string_view text, double now) {
     }
     Handle(id, connection, text, now);
 }
+
+namespace {
+
+/// A card the table took counts against no limit: the table's turns pace those.
+void Refund(int& inWindow) { inWindow = std::max(0, inWindow - 1); }
+
+}  // namespace
 
 void Lobby::Handle(std::uint64_t id, Connection& connection, std::string_view text, double now) {
     online::ProtocolError error;
@@ -103,15 +112,24 @@ void Lobby::Handle(std::uint64_t id, Connection& connection, std::string_view te
             SitAt(entry.table->Id(), connection.token, now);
             return;
         }
-        for (auto& [tableId, entry] : m_tables) {
-            const TableConfig& config = entry.table->Config();
-            if (config.code.empty() && config.seats == message->seats && config.stake == message->stake &&
-                entry.table->FreeSeats() > 0) {
-                SitAt(tableId, connection.token, now);
+        if (const auto waiting = m_store->QuickTable(message->seats, message->stake)) {
+            const auto local = m_tables.find(*waiting);
+            if (local != m_tables.end() && local->second.table->FreeSeats() > 0) {
+                SitAt(*waiting, connection.token, now);
                 return;
             }
+            if (local == m_tables.end()) {
+                // The table filling for this size and stake is another process's: go there.
+                if (const auto owner = m_store->OwnerOf(*waiting); owner && !owner->self && !owner->url.empty()) {
+                    Redirect(id, owner->url, "");
+                    return;
+                }
+            }
         }
-        SitAt(NewTable(message->seats, message->stake, m_config.level, false, now).table->Id(), connection.token, now);
+        TableEntry& entry = NewTable(message->seats, message->stake, m_config.level, false, now);
+        entry.offered = true;
+        m_store->OfferQuick(message->seats, message->stake, entry.table->Id());
+        SitAt(entry.table->Id(), connection.token, now);
         return;
     }
     case Type::Join: {
@@ -123,17 +141,28 @@ void Lobby::Handle(std::uint64_t id, Connection& connection, std::string_view te
             Refuse(id, "too-many-joins", "too many joins from this address; wait a minute");
             return;
         }
-        const auto code = m_codes.find(message->code);
-        if (!online::IsCodeForm(message->code) || code == m_codes.end()) {
+        std::string tableId;
+        if (online::IsCodeForm(message->code)) {
+            const auto code = m_codes.find(message->code);
+            tableId = code != m_codes.end() ? code->second : m_store->FindCode(message->code).value_or("");
+        }
+        std::string url;
+        const Place place = tableId.empty() || m_tables.count(tableId) > 0 ? (tableId.empty() ? Place::Gone : Place::Here)
+                                                                            : Locate(tableId, url, now);
+        if (place == Place::Gone) {
             const bool close = ++connection.failedJoins >= m_config.failedJoinsPerConnection;
             Refuse(id, "no-table", "no table has this code", close);
             return;
         }
-        if (m_tables.at(code->second).table->FreeSeats() == 0) {
+        if (place == Place::Elsewhere) {
+            Redirect(id, url, "");
+            return;
+        }
+        if (m_tables.at(tableId).table->FreeSeats() == 0) {
             Refuse(id, "table-full", "that table has no free seat");
             return;
         }
-        SitAt(code->second, connection.token, now);
+        SitAt(tableId, connection.token, now);
         return;
     }
     case Type::Start: {
@@ -143,7 +172,7 @@ void Lobby::Handle(std::uint64_t id, Connection& connection, std::string_view te
             return;
         }
         table->second.table->Start(now);
-        Flush(table->second);
+        Flush(table->second, now);
         return;
     }
     case Type::Play: {
@@ -155,13 +184,15 @@ void Lobby::Handle(std::uint64_t id, Connection& connection, std::string_view te
         const Table::Refusal refusal = table->second.table->Play(player.seat, message->card, now);
         if (refusal != Table::Refusal::None) {
             Refuse(id, RefusalCode(refusal), RefusalText(refusal));
+        } else {
+            Refund(connection.inWindow);
         }
-        Flush(table->second);
+        Flush(table->second, now);
         return;
     }
     case Type::Leave:
         if (seated) {
-            Unseat(player, now);
+            Unseat(connection.token, player, now);
         }
         Send(id, online::Message("left").dump());
         return;
@@ -176,8 +207,40 @@ void Lobby::Hello(std::uint64_t id, Connection& connection, const std::string& t
         Refuse(id, "hello-twice", "this connection has said hello already");
         return;
     }
-    std::string identity = IsTokenForm(token) && m_players.count(token) > 0 ? token : NewToken();
+    std::string identity;
+    if (IsTokenForm(token)) {
+        if (m_players.count(token) > 0) {
+            identity = token;
+        } else if (const auto record = m_store->FindPlayer(token)) {
+            // An identity another process issued (or held before it went).
+            identity = token;
+            Player& adopted = m_players[token];
+            adopted.name = record->name;
+            adopted.table = record->table;
+            adopted.seat = record->seat;
+        }
+    }
+    if (identity.empty()) {
+        identity = NewToken();
+    }
     Player& player = m_players[identity];
+    if (!player.table.empty() && m_tables.count(player.table) == 0) {
+        std::string url;
+        const Place place = Locate(player.table, url, now);
+        if (place == Place::Elsewhere) {
+            // The seat is at a table another process holds: the player goes there.
+            const std::string tableId = player.table;
+            if (player.connection == 0) {
+                m_players.erase(identity);
+            }
+            Redirect(id, url, tableId);
+            return;
+        }
+        if (place == Place::Gone) {
+            player.table.clear();
+            player.seat = -1;
+        }
+    }
     if (player.connection != 0 && player.connection != id) {
         // The same identity on a new connection (the old one is dead or duplicated): the newest wins.
         Refuse(player.connection, "replaced", "this identity connected again elsewhere", true);
@@ -194,11 +257,15 @@ void Lobby::Hello(std::uint64_t id, Connection& connection, const std::string& t
     welcome["token"] = identity;
     welcome["name"] = player.name;
     welcome["table"] = player.table;  // "" when the identity has no seat to come back to
+    if (m_store->Shared()) {
+        welcome["servers"] = m_store->Servers();
+    }
     Send(id, welcome.dump());
+    m_store->SavePlayer(identity, PlayerRecord{player.name, player.table, player.seat});
     if (!player.table.empty()) {
         if (auto table = m_tables.find(player.table); table != m_tables.end()) {
             table->second.table->Back(player.seat, now);
-            Flush(table->second);
+            Flush(table->second, now);
         }
     }
 }
@@ -213,12 +280,19 @@ Lobby::TableEntry& Lobby::NewTable(int seats, int stake, bots::Level level, bool
     config.pace = m_config.pace;
     ++m_tableCount;
     config.seed = m_config.seed ? bots::MixSeed(*m_config.seed, m_tableCount) : NewSeed();
-    if (privateTable) {
-        do {
-            config.code = NewTableCode();
-        } while (m_codes.count(config.code) > 0);
-    }
     const std::string id = NewToken().substr(0, 12);
+    if (privateTable) {
+        // A store that cannot be reached takes no code: after a few tries the code is this process's alone.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            config.code = NewTableCode();
+            if (m_codes.count(config.code) == 0 && m_store->ClaimCode(config.code, id)) {
+                break;
+            }
+        }
+    }
+    if (!m_store->Claim(id)) {
+        m_log.push_back("table " + id + ": its lease could not be taken; it is played here all the same");
+    }
     TableEntry entry;
     entry.table = std::make_unique<Table>(id, config, now);
     entry.tokens.assign(static_cast<std::size_t>(seats), std::string());
@@ -228,6 +302,9 @@ Lobby::TableEntry& Lobby::NewTable(int seats, int stake, bots::Level level, bool
     auto [it, inserted] = m_tables.emplace(id, std::move(entry));
     for (std::string& line : it->second.table->TakeLog()) {
         m_log.push_back(std::move(line));
+    }
+    if (privateTable) {
+        it->second.saved = ~std::uint64_t{0};  // kept at once, so that its code leads to it
     }
     return it->second;
 }
@@ -256,19 +333,21 @@ void Lobby::SitAt(const std::string& tableId, const std::string& token, double n
         player.table.clear();
         player.seat = -1;
     }
-    Flush(entry);
+    m_store->SavePlayer(token, PlayerRecord{player.name, player.table, player.seat});
+    Flush(entry, now);
 }
 
-void Lobby::Unseat(Player& player, double now) {
+void Lobby::Unseat(const std::string& token, Player& player, double now) {
     auto table = m_tables.find(player.table);
     if (table != m_tables.end()) {
         TableEntry& entry = table->second;
         entry.table->Away(player.seat, now);
         entry.tokens[static_cast<std::size_t>(player.seat)].clear();
-        Flush(entry);
+        Flush(entry, now);
     }
     player.table.clear();
     player.seat = -1;
+    m_store->SavePlayer(token, PlayerRecord{player.name, "", -1});
 }
 
 void Lobby::Closed(std::uint64_t id, double now) {
@@ -288,10 +367,10 @@ void Lobby::Closed(std::uint64_t id, double now) {
     player.connection = 0;
     if (auto table = m_tables.find(player.table); table != m_tables.end()) {
         if (table->second.table->CurrentPhase() == Table::Phase::Filling) {
-            Unseat(player, now);  // nobody waits for a player who left before the deal
+            Unseat(token, player, now);  // nobody waits for a player who left before the deal
         } else {
             table->second.table->Away(player.seat, now);
-            Flush(table->second);
+            Flush(table->second, now);
         }
     }
 }
@@ -302,30 +381,185 @@ void Lobby::Advance(double now) {
             Refuse(id, "timeout", "a connection says hello within 10 seconds", true);
         }
     }
+    if (now - m_renewed >= m_config.renewSeconds) {
+        m_renewed = now;
+        KeepShared(now);
+    }
     for (auto it = m_tables.begin(); it != m_tables.end();) {
         TableEntry& entry = it->second;
         entry.table->Advance(now);
-        Flush(entry);
+        Flush(entry, now);
         if (entry.table->CurrentPhase() == Table::Phase::Over) {
-            for (const std::string& token : entry.tokens) {
-                if (!token.empty()) {
-                    Player& player = m_players[token];
-                    player.table.clear();
-                    player.seat = -1;
-                }
-            }
-            m_codes.erase(entry.table->Config().code);
-            m_log.push_back("table " + it->first + ": closed");
-            it = m_tables.erase(it);
+            const auto next = std::next(it);
+            Close(it, true, "");
+            it = next;
         } else {
             ++it;
         }
     }
     // Identities with no connection and no table are forgotten.
-    std::erase_if(m_players, [](const auto& p) { return p.second.connection == 0 && p.second.table.empty(); });
+    for (auto it = m_players.begin(); it != m_players.end();) {
+        if (it->second.connection == 0 && it->second.table.empty()) {
+            m_store->DropPlayer(it->first);
+            it = m_players.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (std::string& line : m_store->TakeLog()) {
+        m_log.push_back(std::move(line));
+    }
 }
 
-void Lobby::Flush(TableEntry& entry) {
+void Lobby::Close(std::map<std::string, TableEntry>::iterator it, bool ended, const std::string& url) {
+    TableEntry& entry = it->second;
+    const TableConfig& config = entry.table->Config();
+    for (const std::string& token : entry.tokens) {
+        const auto player = m_players.find(token);
+        if (token.empty() || player == m_players.end() || player->second.table != it->first) {
+            continue;
+        }
+        if (!ended && player->second.connection != 0) {
+            Redirect(player->second.connection, url, it->first);
+        }
+        player->second.table.clear();
+        player->second.seat = -1;
+        if (ended) {
+            m_store->SavePlayer(token, PlayerRecord{player->second.name, "", -1});
+        }
+    }
+    if (entry.offered) {
+        m_store->WithdrawQuick(config.seats, config.stake, it->first);
+    }
+    m_codes.erase(config.code);
+    if (ended) {
+        m_store->DropTable(it->first, config.code);
+        m_log.push_back("table " + it->first + ": closed");
+    } else {
+        m_log.push_back("table " + it->first + ": another process holds it now; its players are sent there");
+    }
+    m_tables.erase(it);
+}
+
+void Lobby::KeepShared(double now) {
+    std::vector<std::string> held;
+    held.reserve(m_tables.size());
+    for (const auto& [id, entry] : m_tables) {
+        held.push_back(id);
+    }
+    for (const std::string& lost : m_store->Renew(held, now)) {
+        if (const auto it = m_tables.find(lost); it != m_tables.end()) {
+            const auto owner = m_store->OwnerOf(lost);
+            Close(it, false, owner ? owner->url : "");
+        }
+    }
+    if (!m_store->Shared()) {
+        return;
+    }
+    for (const std::string& orphan : m_store->Orphans(64)) {
+        if (m_tables.count(orphan) == 0) {
+            TakeOver(orphan, now);
+        }
+    }
+}
+
+Lobby::Place Lobby::Locate(const std::string& tableId, std::string& url, double now) {
+    const auto owner = m_store->OwnerOf(tableId);
+    if (!owner) {
+        return Place::Gone;
+    }
+    if (!owner->self && !owner->url.empty()) {
+        url = owner->url;
+        return Place::Elsewhere;
+    }
+    if (TakeOver(tableId, now)) {
+        return Place::Here;
+    }
+    const auto again = m_store->OwnerOf(tableId);  // another process was quicker
+    if (again && !again->self && !again->url.empty()) {
+        url = again->url;
+        return Place::Elsewhere;
+    }
+    return Place::Gone;
+}
+
+bool Lobby::TakeOver(const std::string& tableId, double now) {
+    if (!m_store->Claim(tableId)) {
+        return false;
+    }
+    const auto kept = m_store->LoadTable(tableId);
+    const nlohmann::json state = kept ? nlohmann::json::parse(*kept, nullptr, false) : nlohmann::json();
+    std::string why = "no state was kept";
+    std::unique_ptr<Table> table;
+    std::vector<std::string> tokens;
+    if (state.is_object() && state.contains("table") && state.contains("tokens")) {
+        table = Table::Restore(tableId, state["table"], now, why);
+        if (table && state["tokens"].is_array() && state["tokens"].size() == static_cast<std::size_t>(table->Config().seats)) {
+            for (const nlohmann::json& token : state["tokens"]) {
+                tokens.push_back(token.is_string() ? token.get<std::string>() : std::string());
+            }
+        } else if (table) {
+            why = "its seats are not the table's";
+            table.reset();
+        }
+    }
+    if (!table) {
+        // Nobody can go on with it: the table ends here, and its players are told at their next hello.
+        m_log.push_back("table " + tableId + ": cannot be taken over (" + why + "); it is ended");
+        m_store->DropTable(tableId, state.is_object() ? state.value("/table/code"_json_pointer, std::string()) : "");
+        return false;
+    }
+    TableEntry entry;
+    entry.tokens = tokens;
+    entry.creator = state.value("creator", "");
+    entry.saved = table->Revision();
+    entry.table = std::move(table);
+    const TableConfig& config = entry.table->Config();
+    if (!config.code.empty()) {
+        m_codes[config.code] = tableId;
+    }
+    for (std::size_t s = 0; s < tokens.size(); ++s) {
+        if (!tokens[s].empty()) {
+            Player& player = m_players[tokens[s]];
+            player.table = tableId;
+            player.seat = static_cast<int>(s);
+        }
+    }
+    if (entry.table->CurrentPhase() == Table::Phase::Filling && config.code.empty() && entry.table->FreeSeats() > 0) {
+        entry.offered = true;
+        m_store->OfferQuick(config.seats, config.stake, tableId);
+    }
+    auto [it, inserted] = m_tables.emplace(tableId, std::move(entry));
+    Flush(it->second, now);
+    return inserted;
+}
+
+void Lobby::Redirect(std::uint64_t id, const std::string& url, const std::string& tableId) {
+    nlohmann::json redirect = online::Message("redirect");
+    redirect["url"] = url;
+    redirect["table"] = tableId;
+    Send(id, redirect.dump(), true);
+    if (auto connection = m_connections.find(id); connection != m_connections.end()) {
+        if (auto player = m_players.find(connection->second.token); player != m_players.end() && player->second.connection == id) {
+            player->second.connection = 0;
+        }
+        connection->second.token.clear();
+    }
+}
+
+void Lobby::Flush(TableEntry& entry, double now) {
+    if (entry.offered && entry.table->CurrentPhase() != Table::Phase::Filling) {
+        entry.offered = false;
+        m_store->WithdrawQuick(entry.table->Config().seats, entry.table->Config().stake, entry.table->Id());
+    }
+    if (m_store->Shared() && entry.saved != entry.table->Revision() && entry.table->CurrentPhase() != Table::Phase::Over) {
+        // Kept after every change (each card laid, so each trick's end too): the process that
+        // takes the table over lays no card again and takes none back.
+        entry.saved = entry.table->Revision();
+        nlohmann::json tokens = entry.tokens;
+        m_store->SaveTable(entry.table->Id(),
+                           nlohmann::json{{"table", entry.table->Snapshot(now)}, {"tokens", tokens}, {"creator", entry.creator}}.dump());
+    }
     for (Delivery& delivery : entry.table->TakeDeliveries()) {
         const std::string& token = entry.tokens[static_cast<std::size_t>(delivery.seat)];
         if (token.empty()) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 namespace server {
@@ -58,6 +59,7 @@ int Table::Sit(const std::string& name, double now) {
     for (std::size_t s = 0; s < m_seatInfo.size(); ++s) {
         if (!m_seatInfo[s].person) {
             m_seatInfo[s] = SeatInfo{name.empty() ? "Player " + std::to_string(s + 1) : name, true, true};
+            ++m_revision;
             const int seat = static_cast<int>(s);
             Log(m_seatInfo[s].name + " sits at seat " + std::to_string(seat));
             if (FreeSeats() == 0) {
@@ -100,6 +102,8 @@ void Table::Deal(double now) {
     }
     // Several people play here: no seat's going out ends the match, which goes on to its last player.
     m_record = bots::TableRecord::Dealt(hands, -1);
+    m_dealt = hands;
+    m_plays.clear();
     bots::SeatLevels levels{};
     for (std::size_t s = 0; s < m_seatInfo.size(); ++s) {
         if (!m_seatInfo[s].person) {
@@ -109,6 +113,8 @@ void Table::Deal(double now) {
     m_record->ShowLevels(levels);
     const rules::TableState* state = &m_record->State();
     m_phase = Phase::Playing;
+    ++m_revision;
+    KeepTrickStart();
     Log("dealt to " + std::to_string(People()) + " people and " + std::to_string(m_config.seats - People()) +
         " computer players");
     SendPlayers();
@@ -154,6 +160,7 @@ void Table::Away(int seat, double now) {
     Log(info.name + " at seat " + std::to_string(seat) + " is away: a computer player takes the seat");
     if (m_phase == Phase::Filling) {
         info = SeatInfo{};  // nobody waits for a player who left before the deal
+        ++m_revision;
         SendPlayers();
         return;
     }
@@ -259,6 +266,13 @@ rules::CardId Table::BotChoice(int seat, bots::Level level) {
 
 void Table::Lay(int seat, rules::CardId card, bool automatic, double now) {
     const rules::PlayOutcome outcome = m_record->Play(card);
+    ++m_revision;
+    m_plays.push_back(card);
+    m_trickCards.push_back(card);
+    if (outcome.kind != rules::PlayOutcome::Kind::Next) {
+        ++m_tricks;
+        KeepTrickStart();
+    }
     nlohmann::json play = online::Message("play");
     play["seat"] = seat;
     play["card"] = online::CardWire(card);
@@ -413,5 +427,211 @@ void Table::Log(const std::string& line) { m_log.push_back("table " + m_id + ": 
 std::vector<Delivery> Table::TakeDeliveries() { return std::exchange(m_out, {}); }
 
 std::vector<std::string> Table::TakeLog() { return std::exchange(m_log, {}); }
+
+}  // namespace server
+
+namespace server {
+
+namespace {
+
+nlohmann::json CardIds(const std::vector<rules::CardId>& cards) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const rules::CardId card : cards) {
+        out.push_back(online::CardWire(card));
+    }
+    return out;
+}
+
+/// The cards of a snapshot's array; throws (caught by Restore) for anything else.
+rules::CardSet SetOf(const nlohmann::json& cards) {
+    const auto set = online::ParseCardsWire(cards);
+    if (!set) {
+        throw std::invalid_argument("not a list of cards");
+    }
+    return *set;
+}
+
+constexpr std::array kStepNames{"fill", "opening", "turn", "await-person", "bot-plays", "none"};
+
+}  // namespace
+
+void Table::KeepTrickStart() {
+    const rules::TableState& state = m_record->State();
+    const bots::Observation seen = m_record->Observe(0);  // what every seat has seen alike
+    nlohmann::json hands = nlohmann::json::array();
+    nlohmann::json known = nlohmann::json::array();
+    nlohmann::json laid = nlohmann::json::array();
+    nlohmann::json pickedUp = nlohmann::json::array();
+    nlohmann::json voids = nlohmann::json::array();
+    for (int s = 0; s < m_config.seats; ++s) {
+        const auto i = static_cast<std::size_t>(s);
+        hands.push_back(online::CardsWire(state.Hand(s)));
+        known.push_back(online::CardsWire(seen.known[i]));
+        laid.push_back(online::CardsWire(seen.laid[i]));
+        pickedUp.push_back(online::CardsWire(seen.pickedUp[i]));
+        voids.push_back(seen.voids[i]);
+    }
+    m_trickStart = {{"hands", hands},
+                    {"discarded", online::CardsWire(state.Discarded())},
+                    {"finished", SeatsJson(state.Finished())},
+                    {"toPlay", state.ToPlay()},
+                    {"firstTrick", state.FirstTrick()},
+                    {"opening", state.Opening()},
+                    {"known", known},
+                    {"voids", voids},
+                    {"laid", laid},
+                    {"pickedUp", pickedUp},
+                    {"tricks", m_tricks}};
+    m_trickCards.clear();
+}
+
+nlohmann::json Table::Snapshot(double now) const {
+    nlohmann::json names = nlohmann::json::array();
+    nlohmann::json persons = nlohmann::json::array();
+    for (const SeatInfo& info : m_seatInfo) {
+        names.push_back(info.name);
+        persons.push_back(info.person);
+    }
+    nlohmann::json out = {
+        {"seats", m_config.seats},
+        {"stake", m_config.stake},
+        {"level", bots::LevelName(m_config.level)},
+        {"fillSeconds", m_config.fillSeconds},
+        {"turnSeconds", m_config.turnSeconds},
+        {"pace", m_config.pace},
+        {"seed", m_config.seed},
+        {"code", m_config.code},
+        {"names", names},
+        {"persons", persons},
+        {"phase", m_phase == Phase::Filling ? "filling" : m_phase == Phase::Playing ? "playing" : "over"},
+        {"step", kStepNames[static_cast<std::size_t>(m_step)]},
+        {"dueIn", std::isfinite(m_due) ? std::max(0.0, m_due - now) : -1.0},
+        {"decisions", m_decisions},
+    };
+    if (m_record) {
+        out["match"] = m_trickStart;
+        out["trick"] = CardIds(m_trickCards);
+        nlohmann::json dealt = nlohmann::json::array();
+        for (const rules::CardSet& hand : m_dealt) {
+            dealt.push_back(online::CardsWire(hand));
+        }
+        out["dealt"] = dealt;
+        out["plays"] = CardIds(m_plays);
+    }
+    return out;
+}
+
+std::unique_ptr<Table> Table::Restore(const std::string& id, const nlohmann::json& snapshot, double now,
+                                      std::string& why) {
+    try {
+        TableConfig config;
+        config.seats = snapshot.at("seats").get<int>();
+        config.stake = snapshot.at("stake").get<int>();
+        const auto level = bots::ParseLevel(snapshot.at("level").get<std::string>());
+        config.fillSeconds = snapshot.at("fillSeconds").get<double>();
+        config.turnSeconds = snapshot.at("turnSeconds").get<double>();
+        config.pace = snapshot.at("pace").get<double>();
+        config.seed = snapshot.at("seed").get<std::uint64_t>();
+        config.code = snapshot.at("code").get<std::string>();
+        const std::string phase = snapshot.at("phase").get<std::string>();
+        const auto names = snapshot.at("names").get<std::vector<std::string>>();
+        const auto persons = snapshot.at("persons").get<std::vector<bool>>();
+        if (config.seats < rules::kMinSeats || config.seats > rules::kMaxSeats || !level || phase == "over" ||
+            names.size() != static_cast<std::size_t>(config.seats) || persons.size() != names.size()) {
+            why = "the seats, level or phase are not a table's";
+            return nullptr;
+        }
+        config.level = *level;
+        auto table = std::unique_ptr<Table>(new Table(id, config, now));
+        table->m_log.clear();
+        for (std::size_t s = 0; s < names.size(); ++s) {
+            // Everybody is away until he comes back: computer players keep the seats meanwhile.
+            table->m_seatInfo[s] = SeatInfo{names[s], static_cast<bool>(persons[s]), false};
+        }
+        const std::string step = snapshot.at("step").get<std::string>();
+        const auto named = std::find(kStepNames.begin(), kStepNames.end(), step);
+        if (named == kStepNames.end()) {
+            why = "no such step: " + step.substr(0, 20);
+            return nullptr;
+        }
+        table->m_step = static_cast<Step>(named - kStepNames.begin());
+        const double dueIn = snapshot.at("dueIn").get<double>();
+        table->m_due = dueIn < 0.0 ? kNever : now + dueIn;
+        table->m_decisions = snapshot.at("decisions").get<std::uint64_t>();
+        if (phase == "filling") {
+            for (SeatInfo& info : table->m_seatInfo) {
+                if (!info.person) {
+                    info.name.clear();
+                }
+            }
+            table->m_step = Step::Fill;
+            table->Log("taken over while filling: " + std::to_string(table->People()) + " people seated");
+            return table;
+        }
+        if (!table->RestoreMatch(snapshot, why)) {
+            return nullptr;
+        }
+        table->m_phase = Phase::Playing;
+        if (table->m_step == Step::AwaitPerson) {
+            table->m_step = Step::BotPlays;  // the person is away now
+        }
+        if (table->m_step == Step::Fill || table->m_step == Step::None) {
+            why = "a dealt table waits for nothing";
+            return nullptr;
+        }
+        table->m_turnStarted = now;
+        table->Log("taken over: " + std::to_string(table->m_tricks) + " tricks played, " +
+                   std::to_string(table->m_trickCards.size()) + " cards of this trick laid");
+        return table;
+    } catch (const std::exception& e) {
+        why = e.what();
+        return nullptr;
+    }
+}
+
+bool Table::RestoreMatch(const nlohmann::json& snapshot, std::string& why) {
+    // The match is played again from its deal, card by card, so that every seat (and every
+    // computer player) remembers it whole; it must come to the trick's start the snapshot kept.
+    std::vector<rules::CardSet> dealt;
+    for (int s = 0; s < m_config.seats; ++s) {
+        dealt.push_back(SetOf(snapshot.at("dealt").at(static_cast<std::size_t>(s))));
+    }
+    m_record = bots::TableRecord::Dealt(dealt, -1);
+    if (!m_record) {
+        why = "the hands dealt are not one deck";
+        return false;
+    }
+    m_dealt = dealt;
+    bots::SeatLevels levels{};
+    for (std::size_t s = 0; s < m_seatInfo.size(); ++s) {
+        if (!m_seatInfo[s].person) {
+            levels[s] = m_config.level;
+        }
+    }
+    m_record->ShowLevels(levels);
+    m_tricks = 0;
+    KeepTrickStart();
+    for (const nlohmann::json& text : snapshot.at("plays")) {
+        const auto card = online::ParseCardWire(text.get<std::string>());
+        if (!card || m_record->State().Over() || !m_record->State().Legal().Contains(*card)) {
+            why = "a card laid is not one the rules let be laid";
+            m_record.reset();
+            return false;
+        }
+        const rules::PlayOutcome outcome = m_record->Play(*card);
+        m_plays.push_back(*card);
+        m_trickCards.push_back(*card);
+        if (outcome.kind != rules::PlayOutcome::Kind::Next) {
+            ++m_tricks;
+            KeepTrickStart();
+        }
+    }
+    if (m_record->State().Over() || m_trickStart != snapshot.at("match") || CardIds(m_trickCards) != snapshot.at("trick")) {
+        why = "the cards laid do not lead to the trick kept";
+        m_record.reset();
+        return false;
+    }
+    return true;
+}
 
 }  // namespace server

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +90,22 @@ public:
     /// The whole table as `seat` sees it (the "state" message).
     [[nodiscard]] nlohmann::json View(int seat) const;
 
+    /// Counts every change a restored table must know of (a seat taken or freed, the deal, a
+    /// card laid): a snapshot taken at one count holds everything up to it.
+    [[nodiscard]] std::uint64_t Revision() const noexcept { return m_revision; }
+    /// What another server process needs to go on with the table: the seats, the match as it
+    /// stood at the start of the trick being played (what the kept-match file holds: hands,
+    /// discards, who left, who leads, what every seat has seen) and the cards laid since, the
+    /// hands dealt and every card laid from the deal (so the table goes on with its whole
+    /// history), the step waited for and the seconds left until it. Holds every hand: never
+    /// sent to a client.
+    [[nodiscard]] nlohmann::json Snapshot(double now) const;
+    /// The table of a snapshot, taken up at `now` with every person away (computer players play
+    /// for them until they come back); nothing, with `why` set, for a snapshot that does not
+    /// make a table.
+    [[nodiscard]] static std::unique_ptr<Table> Restore(const std::string& id, const nlohmann::json& snapshot,
+                                                        double now, std::string& why);
+
 private:
     struct SeatInfo {
         std::string name;
@@ -109,6 +126,11 @@ private:
     void SendPlayers();
     void Log(const std::string& line);
     [[nodiscard]] nlohmann::json Players() const;
+    /// Keeps the match as it stands as the start of a trick (after the deal and every trick).
+    void KeepTrickStart();
+    /// Builds the match of a snapshot from its deal and the cards laid since, checked against
+    /// the trick's start it kept.
+    bool RestoreMatch(const nlohmann::json& snapshot, std::string& why);
 
     std::string m_id;
     TableConfig m_config;
@@ -119,6 +141,12 @@ private:
     double m_due = std::numeric_limits<double>::infinity();
     double m_turnStarted = 0.0;
     std::uint64_t m_decisions = 0;
+    std::uint64_t m_revision = 0;
+    nlohmann::json m_trickStart;             ///< the match at the start of this trick (see Snapshot)
+    std::vector<rules::CardId> m_trickCards;  ///< laid since
+    std::vector<rules::CardSet> m_dealt;      ///< the hands as dealt
+    std::vector<rules::CardId> m_plays;       ///< every card laid since the deal, in order
+    int m_tricks = 0;
     std::vector<Delivery> m_out;
     std::vector<std::string> m_log;
 };

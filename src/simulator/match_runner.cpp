@@ -274,7 +274,12 @@ int RunMatches(const RunRequest& request, std::uint64_t seed, std::FILE* out) {
         std::fprintf(stderr, "dorrik: %s\n", error.c_str());
         return 1;
     }
+    const StopSignals stopSignals;
     const bool complete = PlayInWorkers(plan, jobs, take, &error);
+    if (const int signal = StopSignals::Caught(); signal != 0) {
+        std::fprintf(stderr, "dorrik: stopped by signal %d after %d of %d matches; what was shown is saved\n", signal,
+                     summary.Played(), plan.matches);
+    }
     const bool saved = keep();
     if (!saved) {
         std::fprintf(stderr, "dorrik: the profile could not be saved; the coins of these matches are lost\n");
@@ -295,6 +300,9 @@ int RunMatches(const RunRequest& request, std::uint64_t seed, std::FILE* out) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::fprintf(out, "%s\n", summary.Line(plan.matches, wall).c_str());
     std::fflush(out);
+    if (const int signal = StopSignals::Caught(); signal != 0) {
+        return 128 + signal;  // as a shell tells a run a signal ended
+    }
     return complete && written && saved && unpaid == 0 && summary.Ended() == plan.matches ? 0 : 1;
 }
 

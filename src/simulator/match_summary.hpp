@@ -29,6 +29,8 @@ public:
 
     void Add(const MatchOutcome& outcome);
     [[nodiscard]] int Ended() const noexcept { return m_ended; }
+    /// Matches added, ended or not.
+    [[nodiscard]] int Played() const noexcept { return m_played; }
     /// The JSON line for a run of `matches` matches that took `wallSeconds`.
     [[nodiscard]] std::string Line(int matches, double wallSeconds) const;
 

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+
 #if defined(__unix__)
 #include <poll.h>
 #include <sched.h>
@@ -30,6 +32,13 @@ namespace app {
 namespace {
 
 using Json = nlohmann::json;
+
+/// The stop signal caught, 0 while none.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void NoteStopSignal(int signal) { g_stopSignal = signal; }
 
 /// A folder of the worker's own for the saves the table makes during a match; empty (with
 /// `*error` saying why) when none can be made.
@@ -75,8 +84,11 @@ void PlayShare(const MatchPlan& plan, int first, int step, const std::function<v
         if (plan.transcript) {
             recorder.KeepTranscript();
         }
-        for (int i = first; i < plan.matches; i += step) {
-            put(PlayPlanned(plan, i, base, recorder, scratch));
+        for (int i = first; i < plan.matches && g_stopSignal == 0; i += step) {
+            MatchOutcome outcome = PlayPlanned(plan, i, base, recorder, scratch);
+            if (g_stopSignal == 0) {
+                put(std::move(outcome));
+            }
         }
     }
     platform::Storage::ForgetMemoryFolder(scratch);
@@ -85,6 +97,44 @@ void PlayShare(const MatchPlan& plan, int first, int step, const std::function<v
 }
 
 }  // namespace
+
+#if defined(__unix__)
+namespace {
+struct sigaction g_before[std::size(kStopSignals)];
+}  // namespace
+
+StopSignals::StopSignals() {
+    g_stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a wait for the workers wakes at once
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        sigaction(kStopSignals[i], &action, &g_before[i]);
+    }
+}
+
+StopSignals::~StopSignals() {
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        sigaction(kStopSignals[i], &g_before[i], nullptr);
+    }
+}
+#else
+StopSignals::StopSignals() {
+    g_stopSignal = 0;
+    for (const int signal : kStopSignals) {
+        std::signal(signal, NoteStopSignal);
+    }
+}
+
+StopSignals::~StopSignals() {
+    for (const int signal : kStopSignals) {
+        std::signal(signal, SIG_DFL);
+    }
+}
+#endif
+
+int StopSignals::Caught() noexcept { return g_stopSignal; }
 
 bool ScratchFoldersUsable(std::string* error) {
     const std::string folder = MakeScratchFolder(error);
@@ -158,8 +208,16 @@ bool PlayInProcesses(const MatchPlan& plan, int jobs, const std::function<void(M
     std::map<int, MatchOutcome> waiting;  // by match index, until the ones before it are in
     int next = 0;
     bool broken = false;
+    bool told = false;  // the workers were told to stop
     std::vector<pollfd> polls;
     for (;;) {
+        if (g_stopSignal != 0 && !told) {
+            // The signal may have come to this process alone: the workers stop too.
+            for (const Worker& w : workers) {
+                kill(w.pid, SIGTERM);
+            }
+            told = true;
+        }
         polls.clear();
         for (const Worker& w : workers) {
             if (w.fd >= 0) {
@@ -169,7 +227,8 @@ bool PlayInProcesses(const MatchPlan& plan, int jobs, const std::function<void(M
         if (polls.empty()) {
             break;
         }
-        if (poll(polls.data(), polls.size(), -1) < 0) {
+        // A signal caught just before the wait is seen within a moment.
+        if (poll(polls.data(), polls.size(), told ? -1 : 200) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -211,7 +270,7 @@ bool PlayInProcesses(const MatchPlan& plan, int jobs, const std::function<void(M
             }
             w.pending.erase(0, start);
         }
-        for (auto it = waiting.find(next); it != waiting.end(); it = waiting.find(next)) {
+        for (auto it = waiting.find(next); g_stopSignal == 0 && it != waiting.end(); it = waiting.find(next)) {
             take(std::move(it->second));
             waiting.erase(it);
             ++next;
@@ -230,7 +289,7 @@ bool PlayInProcesses(const MatchPlan& plan, int jobs, const std::function<void(M
                                          : "a match worker stopped with status " + std::to_string(WEXITSTATUS(status));
         }
     }
-    if (!broken && next < plan.matches) {
+    if (!broken && next < plan.matches && g_stopSignal == 0) {
         broken = true;
         *error = "a match worker stopped before it had played its matches";
     }

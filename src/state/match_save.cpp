@@ -5,6 +5,7 @@
 #include "platform/services/json_text.hpp"
 #include "profile/save_data.hpp"
 #include "profile/save_load_manager.hpp"
+#include "state/daily_deal.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -286,6 +287,38 @@ void LadderJson(const MatchSave& s, Json& doc) {
         // Only the level mode's tables carry it, so a lobby match's file is as it always was.
         doc["ladder"] = Json{{"level", s.ladder->level}, {"match", s.ladder->match}, {"survived", s.ladder->survived}};
     }
+    if (!s.daily.empty()) {
+        // Only the daily deal's table carries its date, so any other file is as it always was.
+        doc["daily"] = s.daily;
+    }
+}
+
+/// Whether `text` has the form of a date, "YYYY-MM-DD".
+bool IsDate(const std::string& text) {
+    if (text.size() != 10) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? text[i] != '-' : (text[i] < '0' || text[i] > '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DailyFrom(const Json& doc, Reader& r, MatchSave& s) {
+    const auto it = doc.find("daily");
+    if (it == doc.end()) {
+        return;
+    }
+    if (!it->is_string() || !IsDate(it->get_ref<const std::string&>())) {
+        r.Fail("the date of the daily deal is damaged");
+    } else if (s.ladder || s.entryFee != 0 || s.prize != 0 || s.bet != 0) {
+        r.Fail("a daily deal at a level's table or with a stake");
+    } else {
+        s.daily = it->get<std::string>();
+    }
 }
 
 Json ToJson(const MatchSave& s) {
@@ -406,6 +439,7 @@ MatchSave FromJson(const Json& doc, Reader& r) {
         }
         s.dealing = true;
         LadderFrom(doc, r, s);
+        DailyFrom(doc, r, s);
         if (const Json* seed = r.Member("seed"); seed != nullptr && !FromHex(*seed, &s.seed)) {
             r.Fail("the seed is damaged");
         }
@@ -497,6 +531,7 @@ MatchSave FromJson(const Json& doc, Reader& r) {
     }
     s.tricks = r.Int("tricks", 0, 10000);
     LadderFrom(doc, r, s);
+    DailyFrom(doc, r, s);
     RandomFrom(doc, r, s);
     if (const Json* seed = r.Member("seed"); seed != nullptr && !FromHex(*seed, &s.seed)) {
         r.Fail("the seed is damaged");
@@ -786,6 +821,10 @@ Pending& Shared() {
 }  // namespace
 
 void PendingMatch::Arm(MatchSave save) {
+    if (!save.daily.empty()) {
+        // That day's deal again: its table, and its result counted for that day.
+        DailyDeal::Arm(save.daily);
+    }
     GameManager* gm = GameManager::Instance();
     switch (save.seats) {
         case 3: gm->Gameplayers = GamePlayers::three; break;

@@ -59,6 +59,9 @@ struct MatchSave {
         friend bool operator==(const Ladder&, const Ladder&) = default;
     };
     std::optional<Ladder> ladder;
+    /// The date ("YYYY-MM-DD") of the daily deal the table deals; empty at every other table.
+    /// Continued, the table is that day's deal again and its result counts for that day.
+    std::string daily;
     /// Per seat: the card a computer player laid into the last trick it had to pick up, which
     /// it avoids leading the suit of (-1: none).
     std::vector<int> recentCut;

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <utility>
 
 using platform::GameObject;
 using platform::Ref;
@@ -27,6 +28,9 @@ platform::Ref<setupTable> setupTable::instance;
 namespace {
 
 TableEventsFanout g_events;
+
+/// The deal `ArrangeNextDeal` set for the next table.
+std::optional<std::vector<std::vector<rules::CardId>>> g_arranged;
 
 /// Where the table's events go: nowhere when nobody listens.
 TableEvents* Events() noexcept { return g_events.Heard() ? &g_events : nullptr; }
@@ -70,6 +74,8 @@ void setupTable::AddEventListener(TableEvents* listener) { g_events.Add(listener
 void setupTable::RemoveEventListener(TableEvents* listener) noexcept { g_events.Remove(listener); }
 
 TableEvents* setupTable::EventSink() noexcept { return g_events.recorder; }
+
+void setupTable::ArrangeNextDeal(std::vector<std::vector<rules::CardId>> hands) { g_arranged = std::move(hands); }
 
 void setupTable::Start() {
     if (!TableSkins.empty()) {
@@ -199,9 +205,27 @@ void setupTable::DistributeCards() {
     }
     m_redeal.reset();
     const int seats = std::min(playersAmount, static_cast<int>(AllPayers.size()));
+    std::optional<std::vector<std::vector<rules::CardId>>> arranged = std::exchange(g_arranged, std::nullopt);
+    if (arranged && arranged->size() != static_cast<std::size_t>(seats)) {
+        platform::Log::Warning("setupTable: the arranged deal does not fit the table; a random deal is played");
+        arranged.reset();
+    }
     for (int i = 0; i < seats; ++i) {
         GameObject* seat = AllPayers[static_cast<std::size_t>(i)].get();
         CurrentPlayersInGame.emplace_back(seat);
+        if (arranged) {
+            for (const rules::CardId id : (*arranged)[static_cast<std::size_t>(i)]) {
+                const auto it = std::find_if(cards.begin(), cards.end(), [id](const Ref<GameObject>& c) {
+                    const auto* info = InfoOf(c.get());
+                    return info != nullptr && rules::IsStandard(RulesCard(*info)) && rules::IdOf(RulesCard(*info)) == id;
+                });
+                if (it != cards.end()) {
+                    GiveCard(seat, it->get());
+                    cards.erase(it);
+                }
+            }
+            continue;
+        }
         for (int n = 0; n < NumberOfCardsEachPlayer && !cards.empty(); ++n) {
             const int k = platform::Random::Range(0, static_cast<int>(cards.size()));
             const auto index = static_cast<std::size_t>(k);
@@ -209,7 +233,7 @@ void setupTable::DistributeCards() {
             cards.erase(cards.begin() + static_cast<std::ptrdiff_t>(index));
         }
     }
-    if (seats > 0) {
+    if (seats > 0 && !arranged) {
         for (std::size_t r = 0; r < cards.size(); ++r) {
             GiveCard(AllPayers[r % static_cast<std::size_t>(seats)].get(), cards[r].get());
         }
@@ -442,7 +466,8 @@ void setupTable::checkTempPositionHolder() {
         if (candidate == nullptr) {
             continue;
         }
-        const bool human = IsUser(candidate);
+        // At a table played to its last player the user goes out as anyone does.
+        const bool human = IsUser(candidate) && !PlaysToLastPlayer;
         const std::size_t left = CurrentPlayersInGame.size() - (PositionOf(candidate) >= 0 ? 1u : 0u);
         const rules::LeavingVerdict verdict = rules::JudgeCandidate(human, HandSize(candidate), left);
         if (!verdict.out) {

@@ -24,6 +24,9 @@ public:
     /// Observer of table events (null: none). Not owned; must outlive its registration.
     static void SetEventSink(TableEvents* sink) noexcept;
     [[nodiscard]] static TableEvents* EventSink() noexcept;
+    /// The next deal gives these cards (by id, per seat, in order) instead of a random deal:
+    /// an online table deals what the server dealt. Taken by the deal.
+    static void ArrangeNextDeal(std::vector<std::vector<rules::CardId>> hands);
     /// Listeners told of every event after the sink (each adds and removes itself).
     static void AddEventListener(TableEvents* listener);
     static void RemoveEventListener(TableEvents* listener) noexcept;
@@ -70,6 +73,9 @@ public:
     /// The table was put back from an interrupted match past its opening: nobody plays the ace
     /// of spades by himself.
     bool ResumedMidMatch = false;
+    /// The user's going out does not end the match: it is played on to its last player, as at
+    /// an online table of several people (off: the match ends when the user goes out).
+    bool PlaysToLastPlayer = false;
     platform::Ref<platform::Image> Table;
     platform::Ref<platform::Image> Bg;
     platform::Ref<platform::GameObject> CurrentPile;

@@ -239,7 +239,7 @@ TEST_F(HouseAdNetworks, APanelShowsThePromotionItIsHandedAndNoTextOfItsOwnGame) 
 
     Promotion promotion;
     promotion.title = "Some Game";
-    promotion.features = {{"ui/wheel", 250.0f, "Feature A", "Text of A"}, {"ui/wheel", 250.0f, "Feature B", "Text of B"}};
+    promotion.features = {{"ui/wheel", 250.0f, "Feature A", "Text of A", ""}, {"ui/wheel", 250.0f, "Feature B", "Text of B", ""}};
     promotion.clickedNote = "Noted";
     Promotion::Set(promotion);
     AdPanel* panel = AdPanel::Open(*world, {});

@@ -1,6 +1,10 @@
 #include "ads_fixture.hpp"
 
+#include "ads/house_promotion.hpp"
 #include "platform/widgets/ui.hpp"
+
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -68,15 +72,57 @@ TEST_F(AdPanels, TouchesDoNotReachTheSceneBelow) {
     EXPECT_EQ(clicks, 2);
 }
 
-TEST_F(AdPanels, PlayNowSaysWhereTheGamesAre) {
+TEST_F(AdPanels, PlayNowAwayFromTheMenuSaysWhenItsGameOpensAndKeepsTheAsk) {
     OpenScene(true);
     WaitForSecondNetwork();
     admanager::Instance()->ShowGenericVideoAd();
     AdPanel* panel = AdPanel::Current();
     ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->playButtons.size(), 2u) << "a Play now under each game promoted";
     EXPECT_TRUE(panel->noteLabel->text.empty());
-    harness->Click(panel->promoButton->gameObject());
-    EXPECT_EQ(panel->noteLabel->text, "Hi-Lo and the free spin wheel are waiting for you on the main menu.");
+    harness->Click(panel->playButtons[1]->gameObject());
+    EXPECT_EQ(panel->noteLabel->text, "Free spin wheel opens when you are back on the main menu.");
+    EXPECT_EQ(Promotion::Requested(), house::kSpinWheel);
+    harness->Click(panel->playButtons[0]->gameObject());
+    EXPECT_EQ(panel->noteLabel->text, "Hi-Lo opens when you are back on the main menu.");
+    EXPECT_EQ(Promotion::Requested(), house::kHiLo) << "the last game asked for";
+    EXPECT_TRUE(AdPanel::AnyOpen()) << "the ad stays until it is closed";
+
+    // Where the game can open it, the ask is answered once the ad is gone, and only then.
+    std::vector<std::string> opened;
+    Promotion::SetOpener([&opened](const std::string& id) {
+        opened.push_back(id);
+        return true;
+    });
+    EXPECT_TRUE(opened.empty());
+    harness->RunFor(2.1);
+    CloseAdPanel();
+    EXPECT_EQ(opened, std::vector<std::string>{house::kHiLo});
+    EXPECT_TRUE(Promotion::Requested().empty());
+    Promotion::SetOpener({});
+}
+
+TEST_F(AdPanels, AGameAskedForDuringARewardedVideoOpensAfterTheRewardIsPaid) {
+    OpenScene(true, {RewardReceivers::kLobbyFreeCoins});
+    WaitForSecondNetwork();
+    std::vector<int> rewardsWhenOpened;
+    Promotion::SetOpener([this, &rewardsWhenOpened](const std::string&) {
+        rewardsWhenOpened.push_back(Receiver(RewardReceivers::kLobbyFreeCoins)->received);
+        return true;
+    });
+    Promotion::Set(HousePromotion());
+    admanager::Instance()->ShowRewardedVideAdGeneric(RewardReceivers::kLobbyFreeCoins);
+    AdPanel* panel = AdPanel::Current();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->playButtons.size(), 2u);
+    harness->Click(panel->playButtons[0]->gameObject());
+    EXPECT_EQ(panel->noteLabel->text, "Hi-Lo opens when you close the video.");
+    EXPECT_TRUE(AdPanel::AnyOpen()) << "the video runs on to its reward";
+    WatchVideoToTheEnd();
+    harness->Step(2);
+    // A game opened first would show the balance before the reward.
+    EXPECT_EQ(rewardsWhenOpened, std::vector<int>{1});
+    Promotion::SetOpener({});
 }
 
 TEST_F(AdPanels, RunOnRealTimeWhileTheGameIsPaused) {

@@ -117,4 +117,26 @@ TEST_F(BenchReportTest, WritesNothingWhenNoFileIsNamed) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+// The long memory run's switch: the window plays match after match, an advertisement between
+// two closed as a player closes it.
+TEST(PlayAgainSwitch, TheWindowDealsAgainAfterTheResult) {
+    const testsupport::ScratchFolder data("play-again");
+    const fs::path transcript = data / "transcript.jsonl";
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DORRIK_PLAY_AGAIN=1 DORRIK_FIXED_STEP=1 " +
+                                std::string(DORRIK_EXECUTABLE) +
+                                " --data-dir '" + (data / "profile").string() +
+                                "' --seed 7 --scene GamePlay_ --autoplay --seconds 300 --transcript '" +
+                                transcript.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(transcript);
+    int deals = 0;
+    int results = 0;
+    for (std::string line; std::getline(in, line);) {
+        deals += line.find("\"ev\":\"deal\"") != std::string::npos ? 1 : 0;
+        results += line.find("\"ev\":\"result\"") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GE(results, 1);
+    EXPECT_EQ(deals, results + 1) << "a new match dealt after each result";
+}
+
 }  // namespace

@@ -137,9 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "dorrik: --matches plays without a window or a scene; it takes no --scene or --screenshot"},
         BadArguments{"MatchesWithAScene", {"--scene", "MainMenu", "--matches", "2"},
                      "dorrik: --matches plays without a window or a scene; it takes no --scene or --screenshot"},
-        BadArguments{"OnlineInAWindow", {"--online", "new"},
-                     "dorrik: --online plays one table headless: it needs --headless and takes no --matches, --level, "
-                     "--continue or --scene"},
+        BadArguments{"OnlineWithAScene", {"--online", "new", "--scene", "MainMenu"},
+                     "dorrik: --online opens one online table; it takes no --matches, --level, --continue or --scene"},
+        BadArguments{"OnlineWithMatches", {"--headless", "--online", "--matches", "2"},
+                     "dorrik: --online opens one online table; it takes no --matches, --level, --continue or --scene"},
         // A word after --online that is neither "new" nor a code's form is the next option.
         BadArguments{"OnlineWithAWordThatIsNoCode", {"--headless", "--online", "abc"}, "dorrik: unknown option 'abc'"},
         BadArguments{"ServerNotAnAddress", {"--server", "http://example.org"},

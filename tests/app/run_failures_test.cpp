@@ -27,6 +27,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -331,5 +332,104 @@ TEST(UnpaidTable, ARunOfMatchesStopsWhereTheCoinsRunOut) {
     ASSERT_EQ(e.errorLines.size(), 1u);
     EXPECT_NE(e.errorLines[0].find("match 3 is not played"), std::string::npos) << e.errorLines[0];
 }
+
+// ---------------------------------------------------------------- a run of matches stopped by a signal
+
+struct StopCase {
+    const char* name;
+    int signal;
+    bool group;  ///< to the whole process group, as a terminal sends Ctrl+C, rather than to the game alone
+    const char* jobs = "3";
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class StoppedRun : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StoppedRun, SavesWhatItShowedSumsItUpAndLeavesNoScratchFolder) {
+    const ScratchFolder data("stopped");
+    const ScratchFolder temp("stopped-tmp");
+    const ScratchFolder capture("stopped-stderr");
+    SaveProfile(data.path(), 1000000);  // coins for every match the run can play before the signal
+    int out[2] = {-1, -1};
+    ASSERT_EQ(::pipe(out), 0);
+    const fs::path err = capture / "stderr.txt";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);  // a group of its own, as a shell's job
+        ::dup2(out[1], 1);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(e, 2);
+        ::close(out[0]);
+        ::setenv("TMPDIR", temp.str().c_str(), 1);
+        const std::string folder = data.str();
+        const char* jobs = GetParam().jobs;
+        ::execl(DORRIK_EXECUTABLE, DORRIK_EXECUTABLE, "--data-dir", folder.c_str(), "--matches", "1000000", "--jobs", jobs,
+                "--seed", "5", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::setpgid(pid, pid);
+    std::string text;
+    int shown = 0;
+    bool sent = false;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (!sent && text.find("{\"match\":3,") != std::string::npos) {
+            ::kill(GetParam().group ? -pid : pid, GetParam().signal);
+            sent = true;
+        }
+    }
+    ::close(out[0]);
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    ASSERT_TRUE(sent) << "the run ended before its third match: " << text;
+    EXPECT_TRUE(WIFEXITED(raw)) << "the run ends by itself, not by the signal";
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 128 + GetParam().signal);
+
+    std::istringstream lines(text);
+    nlohmann::json last;
+    nlohmann::json summary;
+    for (std::string line; std::getline(lines, line);) {
+        const auto doc = nlohmann::json::parse(line);
+        if (doc.contains("match")) {
+            EXPECT_EQ(doc["match"], shown + 1) << "the matches shown are a row from the first";
+            last = doc;
+            ++shown;
+        } else {
+            summary = doc;
+        }
+    }
+    ASSERT_GE(shown, 3);
+    ASSERT_TRUE(summary.is_object()) << "the summary is the last line: " << text;
+    EXPECT_EQ(summary["ended"], shown);
+    EXPECT_EQ(summary["stuck"], 0);
+    EXPECT_EQ(summary["unplayed"], 1000000 - shown);
+    // What was shown is what was saved: the profile and the statistics count every match shown.
+    const nlohmann::json profile = SavedProfile(data.path());
+    EXPECT_EQ(profile["GamePlayed"], 7 + shown);
+    EXPECT_EQ(profile["UserCoins"], last["coins_after"]);
+    std::ifstream statisticsFile(data / "Statistics.json");
+    const auto statistics = nlohmann::json::parse(statisticsFile, nullptr, false);
+    EXPECT_EQ(statistics["all"]["matches"], shown);
+    for (const auto& entry : fs::directory_iterator(temp.path())) {
+        ADD_FAILURE() << "a worker's scratch folder is left: " << entry.path();
+    }
+    std::ifstream in(err);
+    std::vector<std::string> said;
+    for (std::string line; std::getline(in, line);) {
+        said.push_back(line);
+    }
+    ASSERT_EQ(said.size(), 1u) << (said.empty() ? "" : said[0]);
+    EXPECT_NE(said[0].find("stopped by signal " + std::to_string(GetParam().signal)), std::string::npos) << said[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedRun,
+                         ::testing::Values(StopCase{"terminate", SIGTERM, false}, StopCase{"interrupt", SIGINT, false},
+                                           StopCase{"hang up", SIGHUP, false},
+                                           StopCase{"interrupt from the terminal", SIGINT, true},
+                                           StopCase{"terminate a run in one process", SIGTERM, false, "1"}),
+                         casenames::ByName{});
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "profile/statistics.hpp"
 #include "scenes/registry.hpp"
 #include "state/daily_deal.hpp"
+#include "state/match_save.hpp"
 #include "state/game_manager.hpp"
 #include "state/opponent_level.hpp"
 #include "support/process_state.hpp"
@@ -138,6 +139,73 @@ TEST_F(Daily, TheResultCountsTheDayAndTheTileShowsTheBestPlaceAndTheDaysInARow) 
     const Orvex_MainMenu* menu = Orvex_MainMenu::Instance();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->DailyDealLine->text,
+              "Best " + Statistics::Ordinal(statistics.dailyBest) + " \u00b7 1 day in a row");
+}
+
+TEST_F(Daily, AKilledDailyDealContinuedTheNextDayStillCountsAsThatDaysDeal) {
+    {
+        World world;
+        Harness h(world);
+        ASSERT_FALSE(DealOf(world, h, "2027-01-04").empty());
+        // Played a few tricks in, then the game is gone without a word (as a killed process).
+        app::AutoPlayer player(5);
+        h.SetSkipIdle(true);
+        for (int frame = 0; frame < 400000; ++frame) {
+            const std::optional<MatchSave> kept = MatchSaveFile::Load();
+            if (kept && !kept->dealing && kept->tricks >= 3) {
+                break;
+            }
+            player.BeforeFrame(world);
+            h.Step();
+        }
+        h.SetSkipIdle(false);
+        ASSERT_FALSE(GameHandler::Instance()->MatchEnded());
+    }
+    const std::optional<MatchSave> kept = MatchSaveFile::Load();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->daily, "2027-01-04") << "the kept table knows it is that day's deal";
+    // A new start, the next day: nothing of the deal is armed until the kept table is continued.
+    DailyDeal::Disarm();
+    OpponentLevel::Choose(GameDificulty::easy);
+    platform::Device::SetToday("2027-01-05");
+
+    World world;
+    Harness h(world);
+    world.LoadSceneNow("MainMenu");
+    h.RunFor(1.0);
+    GameObject* resume = world.Find("ContinueMatchButton");
+    ASSERT_NE(resume, nullptr);
+    const GameObject* offer = world.Find("MatchOfferText");
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->GetComponent<platform::Text>()->text.rfind("Your daily deal of 2027-01-04 was interrupted", 0), 0u)
+        << offer->GetComponent<platform::Text>()->text;
+    h.Click(*resume);
+    ASSERT_TRUE(h.RunUntil([] { return setupTable::Instance() != nullptr && setupTable::Instance()->CardsDistributed; },
+                           60.0));
+    EXPECT_EQ(OpponentLevel::Current(), GameDificulty::Hard);
+    app::AutoPlayer player(6);
+    h.SetSkipIdle(true);
+    for (int frame = 0; frame < 400000 && !GameHandler::Instance()->MatchEnded(); ++frame) {
+        player.BeforeFrame(world);
+        h.Step();
+    }
+    h.SetSkipIdle(false);
+    const GameHandler* handler = GameHandler::Instance();
+    ASSERT_TRUE(handler->MatchEnded());
+    Statistics::Reload();
+    const Statistics& statistics = Statistics::Live();
+    EXPECT_EQ(statistics.dailyPlayed, 1) << "the continued match is the daily deal, not an ordinary match";
+    EXPECT_EQ(statistics.dailyLast, "2027-01-04");
+    EXPECT_EQ(statistics.dailyStreak, 1);
+    EXPECT_EQ(statistics.dailyBest, handler->UserPlaceNumber());
+    EXPECT_EQ(handler->ResultDetail->text.rfind("Daily deal", 0), 0u) << handler->ResultDetail->text;
+
+    // Back on the menu the kept level is the lobby's again, and today's deal is still to play.
+    world.LoadSceneNow("MainMenu");
+    h.RunFor(1.0);
+    EXPECT_FALSE(DailyDeal::Armed());
+    EXPECT_EQ(OpponentLevel::Current(), GameDificulty::easy);
+    EXPECT_EQ(Orvex_MainMenu::Instance()->DailyDealLine->text,
               "Best " + Statistics::Ordinal(statistics.dailyBest) + " \u00b7 1 day in a row");
 }
 

@@ -3,9 +3,13 @@
 // uninterrupted match reached (the last one kept before the kill, or the one before it when
 // the kill cut its save short), follows the rules from there, and is that match's very play;
 // in the end the profile and the statistics are those of the uninterrupted match (the entry and
-// the prize, each once).
+// the prize, each once). And a table's start and a result's payment killed at each of their file
+// operations in turn (the system call tracer kills the game as it enters that call): whatever
+// each kill leaves, the next start ends with the entry and the prize each once, or nothing of the
+// match at all.
 
 #include "rules/table_state.hpp"
+#include "support/case_names.hpp"
 #include "support/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -21,9 +25,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -58,6 +65,11 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& errors) {
             argv.push_back(const_cast<char*>(a.c_str()));
         }
         argv.push_back(nullptr);
+        if (args.front().find("strace") != std::string::npos) {
+            // The leak check cannot run in a traced process (it would end the run with status 1).
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            ::setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
+        }
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::execv(argv[0], argv.data());
@@ -76,7 +88,7 @@ struct GameRun {
 };
 
 /// Whether the kept match in `dir` holds `key`: "result" for an ended match's result waiting
-/// to be paid, "dealing" for a table whose cards are being dealt.
+/// to be paid.
 bool KeptHolds(const fs::path& dir, const std::string& key) {
     std::ifstream in(dir / kKept);
     std::ostringstream text;
@@ -86,7 +98,7 @@ bool KeptHolds(const fs::path& dir, const std::string& key) {
 
 /// Runs the game with `--transcript` on a pipe and kills it (SIGKILL) as soon as it has written
 /// `killAfter` events (never when 0), or, with `killAt`, as soon as the kept match holds that key
-/// ("result": while the result is being paid; "dealing": while the cards are dealt). With
+/// ("result": while the result is being paid). With
 /// `killAt` "save" it is killed at the first write of the kept match begun after those events,
 /// its temporary made and not yet renamed: a kill cuts a save short however long the game takes
 /// to begin it (under the sanitizers, longer than a kill takes to land). The transcript is
@@ -98,7 +110,6 @@ GameRun RunGame(std::vector<std::string> args, const fs::path& dir, std::size_t 
     EXPECT_GE(::inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_MOVED_TO), 0);
     const bool atSave = killAt == "save";
     bool armed = false;  // the events are written: the next save is the one to cut short
-    bool entrySaved = false;  // the profile was saved while the table being dealt was kept
     const fs::path pipe = dir / "transcript.pipe";
     fs::remove(pipe);
     EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -134,23 +145,17 @@ GameRun RunGame(std::vector<std::string> args, const fs::path& dir, std::size_t 
         alignas(inotify_event) char events[4096];
         bool renamed = false;
         bool saving = false;
-        const bool waitsForEntry = killAt == "dealing";
         for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
             for (std::size_t at = 0; at < static_cast<std::size_t>(n);) {
                 const auto* e = reinterpret_cast<const inotify_event*>(events + at);
                 renamed = renamed || (e->mask & IN_MOVED_TO) != 0;
-                // The table being dealt is kept before its entry is saved: a kill "dealing"
-                // waits for the entry too.
-                entrySaved = entrySaved || ((e->mask & IN_MOVED_TO) != 0 && e->len > 0 &&
-                                            std::string(e->name) == "SaveFile.json" && KeptHolds(dir, "dealing"));
                 saving = saving || ((e->mask & IN_CREATE) != 0 && e->len > 0 &&
                                     std::string(e->name).rfind(std::string(kKept) + ".tmp-", 0) == 0);
                 at += sizeof(inotify_event) + e->len;
             }
         }
         if (!run.killed && ((atSave && armed && saving) ||
-                            (!atSave && !killAt.empty() && renamed && (!waitsForEntry || entrySaved) &&
-                             KeptHolds(dir, killAt)))) {
+                            (!atSave && !killAt.empty() && renamed && KeptHolds(dir, killAt)))) {
             ::kill(pid, SIGKILL);
             run.killed = true;
         }
@@ -159,6 +164,8 @@ GameRun RunGame(std::vector<std::string> args, const fs::path& dir, std::size_t 
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             exited = true;
             run.status = ExitStatus(status);
+            // Killed by its tracer at a chosen file operation (`AtFileOperation`).
+            run.killed = run.killed || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         }
     }
     take();  // what it wrote just before it ended
@@ -334,11 +341,275 @@ Reference Uninterrupted(const fs::path& dir, int players, int seed) {
     return ref;
 }
 
+/// A whole number of a file read with `ReadJson` by its JSON pointer; 0 when the file or the member is missing.
+int Count(const Json& doc, const std::string& pointer) {
+    const Json::json_pointer at(pointer);
+    return doc.is_object() && doc.contains(at) && doc.at(at).is_number_integer() ? doc.at(at).get<int>() : 0;
+}
+
+/// The path of the system call tracer, which kills the game at a chosen file operation.
+std::string Tracer() {
+    for (const char* path : {"/usr/bin/strace", "/bin/strace", "/usr/local/bin/strace"}) {
+        if (fs::exists(path)) {
+            return path;
+        }
+    }
+    ADD_FAILURE() << "strace is needed to kill the game at its file operations (tools/install-deps.sh --tests)";
+    return "strace";
+}
+
+/// `args` run under the tracer, the game killed (SIGKILL) as it enters its `n`th `call` (fsync:
+/// every atomic write syncs its file before the rename and its folder after it; unlink: a
+/// removal), before the call runs.
+std::vector<std::string> AtFileOperation(const std::string& call, int n, std::vector<std::string> args) {
+    std::vector<std::string> traced = {Tracer(), "-f", "-qq", "-o", "/dev/null", "-e",
+                                       "trace=" + call, "-e", "inject=" + call + ":signal=KILL:when=" + std::to_string(n)};
+    traced.insert(traced.end(), args.begin(), args.end());
+    return traced;
+}
+
+/// Where the file operations of one match fall: the syncs of its start (from the first up to the
+/// one that keeps the first table after the deal) and of its result's payment (from the one
+/// before the result is kept to the last), and how many removals it makes.
+struct FileOperations {
+    int firstPaymentSync = 0;  ///< the sync of the result's temporary, before it replaces the last table
+    int syncs = 0;
+    int removals = 0;
+};
+
+FileOperations CountFileOperations(const fs::path& dir, const fs::path& trace, int players, int seed) {
+    std::vector<std::string> args = {Tracer(), "-f", "-qq", "-y", "-o", trace.string(), "-e",
+                                     "trace=fsync,unlink"};
+    const std::vector<std::string> game =
+        GameArgs(dir, {"--scene", "GamePlay_", "--players", std::to_string(players), "--seed", std::to_string(seed)});
+    args.insert(args.end(), game.begin(), game.end());
+    EXPECT_EQ(RunGame(args, dir, 0).status, 0);
+    FileOperations ops;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("fsync(") != std::string::npos) {
+            ++ops.syncs;
+            if (line.find(std::string(kKept) + ".tmp-") != std::string::npos) {
+                ops.firstPaymentSync = ops.syncs;  // the last write of the kept match: its result
+            }
+        } else if (line.find("unlink(") != std::string::npos) {
+            ++ops.removals;
+        }
+    }
+    return ops;
+}
+
+/// The folder a kill left, checked by the next start: `--continue` either plays the match on and
+/// ends it as the uninterrupted one did (its own draws when it had not dealt) or finds nothing to
+/// continue; either way the profile and the statistics then hold the entry and the prize each
+/// once with the match counted once, or nothing of the match at all: never a free match, a
+/// second prize or an entry lost.
+void CheckTheNextStart(const fs::path& dir, const Reference& ref) {
+    const Json kept = ReadJson(dir / kKept);
+    const GameRun rest = RunGame(GameArgs(dir, {"--continue"}), dir, 0);
+    EXPECT_FALSE(fs::exists(dir / kKept)) << "nothing is left to continue";
+    const Json save = ReadJson(dir / "SaveFile.json");
+    const Json statistics = ReadJson(dir / "Statistics.json");
+    const int matches = Count(statistics, "/all/matches");
+    if (rest.status == 2) {
+        EXPECT_TRUE(rest.events.empty());
+        const bool neither = Coins(dir) == kStartCoins && Count(save, "/GamePlayed") == 0 && matches == 0 &&
+                             Count(statistics, "/coins/lost") == 0;
+        EXPECT_TRUE(neither || Profile(dir) == ref.profile)
+            << "with nothing to continue, the match is paid once or not at all: " << Profile(dir);
+        return;
+    }
+    ASSERT_EQ(rest.status, 0);
+    ASSERT_FALSE(rest.events.empty());
+    ASSERT_EQ(rest.events.back()["ev"], "result");
+    if (rest.events.front()["ev"] == "resume") {
+        EXPECT_EQ(Profile(dir), ref.profile) << "the entry and the prize, each once; the match counted once";
+        return;
+    }
+    // Dealt again from its own draws: its own result, paid once on the entry taken once.
+    const Json& result = rest.events.back();
+    const bool won = std::find(result["winners"].begin(), result["winners"].end(), 0) != result["winners"].end();
+    const int prize = won ? Count(kept, "/prize") : 0;
+    EXPECT_EQ(Coins(dir), kStartCoins - kEntryFee + prize);
+    EXPECT_EQ(Count(save, "/GamePlayed"), 1);
+    EXPECT_EQ(matches, 1);
+    EXPECT_EQ(Count(statistics, "/coins/lost"), kEntryFee);
+    EXPECT_EQ(Count(statistics, "/coins/won"), prize);
+}
+
+/// A table's start or a result's payment, killed at each of its file operations in turn.
+struct FileOperationCase {
+    std::string name;
+    int players = 4;
+    int seed = 0;
+    bool payment = false;  ///< the result's payment, else the table's start
+};
+
+void PrintTo(const FileOperationCase& c, std::ostream* os) { *os << c.name; }
+
+class KilledAtAFileOperation : public ::testing::TestWithParam<FileOperationCase> {};
+
+/// What the kill left for the next start to find.
+enum class Left { Nothing, TableBeforeItsEntry, TableBeingDealt, Table, Result };
+
+Left WhatIsKept(const fs::path& dir) {
+    const Json kept = ReadJson(dir / kKept);
+    if (kept.is_null()) {
+        return Left::Nothing;
+    }
+    if (kept.contains("result")) {
+        return Left::Result;
+    }
+    if (kept.contains("dealing")) {
+        return Coins(dir) == kStartCoins ? Left::TableBeforeItsEntry : Left::TableBeingDealt;
+    }
+    return Left::Table;
+}
+
+TEST_P(KilledAtAFileOperation, EveryKillLeavesTheEntryAndThePrizeOnceOrNothing) {
+    const FileOperationCase& c = GetParam();
+    const testsupport::ScratchFolder root("fileops");
+    const fs::path refDir = root / "reference";
+    fs::create_directories(refDir);
+    const Reference ref = Uninterrupted(refDir, c.players, c.seed);
+    const std::vector<std::string> table = {"--scene", "GamePlay_", "--players", std::to_string(c.players), "--seed",
+                                            std::to_string(c.seed)};
+    std::vector<std::pair<std::string, int>> kills;  // (call, n)
+    if (c.payment) {
+        const fs::path countDir = root / "count";
+        fs::create_directories(countDir);
+        const FileOperations ops = CountFileOperations(countDir, root / "trace.txt", c.players, c.seed);
+        ASSERT_GT(ops.firstPaymentSync, 0);
+        ASSERT_GE(ops.removals, 1);
+        for (int n = ops.firstPaymentSync; n <= ops.syncs; ++n) {
+            kills.emplace_back("fsync", n);
+        }
+        for (int n = 1; n <= ops.removals; ++n) {
+            kills.emplace_back("unlink", n);
+        }
+    } else {
+        // The start's syncs, up to the first table kept after the deal (found as it goes).
+        for (int n = 1; n <= 64; ++n) {
+            kills.emplace_back("fsync", n);
+        }
+    }
+    std::map<Left, int> seen;
+    std::size_t done = 0;
+    for (const auto& [call, n] : kills) {
+        ++done;
+        SCOPED_TRACE("killed at " + call + " " + std::to_string(n));
+        const fs::path dir = root / (call + std::to_string(n));
+        fs::create_directories(dir);
+        const GameRun run = RunGame(AtFileOperation(call, n, GameArgs(dir, table)), dir, 0);
+        ASSERT_TRUE(run.killed) << "the match made fewer file operations than counted";
+        const Left left = WhatIsKept(dir);
+        ++seen[left];
+        CheckTheNextStart(dir, ref);
+        if (!c.payment && left == Left::Table) {
+            break;  // the table is kept after its deal: the start is over
+        }
+        fs::remove_all(dir);
+    }
+    std::printf("[ file operations ] %zu kills: %d left nothing kept, %d a table before its entry, %d a table being "
+                "dealt, %d a table, %d a result\n",
+                done, seen[Left::Nothing], seen[Left::TableBeforeItsEntry], seen[Left::TableBeingDealt],
+                seen[Left::Table], seen[Left::Result]);
+    if (c.payment) {
+        EXPECT_GT(seen[Left::Table], 0) << "killed before the result was kept";
+        EXPECT_GT(seen[Left::Result], 0) << "killed while the result was being paid";
+    } else {
+        EXPECT_GT(seen[Left::Nothing], 0) << "killed before the table was kept";
+        EXPECT_GT(seen[Left::TableBeforeItsEntry], 0) << "killed between the kept table and its entry";
+        EXPECT_GT(seen[Left::TableBeingDealt], 0) << "killed after the entry, while the cards were dealt";
+        EXPECT_EQ(seen[Left::Table], 1) << "the start ends with the table kept after its deal";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, KilledAtAFileOperation,
+                         ::testing::Values(FileOperationCase{"a four seat table's start", 4, 401, false},
+                                           FileOperationCase{"a three seat table's start", 3, 301, false},
+                                           FileOperationCase{"a four seat result's payment", 4, 401, true},
+                                           FileOperationCase{"a five seat result's payment", 5, 501, true}),
+                         casenames::ByName{});
+
+/// The syncs of a table's start at which a kill leaves the table being dealt with its entry taken.
+std::vector<int> DealingSyncs(const fs::path& dir, int players, int seed) {
+    std::vector<int> syncs;
+    for (int n = 1; n <= 64; ++n) {
+        fs::create_directories(dir);
+        RunGame(AtFileOperation("fsync", n,
+                                GameArgs(dir, {"--scene", "GamePlay_", "--players", std::to_string(players), "--seed",
+                                               std::to_string(seed)})),
+                dir, 0);
+        const Left left = WhatIsKept(dir);
+        fs::remove_all(dir);
+        if (left == Left::TableBeingDealt) {
+            syncs.push_back(n);
+        } else if (left == Left::Table) {
+            break;
+        }
+    }
+    return syncs;
+}
+
+/// A mode of the game that starts a new match, or may (the menu).
+struct ModeCase {
+    std::string name;
+    std::vector<std::string> args;  ///< after the data folder
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
+class PendingResult : public ::testing::TestWithParam<ModeCase> {};
+
+/// Runs the game with `args` on the data folder `dir` to its end; its exit status.
+int RunTo(const fs::path& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), {DORRIK_EXECUTABLE, "--data-dir", dir.string()});
+    const pid_t pid = Spawn(args, dir / "errors.txt");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return ExitStatus(status);
+}
+
+TEST_P(PendingResult, IsPaidBeforeTheNextMatchWhateverTheModeStarts) {
+    const testsupport::ScratchFolder root("pending");
+    const std::vector<std::string> table = {"--scene", "GamePlay_", "--players", "4", "--seed", "401"};
+    const fs::path countDir = root / "count";
+    fs::create_directories(countDir);
+    const FileOperations ops = CountFileOperations(countDir, root / "trace.txt", 4, 401);
+    ASSERT_GT(ops.firstPaymentSync, 0);
+    // The match killed once its result is kept (its folder synced after the rename), before a
+    // coin of it is paid; and the same match played through, its result paid.
+    const fs::path killed = root / "killed";
+    fs::create_directories(killed);
+    ASSERT_TRUE(RunGame(AtFileOperation("fsync", ops.firstPaymentSync + 1, GameArgs(killed, table)), killed, 0).killed);
+    ASSERT_EQ(WhatIsKept(killed), Left::Result);
+    const fs::path paid = root / "paid";
+    fs::create_directories(paid);
+    const Reference ref = Uninterrupted(paid, 4, 401);
+    ASSERT_NE(Profile(killed), ref.profile) << "the kill left the result unpaid";
+
+    EXPECT_EQ(RunTo(killed, GetParam().args), RunTo(paid, GetParam().args));
+    EXPECT_FALSE(fs::exists(killed / kKept) && WhatIsKept(killed) == Left::Result) << "the result was paid and went";
+    EXPECT_EQ(Profile(killed), Profile(paid)) << "the result paid once, before the new match, as if it had been at once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PendingResult,
+    ::testing::Values(
+        ModeCase{"a table opened on its own", {"--headless", "--autoplay", "--scene", "GamePlay_", "--seed", "7", "--seconds", "20"}},
+        ModeCase{"a level", {"--headless", "--autoplay", "--level", "1", "--seed", "7", "--seconds", "20"}},
+        ModeCase{"a run of matches", {"--matches", "2", "--jobs", "2", "--seed", "7"}},
+        ModeCase{"the menu", {"--headless", "--scene", "MainMenu", "--seconds", "2"}},
+        ModeCase{"the menu in a window", {"--scene", "MainMenu", "--seconds", "2"}}),
+    casenames::ByName{});
+
 /// Figures of the whole test, printed at its end.
 struct Figures {
     int kills = 0;
     int keptBefore = 0;      ///< kills before the table kept anything
     int whileDealing = 0;    ///< kills between the entry and the deal
+    int beforeTheEntry = 0;  ///< kills after the table was kept, before its entry reached the profile
     int duringSave = 0;      ///< kills that cut a write of the kept match short
     int atTrickEnd = 0;      ///< kills aimed at the end of a trick, as its save begins
     int lostATrick = 0;      ///< continued a trick earlier than the last one played
@@ -366,15 +637,30 @@ std::size_t KillPoint(std::mt19937& rng, const std::vector<std::string>& events,
     return std::uniform_int_distribution<std::size_t>(1, events.size() - from)(rng);
 }
 
-TEST(KilledMatch, ContinuedAfterEveryKillItEndsAsTheUninterruptedMatchDoes) {
+/// One table of the random kill chains: its seats and seed (the chains of each run at once).
+struct ChainCase {
+    std::string name;
+    int players = 4;
+    int seed = 0;
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
+
+class KilledMatch : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(KilledMatch, ContinuedAfterEveryKillItEndsAsTheUninterruptedMatchDoes) {
     const testsupport::ScratchFolder root("killed");
-    std::mt19937 rng(0xC0FFEEu);
+    const int players = GetParam().players;
+    const int seed = GetParam().seed;
+    std::mt19937 rng(0xC0FFEEu ^ static_cast<unsigned>(seed));
     Figures f;
-    for (const auto& [players, seed] : std::vector<std::pair<int, int>>{{3, 301}, {4, 401}, {5, 501}, {4, 402}}) {
+    {
         const fs::path refDir = root / ("ref_" + std::to_string(seed));
         fs::create_directories(refDir);
         const Reference ref = Uninterrupted(refDir, players, seed);
         ASSERT_GE(ref.kept.size(), 2u);
+        const std::vector<int> dealingSyncs = DealingSyncs(root / "probe", players, seed);
+        ASSERT_FALSE(dealingSyncs.empty());
         for (int chain = 0; chain < 8; ++chain) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", chain " + std::to_string(chain));
             const fs::path dir = root / (std::to_string(seed) + "_" + std::to_string(chain));
@@ -397,16 +683,21 @@ TEST(KilledMatch, ContinuedAfterEveryKillItEndsAsTheUninterruptedMatchDoes) {
                 // The first part and most continued ones are killed; one in three runs on.
                 const bool kill = !continuing || (parts < 6 && rng() % 3 != 0);
                 const std::size_t skip = continuing ? 1 : 0;  // the resume event
-                // One kill in five waits for the result being paid.
-                const bool atResult = kill && rng() % 5 == 0;
-                // One first part in eight is killed while its cards are dealt.
-                const bool dealing = !continuing && !atResult && rng() % 8 == 0;
+                // One kill in five waits for the result being paid (and the second chain's first).
+                const bool dealtAtFirst = !continuing && chain == 1;
+                const bool atResult = kill && !dealtAtFirst && (rng() % 5 == 0 || (!continuing && chain == 2));
+                // One first part in eight is killed while its cards are dealt (and the first
+                // chain's), at a file operation of the start that leaves the table so.
+                const bool dealing = !continuing && !atResult && (dealtAtFirst || rng() % 8 == 0);
+                const std::vector<std::string> runArgs =
+                    dealing ? AtFileOperation("fsync", dealingSyncs[rng() % dealingSyncs.size()], args) : args;
                 const std::size_t killAfter =
                     kill && !atResult && !dealing ? KillPoint(rng, ref.events, lastKept) + skip : 0;
-                // One kill at an event in three waits for the save that follows it to be under way.
-                const bool atSave = killAfter > 0 && rng() % 3 == 0;
+                // One kill at an event in three waits for the save that follows it to be under way
+                // (and the third chain's first).
+                const bool atSave = killAfter > 0 && (rng() % 3 == 0 || (!continuing && chain == 3));
                 const GameRun run =
-                    RunGame(args, dir, killAfter, atResult ? "result" : dealing ? "dealing" : atSave ? "save" : "");
+                    RunGame(runArgs, dir, killAfter, atResult ? "result" : atSave ? "save" : "");
                 std::vector<Json> played = run.events;
                 if (continuing) {
                     // A continued part starts with the table it was put back at: one the match
@@ -474,6 +765,19 @@ TEST(KilledMatch, ContinuedAfterEveryKillItEndsAsTheUninterruptedMatchDoes) {
                     }
                     break;
                 }
+                if (kept.contains("dealing") && Coins(dir) == kStartCoins) {
+                    // Killed once the table was kept and before its entry reached the profile
+                    // (the first events are written before the entry is taken): the next start
+                    // refuses the table, so neither the entry nor the match.
+                    ++f.beforeTheEntry;
+                    const GameRun rest = RunGame(GameArgs(dir, {"--continue"}), dir, 0);
+                    EXPECT_EQ(rest.status, 2) << "a table whose entry was never taken is not continued";
+                    EXPECT_TRUE(rest.events.empty());
+                    EXPECT_EQ(Coins(dir), kStartCoins);
+                    EXPECT_EQ(Count(ReadJson(dir / "Statistics.json"), "/all/matches"), 0);
+                    EXPECT_EQ(Count(ReadJson(dir / "Statistics.json"), "/coins/lost"), 0);
+                    break;
+                }
                 EXPECT_EQ(Coins(dir), kStartCoins - kEntryFee) << "the entry is paid once, when the table opened";
                 if (kept.contains("dealing")) {
                     // Killed between the entry and the deal: continued, the match is dealt
@@ -518,14 +822,22 @@ TEST(KilledMatch, ContinuedAfterEveryKillItEndsAsTheUninterruptedMatchDoes) {
     }
     std::printf("[ killed ] %d kills in %d matches (up to %d runs each): %d continued, %d aimed at a trick's end, "
                 "%d cut a save short, %d continued a trick before the last one played, %d before the table "
-                "kept anything, %d while the cards were dealt, %d while the result was being paid, %d after the "
-                "match had ended\n",
+                "kept anything, %d before the entry reached the profile, %d while the cards were dealt, %d while "
+                "the result was being paid, %d after the match had ended\n",
                 f.kills, f.chains, f.longestChain, f.continued, f.atTrickEnd, f.duringSave, f.lostATrick,
-                f.keptBefore, f.whileDealing, f.duringTheResult, f.afterTheEnd);
-    EXPECT_GT(f.continued, f.kills / 2) << "most kills should land in the middle of a match";
+                f.keptBefore, f.beforeTheEntry, f.whileDealing, f.duringTheResult, f.afterTheEnd);
+    // Kills aimed at the dealing or at the result are meant to land there; of the others, most
+    // land in the middle of the match.
+    EXPECT_GT(f.continued, (f.kills - f.whileDealing - f.duringTheResult) / 2)
+        << "most kills should land in the middle of a match";
     EXPECT_GT(f.duringSave, 0) << "no kill landed during a save";
     EXPECT_GT(f.duringTheResult, 0) << "no kill landed while a result was paid";
     EXPECT_GT(f.whileDealing, 0) << "no kill landed while the cards were dealt";
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, KilledMatch,
+                         ::testing::Values(ChainCase{"three seats", 3, 301}, ChainCase{"four seats", 4, 401},
+                                           ChainCase{"five seats", 5, 501}, ChainCase{"four seats again", 4, 402}),
+                         casenames::ByName{});
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "simulator/autoplay.hpp"
 #include "levels/ladder.hpp"
 #include "levels/level_match.hpp"
+#include "levels/level_tile_look.hpp"
 #include "levels/progress.hpp"
 #include "levelkit/orvex_game_controller.hpp"
 #include "match/game_handler.hpp"
@@ -31,6 +32,9 @@ namespace {
 
 using platform::AdPanel;
 using platform::GameObject;
+
+/// The line over the result's buttons that says what Replay does ("(none)" when there is none).
+std::string NoteOf(const LevelMatch& match) { return match.replayNote ? match.replayNote->text : "(none)"; }
 
 /// The level mode and survival through the real scenes, with the profile and the preference
 /// store in a data folder of the test's own.
@@ -163,6 +167,40 @@ TEST_F(Levels, AWinnerPlacePassesTheLevelAndOpensTheNextUnderTheDigest) {
     EXPECT_EQ(SaveData::Instance()->LevelUnlocked, 1);
 }
 
+// The selection screen's tiles: open levels blue with no lock, locked ones grey under the lock,
+// a passed level's best place under its number; the tiles follow what the screen tells them.
+TEST_F(Levels, TheSelectionScreenShowsEachTilesLockAndBestPlace) {
+    EXPECT_TRUE(levels::RecordLevel(1, 1));
+    SaveLoadManager::SaveGame();
+    platform::World world;
+    platform::Harness harness(world);
+    world.LoadSceneNow("LevelSelection");
+    harness.RunFor(0.5);
+    std::vector<levels::LevelTileLook*> looks;
+    world.VisitDrawOrder([&looks](platform::GameObject& o) {
+        if (auto* look = o.GetComponent<levels::LevelTileLook>()) {
+            looks.push_back(look);
+        }
+    });
+    ASSERT_EQ(looks.size(), 10u);
+    int locked = 0;
+    for (levels::LevelTileLook* look : looks) {
+        SCOPED_TRACE("level " + std::to_string(look->level));
+        const platform::Button* button = look->gameObject().GetComponent<platform::Button>();
+        ASSERT_NE(button, nullptr);
+        const bool open = button->interactable;
+        EXPECT_EQ(look->lockIcon->shown(), !open);
+        EXPECT_EQ(look->tile->sprite, open ? levels::LevelTileLook::kOpenSprite : levels::LevelTileLook::kLockedSprite);
+        EXPECT_EQ(look->best->text, look->level == 1 ? "1st" : "");
+        locked += open ? 0 : 1;
+    }
+    EXPECT_GT(locked, 0) << "no tile was locked: the locked look went untried";
+    // Told of a change, a tile shows it at once.
+    looks.back()->ShowLocked(false);
+    EXPECT_FALSE(looks.back()->lockIcon->shown());
+    EXPECT_EQ(looks.back()->tile->sprite, levels::LevelTileLook::kOpenSprite);
+}
+
 TEST_F(Levels, TheLevelsMatchIsTheRealTableAndNextLevelIsOfferedOnlyWhenOpen) {
     int passes = 0;
     int fails = 0;
@@ -227,6 +265,8 @@ TEST_F(Levels, SurvivalCountsTheMatchesUntilTheDorrikAndKeepsTheBest) {
                 ++survived;
                 EXPECT_TRUE(played.nextButton->ActiveSelf());
                 EXPECT_EQ(LevelMatch::Survival().survived, survived);
+                EXPECT_EQ(NoteOf(played),
+                          "Next Table goes on with this run; Replay starts a new run at table 1.");
                 continue;
             }
             best = std::max(best, survived);
@@ -235,6 +275,7 @@ TEST_F(Levels, SurvivalCountsTheMatchesUntilTheDorrikAndKeepsTheBest) {
             EXPECT_NE(played.verdict->text.find("Survived " + std::to_string(survived)), std::string::npos)
                 << played.verdict->text;
             EXPECT_EQ(LevelMatch::Survival().match, 1) << "the next run starts afresh";
+            EXPECT_EQ(NoteOf(played), "The run is over. Replay starts a new run at table 1.");
             break;
         }
         longest = std::max(longest, survived);
@@ -246,6 +287,36 @@ TEST_F(Levels, SurvivalCountsTheMatchesUntilTheDorrikAndKeepsTheBest) {
     std::ifstream save(scratch() / "SaveFile.json");
     const std::string saved((std::istreambuf_iterator<char>(save)), std::istreambuf_iterator<char>());
     EXPECT_EQ(saved.find("urvival"), std::string::npos);
+}
+
+TEST_F(Levels, SurvivalsReplayAfterASurvivedMatchStartsANewRunAsItsNoteSays) {
+    GameManager* gm = GameManager::Instance();
+    gm->CurrentGameMode = GameMode::SurvivalMode;
+    gm->SessionStartScene = Scenes::MainMenu;
+    platform::World world;
+    platform::Harness harness(world);
+    harness.SetSkipIdle(true);
+    const LevelMatch* survived = nullptr;
+    for (std::uint64_t seed = 40; seed < 60 && survived == nullptr; ++seed) {
+        LevelMatch::Survival() = {};
+        const LevelMatch& played = PlayToTheEnd(world, harness, seed);
+        if (played.recorded && !played.userIsDorrik) {
+            survived = &played;
+        }
+    }
+    ASSERT_NE(survived, nullptr) << "no seed survived the first table";
+    ASSERT_EQ(LevelMatch::Survival().match, 2);
+    EXPECT_NE(NoteOf(*survived).find("Replay starts a new run"), std::string::npos) << NoteOf(*survived);
+    CloseAdvertisements(harness);
+    GameObject* replay = world.Find("Replay");
+    ASSERT_NE(replay, nullptr);
+    const int loads = world.SceneLoadCount();
+    harness.Click(*replay);
+    ASSERT_TRUE(harness.RunUntil([&] { return world.SceneLoadCount() == loads + 1; }, 5.0));
+    harness.Step();
+    EXPECT_EQ(LevelMatch::Survival().match, 1) << "Replay is a new run, not the next table";
+    EXPECT_EQ(LevelMatch::Survival().survived, 0);
+    EXPECT_EQ(gm->Gameplayers, levels::SurvivalAt(1).seats);
 }
 
 }  // namespace

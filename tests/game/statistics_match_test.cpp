@@ -32,6 +32,7 @@ protected:
         platform::Log::SetQuiet(true);
     }
     void TearDown() override {
+        platform::Storage::StopWriter();
         platform::Storage::SetWriteFault({});
         platform::Log::SetQuiet(false);
     }
@@ -96,10 +97,15 @@ TEST_F(MatchStatistics, TheSaveFileIsByteForByteWhatItIsWithoutStatistics) {
 
 namespace {
 
+/// Returns once the writer thread has done every write handed to it so far: a write of our own
+/// waits for its turn behind them.
+void WaitForTheWriter() { platform::Storage::Write("writer-turn.txt", "turn").Wait(); }
+
 /// Where the prize of a result whose profile could not be saved ends up being saved.
 struct UnsavedCase {
     const char* name;
     bool restart;  ///< the game ends and starts again, rather than trying again itself
+    bool writer = false;  ///< the saves go through the writer thread, as in the window
 };
 
 void PrintTo(const UnsavedCase& c, std::ostream* os) { *os << c.name; }
@@ -113,8 +119,14 @@ TEST_P(UnsavedResult, StaysKeptUntilTheProfileThatPaysItIsSaved) {
         const bool paying = kept && kept->find("\"result\"") != std::string::npos;
         return paying && name == SaveLoadManager::kFileName ? std::string("No space left on device") : std::string();
     });
+    if (GetParam().writer) {
+        platform::Storage::StartWriter();
+    }
     const app::MatchReport report = Play("unsaved", 8);
     ASSERT_TRUE(report.ended);
+    // The window's next frame is told how the writes went.
+    WaitForTheWriter();
+    platform::Storage::DeliverWrites();
     const bool won = (!report.winners.empty() && report.winners[0] == 0) ||
                      (report.winners.size() > 1 && report.winners[1] == 0);
     const int coins = 2000 - app::kQuickPlayEntryFee + (won ? app::kQuickPlayPrize : 0);
@@ -139,9 +151,30 @@ TEST_P(UnsavedResult, StaysKeptUntilTheProfileThatPaysItIsSaved) {
     EXPECT_EQ(Statistics::Live().all.matches, 1) << "the match counted once";
 }
 
+TEST_F(MatchStatistics, FromTheWriterThreadTheKeptResultGoesOnlyOnceItsPaymentIsOnDisk) {
+    platform::Storage::StartWriter();
+    const app::MatchReport report = Play("writer", 8);
+    ASSERT_TRUE(report.ended);
+    // The frame that ended the match handed its writes over without waiting for them.
+    EXPECT_TRUE(MatchSaveFile::Exists()) << "the result is kept until its profile and statistics are written";
+    WaitForTheWriter();
+    EXPECT_TRUE(MatchSaveFile::Exists()) << "removed only once the outcome is told on the main thread";
+    platform::Storage::DeliverWrites();
+    EXPECT_FALSE(MatchSaveFile::Exists());
+    EXPECT_FALSE(MatchKeeper::Unsaved());
+    platform::Storage::StopWriter();
+    SaveData::InstallDefault();
+    SaveLoadManager::LoadGame();
+    EXPECT_EQ(SaveData::Instance()->UserCoins, report.coinsAfter);
+    Statistics::Reload();
+    EXPECT_EQ(Statistics::Live().all.matches, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, UnsavedResult,
                          ::testing::Values(UnsavedCase{"saved again by the same run", false},
-                                           UnsavedCase{"paid at the next start", true}),
+                                           UnsavedCase{"paid at the next start", true},
+                                           UnsavedCase{"saved again by the same run from the writer thread", false, true},
+                                           UnsavedCase{"paid at the next start from the writer thread", true, true}),
                          casenames::ByName{});
 
 }  // namespace

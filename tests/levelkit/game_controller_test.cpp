@@ -1,5 +1,6 @@
 #include "levelkit/orvex_game_controller.hpp"
 #include "levelkit/orvex_game_controller_records.hpp"
+#include "platform/core/input.hpp"
 #include "platform/services/audio.hpp"
 #include "platform/services/screen_fade.hpp"
 #include "platform/widgets/ui.hpp"
@@ -429,6 +430,22 @@ TEST_F(GameControllerTest, TheLevelPauseMenuOpensHowToPlayAndTheBackKeyReturnsTo
     harness.Step();
     EXPECT_FALSE(c->Interface.RulesPanel->ActiveInHierarchy());
     EXPECT_TRUE(c->Interface.PauseScreen->ActiveSelf());
+
+    // By the keyboard alone: the button is reached and pressed, the arrows turn the pages.
+    platform::Button* button = learn->GetComponent<platform::Button>();
+    for (int i = 0; i < 30 && world.events().KeyFocus() != button; ++i) {
+        harness.PressKey(platform::Key::Tab);
+    }
+    ASSERT_EQ(world.events().KeyFocus(), button);
+    harness.PressEnter();
+    harness.Step();
+    ASSERT_TRUE(c->Interface.RulesPanel->ActiveInHierarchy());
+    const int page = pager->Page();
+    harness.PressKey(platform::Key::Right);
+    harness.Step();
+    EXPECT_EQ(pager->Page(), page + 1) << "Right turns the page";
+    harness.PressBack();
+    EXPECT_FALSE(c->Interface.RulesPanel->ActiveInHierarchy());
     harness.Click(*world.Find("ResumeButton"));
     harness.Step();
     EXPECT_FLOAT_EQ(world.timeScale(), 1.0f);

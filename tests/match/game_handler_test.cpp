@@ -226,6 +226,21 @@ TEST_F(MatchEnd, UserOutFirstAtThreeSeatsWinsAndTheComputerWithMoreCardsIsDorrik
     EXPECT_EQ(SaveData::Instance()->gameWon, 1);
 }
 
+TEST_F(MatchEnd, AWinnerAtATableForNoPrizeIsOfferedNoVideoToAddToIt) {
+    for (const int prize : {300, 0}) {
+        SCOPED_TRACE(prize);
+        GameManager::Instance()->EntryFee = 0;
+        GameManager::Instance()->PrizeAmount = prize;
+        Build(3);
+        Deal(1, 5);
+        Deal(2, 8);
+        GoOut(0);
+        m_handler->ShowGameCompletePAnel();
+        ASSERT_EQ(m_handler->Winner1.get(), Seat(0));
+        EXPECT_EQ(m_handler->DoubleRewardButton->ActiveSelf(), prize > 0);
+    }
+}
+
 struct ResultCase {
     const char* name;
     int seats;
@@ -510,6 +525,18 @@ TEST_F(PauseMenu, OpeningSlidesThePanelInAndFreezesGameTimeAfterSixTenths) {
     m_handler->ClosePauseMenu();
     EXPECT_FALSE(m_handler->GamePaused);
     EXPECT_FALSE(m_handler->FadeBackground->ActiveSelf());
+    EXPECT_FLOAT_EQ(m_world->timeScale(), 1.0f);
+    m_harness->RunFor(0.35);
+    EXPECT_EQ(m_handler->GamePauseScreen->anchoredPosition, (platform::Vec2{-1275, 0}));
+}
+
+TEST_F(PauseMenu, OpenedWhileGameTimeStandsStillThePanelIsInPlaceAtOnceAndClosingRunsTheTableAgain) {
+    Build(3);
+    m_world->SetTimeScale(0.0f);
+    m_handler->OpenPauseMenu();
+    m_harness->RunFor(0.1);
+    EXPECT_EQ(m_handler->GamePauseScreen->anchoredPosition, (platform::Vec2{-341, 0}));
+    m_handler->ClosePauseMenu();
     EXPECT_FLOAT_EQ(m_world->timeScale(), 1.0f);
     m_harness->RunFor(0.35);
     EXPECT_EQ(m_handler->GamePauseScreen->anchoredPosition, (platform::Vec2{-1275, 0}));

@@ -49,6 +49,36 @@ TEST_F(TableHelp, TapToLiftLiftsAPlayableCardSaysWhatItDoesAndPlaysItOnTheSecond
     EXPECT_TRUE(Played(*hand, second)) << "the second tap on the lifted card plays it";
 }
 
+TEST_F(TableHelp, WithTapToLiftTheArrowsLiftTheCardTheyChooseAndEnterPlaysIt) {
+    TableSettings::SetTapToLift(true);
+    OpenTable(4);
+    ASSERT_TRUE(PlayUntilUsersTurnWhere([&] { return hand->PlayableCards().size() >= 2; }));
+    harness->PressKey(platform::Key::Right);
+    harness->RunFor(0.4);
+    const GameObject* chosen = hand->KeySelected();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(hand->Chosen(), chosen) << "lifted, as a tap lifts it";
+    EXPECT_FLOAT_EQ(chosen->anchoredPosition.y, playerController::kChosenLift);
+    EXPECT_TRUE(Obj("LiftedCardTag")->ActiveInHierarchy());
+    harness->PressKey(platform::Key::Right);
+    harness->RunFor(0.4);
+    EXPECT_NE(hand->Chosen(), chosen) << "the next card takes the lift";
+    EXPECT_FLOAT_EQ(chosen->anchoredPosition.y, 0.0f);
+    const GameObject* next = hand->Chosen();
+    harness->PressEnter();
+    harness->Step();
+    EXPECT_TRUE(Played(*hand, next));
+
+    // A card lifted by a tap is played by Enter too.
+    ASSERT_TRUE(PlayUntilUsersTurnWhere([&] { return hand->PlayableCards().size() >= 2; }));
+    GameObject* tapped = hand->PlayableCards().back();
+    harness->Press(hand->TouchPoint(*tapped));
+    ASSERT_EQ(hand->Chosen(), tapped);
+    harness->PressEnter();
+    harness->Step();
+    EXPECT_TRUE(Played(*hand, tapped));
+}
+
 TEST_F(TableHelp, OneTapPlaysAtOnceByDefault) {
     OpenTable(4);
     EXPECT_FALSE(hand->tapToLift);

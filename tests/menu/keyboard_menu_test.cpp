@@ -1,5 +1,8 @@
 #include "menu_fixture.hpp"
 
+#include "adnetworks/panels.hpp"
+#include "ads/house_promotion.hpp"
+
 #include "platform/core/input.hpp"
 #include "platform/widgets/toast.hpp"
 #include "platform/widgets/ui.hpp"
@@ -145,6 +148,39 @@ TEST_F(KeyboardMenu, TheRateUsStarsAreChosenByATapOrTheKeyboardAndRateNowThanksF
     EXPECT_EQ(lit(), 3);
     EXPECT_EQ(message(), "You chose 3 stars: RATE NOW takes them to the store.");
     platform::Device::SetHasAppStore(true);
+}
+
+TEST_F(KeyboardMenu, TheRingIsDrawnOverAFullScreenAdAndTheBackKeyIsTheMenusAgainAfterIt) {
+    Open();
+    harness->RunFor(1.0);
+    platform::Promotion::Set(HousePromotion());
+    platform::AdPanel* ad = platform::AdPanel::Open(*world, {});
+    harness->Step();
+    ASSERT_TRUE(TabTo("PlayButton0"));
+    harness->Step();
+    ASSERT_TRUE(Active("FocusRing"));
+    // Drawn after (over) the button it rings.
+    int order = 0;
+    int button = -1;
+    int ring = -1;
+    world->VisitDrawOrder([&](platform::GameObject& o) {
+        if (&o == &ad->playButtons[0]->gameObject()) {
+            button = order;
+        } else if (o.name == "FocusRing") {
+            ring = order;
+        }
+        ++order;
+    });
+    ASSERT_GE(button, 0);
+    EXPECT_GT(ring, button) << "the ring is hidden under the ad";
+
+    harness->PressEnter();
+    harness->RunFor(0.8);
+    ASSERT_TRUE(Active("MiniGameScreen"));
+    EXPECT_FALSE(Active("FocusCanvasOverAds")) << "nothing is left above the scene once the ad is gone";
+    harness->PressBack();
+    harness->RunFor(0.8);
+    EXPECT_FALSE(Active("MiniGameScreen")) << "the back key reaches the menu again";
 }
 
 TEST_F(KeyboardMenu, ANameIsTypedWithTheKeyboardAlone) {

@@ -1,5 +1,8 @@
 #include "menu/menu_fixture.hpp"
 
+#include "adnetworks/panels.hpp"
+#include "ads/house_promotion.hpp"
+
 #include "profile/player_name.hpp"
 #include "platform/services/screen_fade.hpp"
 #include "platform/widgets/toast.hpp"
@@ -469,6 +472,28 @@ TEST_F(Panels, NotesNeverCoverTheButtonsTheyAreAbout) {
     }
 }
 
+TEST_F(Panels, TheProfileSaysWhatItCountsInsideItsFrameAndOverNothingElse) {
+    Open();
+    Click("ProfileButton");
+    harness->RunFor(0.7);
+    const platform::GameObject* panel = Obj("ProfileDataScreen");
+    const platform::GameObject* hint = Obj("ProgressHint");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(hint, nullptr);
+    // The panel's gold frame takes about 40 units of each edge.
+    const platform::Vec2 room = panel->sizeDelta * 0.5f - platform::Vec2{40.0f, 40.0f};
+    const platform::Vec2 at = hint->Position() - panel->Position();
+    EXPECT_LE(std::abs(at.x) + hint->sizeDelta.x * 0.5f, room.x);
+    EXPECT_LE(std::abs(at.y) + hint->sizeDelta.y * 0.5f, room.y);
+    for (const platform::GameObject* part : panel->Children()) {
+        if (part != hint && part->ActiveSelf() && part->name != "Title" && part->name != "AvatarGlow" &&
+            part->sizeDelta.x < panel->sizeDelta.x) {
+            EXPECT_FALSE(Overlap(*hint, *part)) << part->name;
+        }
+    }
+    EXPECT_NE(hint->GetComponent<platform::Text>()->text.find("played to the end"), std::string::npos);
+}
+
 TEST_F(Panels, TheTableRowIsThreeTilesOfOneSizeCentredUnderTheBanner) {
     Open();
     const std::vector<const platform::GameObject*> row = {Obj("ClassicTableButton"), Obj("RoyalTableButton"),
@@ -487,6 +512,54 @@ TEST_F(Panels, TheTableRowIsThreeTilesOfOneSizeCentredUnderTheBanner) {
     EXPECT_FALSE(Overlap(*row[0], *row[1]));
     EXPECT_FALSE(Overlap(*row[1], *row[2]));
     EXPECT_LE(right, platform::kCanvasWidth * 0.5f - 40.0f);
+}
+
+struct PlayNowCase {
+    const char* name;
+    std::size_t feature;    ///< the "Play now" pressed: under Hi-Lo or under the wheel
+    bool exitAsked;         ///< the ad came with the exit question (the back key on the menu)
+    const char* opens;
+};
+
+void PrintTo(const PlayNowCase& c, std::ostream* os) { *os << c.name; }
+
+class HouseAdPlayNow : public MenuScene, public ::testing::WithParamInterface<PlayNowCase> {};
+
+TEST_P(HouseAdPlayNow, OpensTheMiniGameItPromotesOnTheMainMenu) {
+    const PlayNowCase c = GetParam();
+    Open();
+    harness->RunFor(1.0);
+    platform::Promotion::Set(HousePromotion());
+    if (c.exitAsked) {
+        menu->OpenExitScreen();
+        harness->Step();
+        ASSERT_TRUE(Active("ExitScreen"));
+    }
+    platform::AdPanel* ad = platform::AdPanel::Open(*world, {});
+    ASSERT_EQ(ad->playButtons.size(), 2u);
+    harness->Click(ad->playButtons[c.feature]->gameObject());
+    harness->Step();
+    EXPECT_FALSE(platform::AdPanel::AnyOpen()) << "the ad makes way for the game at once";
+    harness->RunFor(0.8);
+    EXPECT_TRUE(Active(c.opens)) << c.opens;
+    EXPECT_FALSE(Active("ExitScreen")) << "the exit question is answered as NO";
+    EXPECT_TRUE(platform::Promotion::Requested().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HouseAdPlayNow,
+    ::testing::Values(PlayNowCase{"HiLo", 0, false, "MiniGameScreen"},
+                      PlayNowCase{"Wheel", 1, false, "SpinnerFreeScreen"},
+                      PlayNowCase{"HiLoOverTheExitQuestion", 0, true, "MiniGameScreen"},
+                      PlayNowCase{"WheelOverTheExitQuestion", 1, true, "SpinnerFreeScreen"}),
+    casenames::ByName{});
+
+TEST_F(Panels, APlayNowTappedAwayFromTheMenuOpensItsGameWhenTheMenuOpens) {
+    platform::Promotion::Request(house::kSpinWheel);
+    Open();
+    harness->RunFor(0.8);
+    EXPECT_TRUE(Active("SpinnerFreeScreen"));
+    EXPECT_TRUE(platform::Promotion::Requested().empty());
 }
 
 TEST_F(Panels, ModeButtonLoadsOnlyOnce) {

@@ -1,5 +1,6 @@
 #include "platform/services/audio.hpp"
 #include "platform/headless/harness.hpp"
+#include "platform/services/file_reader.hpp"
 #include "platform/services/log.hpp"
 #include "platform/services/resources.hpp"
 #include "platform/core/world.hpp"
@@ -93,6 +94,20 @@ TEST(Audio, LengthComesFromTheHeaderAndIsBoundedByTheFile) {
     EXPECT_FLOAT_EQ(Audio::WavLength(wav, header + 8000), 0.5f);
     EXPECT_EQ(Audio::WavLength("not a wav"), 0.0f);
     EXPECT_EQ(Audio::Clip("no_such_clip")->length, 0.0f);
+}
+
+// A clip's length comes from the first chunks of its file alone: the same as from the whole file.
+TEST(Audio, ClipLengthFromTheFileHeaderIsTheWholeFilesLength) {
+    for (const auto& entry : std::filesystem::directory_iterator(Resources::AssetPath("sounds"))) {
+        if (entry.path().extension() != ".wav") {
+            continue;
+        }
+        const FileRead whole = FileReader::Read(entry.path().string(), FileKind::Sound);
+        ASSERT_TRUE(whole.Ok());
+        const float length = Audio::WavLength(whole.contents, whole.contents.size());
+        EXPECT_GT(length, 0.0f) << entry.path();
+        EXPECT_FLOAT_EQ(Audio::Clip(entry.path().stem().string())->length, length) << entry.path();
+    }
 }
 
 TEST(Audio, OggLengthIsTheLastWholePagesSamplesOverTheRate) {

@@ -53,6 +53,11 @@ TEST_P(FileReadingOfKinds, GivesTheReasonAsAValueWithoutBlocking) {
     if (!read.Ok()) {
         EXPECT_TRUE(read.contents.empty());
     }
+    // Reading in parts checks the same way.
+    std::string rest(1000, '\0');
+    const FileRead split = FileReader::ReadSplit(path, std::size_t{1000}, 4,
+                                                 [&rest](std::string_view, std::size_t) { return rest.data(); });
+    EXPECT_EQ(split.error, GetParam().expected) << split.Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,6 +106,43 @@ TEST_F(FileReading, ReadsTheWholeFile) {
     const FileRead read = FileReader::Read(Make("data", contents), FileKind::SaveFile);
     ASSERT_TRUE(read.Ok()) << read.Describe();
     EXPECT_EQ(read.contents, contents);
+}
+
+// A large file is read in two parts, the rest straight where the caller wants it: it is never
+// held twice.
+TEST_F(FileReading, ReadsAFileInTwoPartsWithoutHoldingItWhole) {
+    const std::string path = Make("data", "HEADthe rest of it");
+    std::string rest(14, '.');
+    std::size_t told = 0;
+    const FileRead split = FileReader::ReadSplit(path, std::size_t{100}, 4, [&](std::string_view head, std::size_t size) {
+        EXPECT_EQ(head, "HEAD");
+        told = size;
+        return rest.data();
+    });
+    ASSERT_TRUE(split.Ok()) << split.Describe();
+    EXPECT_TRUE(split.restRead);
+    EXPECT_EQ(split.contents, "HEAD");
+    EXPECT_EQ(told, 18u);
+    EXPECT_EQ(rest, "the rest of it");
+
+    const FileRead stopped = FileReader::ReadSplit(path, std::size_t{100}, 4, [](std::string_view, std::size_t) { return nullptr; });
+    ASSERT_TRUE(stopped.Ok());
+    EXPECT_FALSE(stopped.restRead);
+    const FileRead head = FileReader::ReadHead(path, FileKind::SaveFile, 8);
+    ASSERT_TRUE(head.Ok());
+    EXPECT_EQ(head.contents, "HEADthe ");
+    EXPECT_EQ(head.fileSize, 18u);
+
+    bool asked = false;
+    const FileRead whole = FileReader::ReadSplit(path, std::size_t{100}, 64, [&asked](std::string_view, std::size_t) {
+        asked = true;
+        return nullptr;
+    });
+    ASSERT_TRUE(whole.Ok());
+    EXPECT_FALSE(asked) << "a file no longer than the head is all head";
+    EXPECT_EQ(whole.contents, "HEADthe rest of it");
+    EXPECT_EQ(FileReader::ReadSplit(path, std::size_t{10}, 4, [](std::string_view, std::size_t) { return nullptr; }).error,
+              ReadError::TooLarge);
 }
 
 TEST_F(FileReading, FileThatSaysItIsEmptyIsReadToItsEndUnderTheCap) {

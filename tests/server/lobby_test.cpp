@@ -250,3 +250,32 @@ TEST(OnlineLobby, StatusCountsTablesSeatsAndConnections) {
 }
 
 }  // namespace
+
+TEST(OnlineLobby, CardsTheTableTakesInTurnAreNoFloodButRefusedOnesAre) {
+    Harness h;  // no pauses: every turn comes at once
+    h.Hello(1, "Quick");
+    h.Send(1, Msg("create", {{"seats", 3}}));
+    h.Send(1, Msg("start"));
+    int laid = 0;
+    // Within one second of the lobby's clock, more cards than the limit, each in turn.
+    for (int i = 0; i < 200 && !h.closed[1] && h.Last(1, "result") == nullptr; ++i) {
+        const nlohmann::json* turn = h.Last(1, "turn");
+        if (turn != nullptr && turn->contains("legal") && !(*turn)["legal"].empty() &&
+            h.inbox[1].back() == *turn) {
+            h.Send(1, Msg("play", {{"card", (*turn)["legal"][0]}}));
+            ++laid;
+        }
+        h.now += 0.001;
+        h.lobby.Advance(h.now);
+        h.Pump();
+    }
+    EXPECT_GT(laid, LobbyConfig().messagesPerSecond) << "the test laid fewer cards than the limit";
+    EXPECT_FALSE(h.closed[1]);
+    EXPECT_NE(h.Last(1, "result"), nullptr);
+    // Cards refused (the match is over) count like any other message.
+    for (int i = 0; i < 25 && !h.closed[1]; ++i) {
+        h.Send(1, Msg("play", {{"card", "2C"}}));
+    }
+    EXPECT_TRUE(h.closed[1]);
+    EXPECT_EQ((*h.Last(1, "error"))["code"], "flood");
+}

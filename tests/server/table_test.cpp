@@ -238,3 +238,89 @@ TEST(OnlineTable, APersonWhoLeavesBeforeTheDealFreesTheSeat) {
 }
 
 }  // namespace
+
+/// Every card laid at a table of computer players, and its result, from `at` to its end.
+std::vector<std::string> PlayOut(Table& table, double& now) {
+    std::vector<std::string> plays;
+    for (int i = 0; i < 20000 && table.CurrentPhase() != Table::Phase::Over; ++i) {
+        now += kStep;
+        table.Advance(now);
+        for (const server::Delivery& d : table.TakeDeliveries()) {
+            (void)d;  // nobody is connected: no seat is sent anything
+            ADD_FAILURE() << "a message to an empty seat";
+        }
+        if (const rules::TableState* state = table.State()) {
+            plays.push_back(std::to_string(state->Discarded().Count()) + "/" + std::to_string(state->ToPlay()));
+        }
+    }
+    const rules::Places& places = table.State()->Result();
+    plays.push_back("result " + std::to_string(places.winner1) + std::to_string(places.winner2) + std::to_string(places.dorrik));
+    return plays;
+}
+
+TEST(OnlineTable, ATableTakenUpFromItsSnapshotAtAnyCardPlaysOnAsTheOneThatWentOn) {
+    for (const int seats : {3, 4, 5}) {
+        for (const std::uint64_t cut : {0u, 1u, 7u, 30u}) {
+            TableConfig config = Config(seats, 40 + static_cast<std::uint64_t>(seats));
+            config.pace = 0.3;
+            Table table("t1", config, 0.0);
+            table.Start(0.0);
+            double now = 0.0;
+            // Up to the `cut`th card laid.
+            for (int i = 0; i < 20000 && table.Revision() < cut + 1 && table.CurrentPhase() != Table::Phase::Over; ++i) {
+                now += kStep;
+                table.Advance(now);
+                (void)table.TakeDeliveries();
+            }
+            const nlohmann::json snapshot = table.Snapshot(now);
+            std::string why;
+            auto restored = Table::Restore("t1", nlohmann::json::parse(snapshot.dump()), now, why);
+            ASSERT_NE(restored, nullptr) << why;
+            for (int s = 0; s < seats; ++s) {
+                const auto a = table.Observe(s);
+                const auto b = restored->Observe(s);
+                ASSERT_TRUE(a && b);
+                EXPECT_EQ(a->hand, b->hand);
+                EXPECT_EQ(a->trick.Cards(), b->trick.Cards());
+                EXPECT_EQ(a->plays.size(), b->plays.size()) << "every card from the deal is remembered";
+            }
+            double laterNow = now;
+            EXPECT_EQ(PlayOut(*restored, laterNow), PlayOut(table, now)) << seats << " seats, cut at card " << cut;
+        }
+    }
+}
+
+TEST(OnlineTable, SnapshotsThatDoNotMakeTheirTableAreRefused) {
+    Table table("t1", Config(4, 3), 0.0);
+    table.Start(0.0);
+    double now = 0.0;
+    for (int i = 0; i < 400 && table.Revision() < 12; ++i) {
+        now += kStep;
+        table.Advance(now);
+        (void)table.TakeDeliveries();
+    }
+    const nlohmann::json good = table.Snapshot(now);
+    struct Case {
+        const char* name;
+        const char* pointer;
+        nlohmann::json value;
+    };
+    const Case cases[] = {
+        {"a card laid twice", "/plays/1", good["plays"][0]},
+        {"a hand dealt that is not one deck", "/dealt/0/0", good["dealt"][1][0]},
+        {"a trick's start the cards do not lead to", "/match/tricks", 99},
+        {"six seats", "/seats", 6},
+        {"no such level", "/level", "grandmaster"},
+        {"no such step", "/step", "dance"},
+        {"a member of the wrong type", "/persons", "all"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json bad = good;
+        bad[nlohmann::json::json_pointer(c.pointer)] = c.value;
+        std::string why;
+        EXPECT_EQ(Table::Restore("t1", bad, now, why), nullptr) << c.name;
+        EXPECT_FALSE(why.empty()) << c.name;
+    }
+    std::string why;
+    EXPECT_NE(Table::Restore("t1", good, now, why), nullptr) << why;
+}

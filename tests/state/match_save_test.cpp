@@ -129,6 +129,21 @@ TEST_F(MatchSaveTest, AKeptMatchComesBackAsItWasAndItsTableFollowsTheRules) {
     survival.ladder = MatchSave::Ladder{0, 4, 3};
     ASSERT_TRUE(MatchSaveFile::Write(survival));
     EXPECT_EQ(MatchSaveFile::Load(), survival);
+
+    // The daily deal's table comes back as that day's deal, dealt or still to be dealt; any
+    // other table's file names no day.
+    MatchSave daily = MidMatch();
+    daily.entryFee = daily.prize = daily.bet = 0;
+    daily.daily = "2027-01-04";
+    MatchSave dailyDealing = dealing;
+    dailyDealing.seats = 4;
+    dailyDealing.entryFee = dailyDealing.prize = 0;
+    dailyDealing.daily = "2027-01-04";
+    for (const MatchSave& kept : {daily, dailyDealing}) {
+        ASSERT_TRUE(MatchSaveFile::Write(kept));
+        EXPECT_EQ(MatchSaveFile::Load(), kept) << (kept.dealing ? "before the deal" : "dealt");
+    }
+    EXPECT_EQ(MatchSaveFile::Serialize(MidMatch()).find("daily"), std::string::npos);
 }
 
 TEST_F(MatchSaveTest, NoFileMeansNoMatchAndNoComplaint) {
@@ -419,6 +434,13 @@ const DamageCase kDamage[] = {
          d["ladder"] = Json{{"level", 0}, {"match", 2}, {"survived", 5}};
      })},
     {"a level that is no record", Resigned([](Json& d) { d["ladder"] = 3; })},
+    {"a daily deal with a stake", Resigned([](Json& d) { d["daily"] = "2027-01-04"; })},
+    {"a daily deal of no date", Resigned([](Json& d) {
+         d["entryFee"] = 0;
+         d["prize"] = 0;
+         d["bet"] = 0;
+         d["daily"] = "the fourth";
+     })},
     {"a result without its place", Resigned([](Json& d) {
          d = Json{{"kind", d["kind"]}, {"version", 1},
                   {"result", {{"seats", 4}, {"level", "easy"}, {"prize", 300},

@@ -44,6 +44,8 @@ inline void FreshProcessState(const std::filesystem::path& dataFolder) {
     platform::PrimaryAdNetwork::Reset();
     platform::SecondAdNetwork::Reset();
     platform::Promotion::Set({});
+    platform::Promotion::SetOpener({});
+    platform::Promotion::Request({});
     platform::Device::ResetRecord();
     RewardReceivers::Clear();
     DailyDeal::Disarm();

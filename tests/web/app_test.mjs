@@ -10,7 +10,7 @@ import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { launchPhone, pageUrl, waitForState, serveCounting, fastForward, check, finishChecks } from "./phone.mjs";
+import { launchPhone, pageUrl, waitForState, serveCounting, fastForward, controlPoint, check, finishChecks } from "./phone.mjs";
 
 const root = fileURLToPath(new URL("../..", import.meta.url));
 const source = process.argv[2] || join(root, "build-web", "page");
@@ -48,7 +48,11 @@ async function openTab(options = {}, { fast = true, environment = {} } = {}) {
     });
   });
   tab.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
-  tab.on("console", (m) => { if (m.type() === "error") problems.push(`console error: ${m.text()}`); });
+  tab.warnings = [];  // the game's own warnings (a copy to IndexedDB refused, the journal refused)
+  tab.on("console", (m) => {
+    if (m.type() === "error") problems.push(`console error: ${m.text()}`);
+    if (m.type() === "warn" && m.text().startsWith("dorrik:")) tab.warnings.push(m.text());
+  });
   tab.on("dialog", (dialog) => {
     left.push(dialog.type());
     dialog.accept();
@@ -104,14 +108,11 @@ async function toTable(tab) {
   return there && waitForState(tab, (s) => s.scene.startsWith("GamePlay_"), 10);
 }
 
-/// Closes the advertisement on screen by a tap on its close button.
+/// Closes the advertisement on screen by a tap on its close button, where the layout has it
+/// (pinned to the corner of a screen of any shape).
 async function closeAd(tab, goal = () => false) {
-  const box = await tab.evaluate(() => {
-    const r = document.getElementById("canvas").getBoundingClientRect();
-    const scale = Math.min(r.width / 1920, r.height / 1080);
-    return { x: r.left + r.width / 2 + 850 * scale, y: r.top + r.height / 2 - 430 * scale };
-  });
-  await tab.touchscreen.tap(box.x, box.y);
+  const point = await controlPoint(tab, "CloseButton");
+  if (point) await tab.touchscreen.tap(point.x, point.y);
   await waitForState(tab, (s) => !s.ad || goal(s), 10);
 }
 
@@ -285,17 +286,19 @@ try {
   s = await waitForState(tab, (s) => s.scene === "MainMenu" && s.matchOffer, 30);
   const awakeAtMenu = await tab.evaluate(() => dorrikPage.wakeLock === null);
   check("away from the table the screen may sleep again", s !== null && awakeAtMenu, JSON.stringify(s));
-  // The match goes on in a tab whose table does not hold.
+  // The match goes on in a tab whose table holds a trick later (however fast it plays, the
+  // match is still on when the player goes back); closing the pause menu lets it run on.
   await tab.close({ runBeforeUnload: false });
-  tab = await openTab();
+  tab = await openTab({}, { environment: { DORRIK_HOLD_AFTER_TRICK: "3" } });
   await tab.goto(pageUrl(url, { autoplay: "", seed: 7 }));
   s = await toTable(tab);
-  s = s && await playOn(tab, (s) => !s.ad && !s.paused, 30);
+  s = s && await playOn(tab, (s) => s.keptTricks >= 3 && !s.ad && !s.paused, 30);
   await tab.goBack();
   s = s && await waitForState(tab, (s) => s.paused, 10);
   await tab.goBack();
   s = s && await waitForState(tab, (s) => !s.paused, 10);
-  check("a second back closes the pause menu again", s !== null && tab.url() === address, JSON.stringify(await state(tab)));
+  check("a second back closes the pause menu again", s !== null && !s.resultPanel && tab.url() === address,
+    JSON.stringify(await state(tab)));
 
   // ---- A close while the saves are being copied to IndexedDB loses nothing. At each moment
   // the game is held still (its frames stop) and the tab is closed; if the moment is inside
@@ -357,17 +360,23 @@ try {
     // At the table: a copy after every trick.
     const atTable = (await state(tab)).scene.startsWith("GamePlay_") ? await state(tab) : await toTable(tab);
     let held = null;
-    for (let ads = 0; held === null && ads < 5; ++ads) {
-      // The table may open with an advertisement; the match waits behind it.
-      const seen = await tab.waitForFunction(() => window.heldAt || (!window.held && dorrikPage.state().adClosable && "ad"),
-        { timeout: 60000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
+    // The table may open with an advertisement (the match waits behind it). A fast machine
+    // folds many saves into one copy, so a match may reach its result before the moment has
+    // come: another match is then played.
+    for (let turns = 0; held === null && turns < 8; ++turns) {
+      const seen = await tab.waitForFunction(() => window.heldAt || (!window.held &&
+        ((dorrikPage.state().adClosable && "ad") || (dorrikPage.state().resultPanel && "ended"))),
+      { timeout: 60000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
       if (seen === "ad") {
         await closeAd(tab);
+      } else if (seen === "ended") {
+        await tapOn(tab, "PlayAgain", (s) => !s.resultPanel || s.adClosable, 3);
       } else {
         held = seen;
         break;
       }
     }
+    const closedWarnings = tab.warnings;
     await tab.close({ runBeforeUnload: false });
     tab = await openTab();
     await tab.goto(pageUrl(url, { autoplay: "", seed: 7 }));
@@ -377,7 +386,7 @@ try {
       a.lost === b.lost && (a.resultPanel ? !b.matchOffer : a.keptTricks === b.keptTricks) &&
       JSON.stringify(a.statistics) === JSON.stringify(b.statistics);
     check(`closed ${moment.name}, the next visit has the profile and the kept match as the game left them`,
-      held !== null && same(held, s), JSON.stringify({ atTable, held, now: s }));
+      held !== null && same(held, s), JSON.stringify({ atTable, held, now: s, warnings: [closedWarnings, tab.warnings] }));
   }
 
   // ---- Offline: the server is gone; the page, the game and its data come from the phone,

@@ -22,9 +22,6 @@ const screenshot = process.env.DORRIK_UPDATE_SCREENSHOTS === "1"
 const shapesFolder = process.env.DORRIK_UPDATE_SCREENSHOTS === "1" ? join(root, "docs", "screenshots")
   : join(folder, "..");
 
-// Chromium's own notice when a tap comes while it still settles a view the test has just
-// resized: the browser's, not the page's.
-const browserNotice = (text) => text.startsWith("Ignored attempt to cancel a touchstart event with cancelable=false");
 
 
 const scratch = await mkdtemp(join(tmpdir(), "dorrik-web-test-"));
@@ -40,7 +37,7 @@ try {
   page.on("response", (r) => { if (r.status() >= 400) problems.push(`${r.status()} for ${r.url()}`); });
   page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
   page.on("console", (m) => {
-    if (m.type() === "error" && !browserNotice(m.text())) problems.push(`console error: ${m.text()}`);
+    if (m.type() === "error") problems.push(`console error: ${m.text()}`);
   });
   // Leaving during a match asks first; the player here always leaves.
   page.on("dialog", (dialog) => dialog.accept());
@@ -81,6 +78,21 @@ try {
   await setPageHidden(page, false);
   state = await waitForState(page, (s) => !s.inBackground, 5);
   check("shown again the pause menu is there", state !== null && (state.paused || state.resultPanel), JSON.stringify(state));
+
+  // The state once the control `name` is on screen and has stopped moving (its panel has come
+  // in), else null after `seconds`.
+  async function atRest(tab, name, seconds = 10) {
+    const until = Date.now() + seconds * 1000;
+    let last = null;
+    while (Date.now() < until) {
+      const s = await waitForState(tab, (s) => s.layout.controls.some((c) => c.name === name), 1);
+      const c = s && s.layout.controls.find((c) => c.name === name);
+      if (c && last && c.x === last.x && c.y === last.y) return s;
+      last = c;
+      await new Promise((done) => setTimeout(done, 150));
+    }
+    return null;
+  }
 
   // Play goes on as a player would until `goal` holds (the state then, else null): an
   // advertisement (the table may open with one) is closed by a tap on its close button once
@@ -149,6 +161,14 @@ try {
       JSON.stringify(ended));
     await new Promise((done) => setTimeout(done, 1500));  // the panel's entrance settles
     await page.screenshot({ path: screenshot });
+    // The result panel on a small phone takes a finger too.
+    await page.setViewport({ width: 740, height: 360, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    state = await waitForState(page, (s) => Math.abs(s.layout.canvas[0] - 2220) < 1, 5) && await atRest(page, "PlayAgain");
+    const resultTargets = state && touchTargets(state.layout, { width: 740, height: 360 });
+    check("740x360: every control of the result panel is a finger's size, its labels at least 11 CSS pixels and inside their boxes",
+      resultTargets !== null && resultTargets.ok && state.layout.smallestTextPoints >= 11 &&
+        state.layout.overflowingTexts.length === 0,
+      JSON.stringify(state && { resultTargets, smallest: state.layout.smallestTextPoints, overflowing: state.layout.overflowingTexts }));
   }
   // Every save has reached IndexedDB before the page goes.
   await page.waitForFunction(() => !dorrikPage.syncing, { timeout: 10000 });
@@ -206,8 +226,9 @@ try {
   check("740x360: every control of the main menu is a finger's size", menuTargets !== null && menuTargets.ok,
     JSON.stringify(menuTargets));
   const labelPoints = (s) => s && s.layout.smallestTextPoints;
-  check("740x360: no label of the main menu is drawn under 11 CSS pixels", labelPoints(state) >= 11,
-    String(labelPoints(state)));
+  check("740x360: no label of the main menu is drawn under 11 CSS pixels or beyond its box",
+    labelPoints(state) >= 11 && state.layout.overflowingTexts.length === 0,
+    JSON.stringify(state && { smallest: labelPoints(state), overflowing: state.layout.overflowingTexts }));
   const profileAt = (s) => s.layout.controls.find((c) => c.name === "ProfileButton");
   await page.evaluate(() => { dorrikPage.safeArea = { left: 40, right: 0, top: 0, bottom: 0 }; });
   const notched = await waitForState(page, (s) => s.layout && s.layout.safeArea[0] > 0, 5);
@@ -230,6 +251,40 @@ try {
   check("a tap on the close button puts the settings away",
     (await waitForState(page, (s) => !s.layout.controls.some((c) => c.name === "CloseGameSettings") &&
       s.layout.controls.some((c) => c.name === "QuickPlayButton"), 10)) !== null);
+  // Every panel of the menu takes a finger too, with its labels readable and inside their
+  // boxes: each opened by taps (`open`), measured at rest, and closed by its `close` control.
+  const panels = [
+    { name: "profile", open: ["ProfileButton"], close: "CloseProfile" },
+    { name: "avatar grid", open: ["ProfileButton", "ChangeAvatarButton"], close: "CloseAvatar", then: "CloseProfile" },
+    { name: "statistics", open: ["ProfileButton", "StatisticsButton"], close: "CloseStatistics", then: "CloseProfile" },
+    { name: "table setup", open: ["ClassicTableButton"], close: "ClosePlayOffline" },
+    { name: "Hi-Lo", open: ["HiLoButton"], close: "CloseHiLo" },
+    { name: "spin wheel", open: ["SpinButton"], close: "CloseSpinner" },
+    { name: "achievements", open: ["AchievementsButton"], close: "CloseAchievements" },
+    { name: "how to play", open: ["InfoButton"], close: "CloseInfo" },
+    { name: "level selection", open: ["LevelsButton"], close: "BackButton" },
+  ];
+  const menuIsBack = (s) => s.scene === "MainMenu" && s.layout.controls.some((c) => c.name === "QuickPlayButton");
+  for (const panel of panels) {
+    for (const name of panel.open) {
+      const at = await waitForState(page, (s) => s.layout.controls.some((c) => c.name === name), 10) &&
+        await controlPoint(page, name);
+      if (at) await page.touchscreen.tap(at.x, at.y);
+    }
+    state = await atRest(page, panel.close);
+    const targets = state && touchTargets(state.layout, { width: 740, height: 360 });
+    check(`740x360: every control of the ${panel.name} is a finger's size, its labels at least 11 CSS pixels and inside their boxes`,
+      targets !== null && targets.ok && labelPoints(state) >= 11 && state.layout.overflowingTexts.length === 0,
+      JSON.stringify(state && { targets, smallest: labelPoints(state), overflowing: state.layout.overflowingTexts }));
+    for (const name of [panel.close, panel.then].filter(Boolean)) {
+      const at = await atRest(page, name) && await controlPoint(page, name);
+      if (at) await page.touchscreen.tap(at.x, at.y);
+    }
+    if (!(await waitForState(page, menuIsBack, 10))) {
+      check(`the ${panel.name} closes to the main menu`, false, JSON.stringify(await page.evaluate(() => dorrikPage.state())));
+      break;
+    }
+  }
   const gestures = await page.evaluate(() => {
     const canvas = document.getElementById("canvas");
     const refused = (event) => { canvas.dispatchEvent(event); return event.defaultPrevented; };
@@ -254,10 +309,12 @@ try {
   const kept = await page.evaluate(() => dorrikPage.state());
   const second = await browser.newPage();
   await second.setViewport({ width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-  await fastForward(second);
+  // Its table holds once its third trick is kept, so the table is still on when the view is
+  // made small below, however fast the Hard players play.
+  await fastForward(second, { DORRIK_HOLD_AFTER_TRICK: "3" });
   second.on("pageerror", (e) => problems.push(`second tab: page error: ${e.message}`));
   second.on("console", (m) => {
-    if (m.type() === "error" && !browserNotice(m.text())) problems.push(`second tab: console error: ${m.text()}`);
+    if (m.type() === "error") problems.push(`second tab: console error: ${m.text()}`);
   });
   await second.goto(pageUrl(url, { opponents: "hard", autoplay: "hard", seed: 5 }));
   const waiting = await second.waitForFunction(() => window.dorrikPage && dorrikPage.heldElsewhere === true,
@@ -278,7 +335,24 @@ try {
   state = await waitForState(second, (s) => s.scene.startsWith("GamePlay_"), 20);
   state = state && await playOn((s) => s.keptTricks >= 3 || s.resultPanel, 120, second);
   check("a table of Hard players, the user's seat played by Hard too, plays on trick after trick",
-    state !== null, JSON.stringify(await second.evaluate(() => dorrikPage.state()).catch((e) => String(e))));
+    state !== null && state.keptTricks === 3 && !state.resultPanel,
+    JSON.stringify(await second.evaluate(() => dorrikPage.state()).catch((e) => String(e))));
+  // On a small phone the table's controls and those of its pause menu take a finger too.
+  await second.setViewport({ width: 740, height: 360, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  state = await waitForState(second, (s) => !s.ad && s.layout && Math.abs(s.layout.canvas[0] - 2220) < 1 &&
+    s.layout.controls.some((c) => c.name === "PauseButton"), 10);
+  const tableTargets = state && touchTargets(state.layout, { width: 740, height: 360 });
+  check("740x360: every control of the table is a finger's size", tableTargets !== null && tableTargets.ok,
+    JSON.stringify(tableTargets));
+  check("740x360: no label of the table is drawn under 11 CSS pixels or beyond its box",
+    labelPoints(state) >= 11 && state.layout.overflowingTexts.length === 0,
+    JSON.stringify(state && { smallest: labelPoints(state), overflowing: state.layout.overflowingTexts }));
+  await second.keyboard.press("Escape");
+  state = await waitForState(second, (s) => s.paused && s.layout.controls.some((c) => c.name === "Resume" &&
+    Math.abs(c.x + 341) < 1), 10);
+  const pauseTargets = state && touchTargets(state.layout, { width: 740, height: 360 });
+  check("740x360: every control of the pause menu is a finger's size", pauseTargets !== null && pauseTargets.ok,
+    JSON.stringify(pauseTargets || (await second.evaluate(() => dorrikPage.state()).catch((e) => String(e)))));
   check("no page error or console error", problems.length === 0, problems.join("; "));
 } catch (error) {
   check("the test ran to its end", false, error.stack || String(error));

@@ -6,6 +6,8 @@
 #include "simulator/autoplay.hpp"
 #include "simulator/match_runner.hpp"
 #include "simulator/transcript.hpp"
+#include "levelkit/orvex_game_controller.hpp"
+#include "levels/level_match.hpp"
 #include "match/game_handler.hpp"
 #include "match/match_keeper.hpp"
 #include "adnetworks/panels.hpp"
@@ -212,6 +214,33 @@ void ShootResults(Shooter& s, std::uint64_t seed) {
     OpenTable(s, 4, seed + 400);
     PlayToResult(s);
     s.Save("result_level_up.png");
+}
+
+/// A survival table played until one is survived, and its result panel.
+void ShootSurvival(Shooter& s, std::uint64_t seed) {
+    GameManager* gm = GameManager::Instance();
+    const GameMode before = gm->CurrentGameMode;
+    for (std::uint64_t n = 0; n < 12; ++n) {
+        gm->CurrentGameMode = GameMode::SurvivalMode;
+        gm->SessionStartScene = Scenes::MainMenu;
+        LevelMatch::Survival() = {};
+        MatchKeeper::Forget();
+        platform::Random::Seed(seed + 500 + n);
+        s.Open("GamePlay");
+        if (auto* controller = s.world().FindObjectOfType<Orvex_GameController>()) {
+            controller->HideLevelBrief();
+        }
+        s.Autoplay(true);
+        PlayToResult(s);
+        s.Autoplay(false);
+        const LevelMatch* match = s.world().FindObjectOfType<LevelMatch>();
+        if (match != nullptr && match->recorded && !match->userIsDorrik) {
+            s.Save("result_survival.png");
+            break;
+        }
+    }
+    gm->CurrentGameMode = before;
+    LevelMatch::Survival() = {};
 }
 
 }  // namespace
@@ -430,6 +459,9 @@ int main(int argc, char** argv) {
     s.Click("StatisticsButton");
     s.Run(0.5);
     s.Save("statistics.png");
+
+    // Survival: the result of a table survived says what Next Table and Replay do.
+    ShootSurvival(s, seed);
 
     std::filesystem::remove_all(data);
     return s.failed() ? 1 : 0;

@@ -84,7 +84,7 @@ source_versions() {
 refresh_indexes
 declare -A version
 for p in "${packages[@]}"; do
-    v=$(source_versions "$p" | head -n1)
+    v=$(source_versions "$p" | sed -n 1p)
     if [[ -z "$v" ]]; then
         echo "error: the Debian source indexes offer no source package '$p'" >&2
         exit 1
@@ -92,7 +92,9 @@ for p in "${packages[@]}"; do
     version[$p]=$v
 done
 
-emcc_version=$(emcc --version 2>/dev/null | head -n1)
+# sed reads the whole output: with pipefail, a head that stops reading early fails the
+# pipeline whenever emcc is still writing (it happens under load), and set -e ends the script.
+emcc_version=$(emcc --version | sed -n 1p)
 key_text="$(for p in "${packages[@]}"; do echo "$p=${version[$p]}"; done; echo "$emcc_version"; sha256sum "$0" | cut -c1-64)"
 key=$(echo "$key_text" | sha256sum | cut -c1-16)
 if [[ "${1:-}" == "--print-key" ]]; then

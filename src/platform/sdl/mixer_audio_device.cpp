@@ -11,6 +11,12 @@ namespace platform::sdl {
 namespace {
 
 constexpr int kInitialChannels = 16;
+/// Every sound of the game is made at this rate, in mono (assets/sounds/SOUNDS.md): the mixer
+/// is asked for the same, so it holds each sound as it is instead of four times as large at
+/// 44.1 kHz stereo. The system's sound server converts what the mixer gives.
+constexpr int kSoundRate = 22050;
+constexpr int kSoundChannels = 1;
+constexpr int kSoundChunk = 512;  // samples: about 23 ms at that rate
 constexpr int kChannelGrowth = 8;
 
 /// The mixer's functions; the device exists only once they were loaded.
@@ -40,7 +46,8 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return fail(std::string("no audio: ") + SDL_GetError());
     }
-    if (mix->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0 && mix->OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (mix->OpenAudio(kSoundRate, AUDIO_S16SYS, kSoundChannels, kSoundChunk) != 0 &&
+        mix->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         const std::string why = std::string("cannot open the sound device: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);
@@ -80,6 +87,14 @@ int MixerAudioDevice::LoadClip(const std::string& path) {
     m_chunks.push_back(std::move(chunk));
     m_clipByPath.emplace(path, id);
     return id;
+}
+
+std::size_t MixerAudioDevice::HeldBytes() const {
+    std::size_t bytes = 0;
+    for (const ChunkPtr& chunk : m_chunks) {
+        bytes += chunk->alen;
+    }
+    return bytes;
 }
 
 int MixerAudioDevice::ChannelOf(int source) const {

@@ -30,6 +30,8 @@ public:
     void SetVolume(int source, float volume) override;
     void PauseAll(bool paused) override;
 
+    /// The bytes of samples the loaded clips hold.
+    [[nodiscard]] std::size_t HeldBytes() const;
     /// The mixer channel a source plays on, or -1 when it has none.
     [[nodiscard]] int ChannelOf(int source) const;
 

@@ -19,6 +19,10 @@ RasterWorkers::RasterWorkers(int threads) {
     // with the process: one heap for all keeps a first start's peak memory some 15 MB lower.
     // (The pictures are few and large, so the threads hardly wait for each other there.)
     mallopt(M_ARENA_MAX, 1);
+    // A picture's pixels are allocated apart from the heap and given back as soon as they are
+    // freed, however many came and went before: the rasterisations of a start and of a panel
+    // leave no high-water mark of freed pictures in the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     for (int i = 0; i < threads; ++i) {
         m_threads.emplace_back([this] { Work(); });
@@ -106,7 +110,10 @@ int RasterWorkers::DefaultThreads() {
     return 0;
 #else
     const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 8u));
+    // Each worker holds a band being rasterised (and its parsed picture): two keep the memory
+    // peak of a panel opening cold low, and a first start still shows its first frame as soon
+    // (it waits at most a frame's time for its pictures and shows the rest as they are made).
+    return static_cast<int>(std::clamp(cores, 1u, 2u));
 #endif
 }
 

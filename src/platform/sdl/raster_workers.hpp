@@ -28,7 +28,7 @@ public:
     /// Tasks posted and not yet done.
     [[nodiscard]] std::size_t Unfinished() const;
 
-    /// Worker threads for this machine: its cores, at most 8; 0 where there are no threads
+    /// Worker threads for this machine: its cores, at most 2; 0 where there are no threads
     /// (the browser build), so that pictures are rasterised on the frame's own thread.
     [[nodiscard]] static int DefaultThreads();
 

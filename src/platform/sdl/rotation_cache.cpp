@@ -98,6 +98,11 @@ bool RotationCache::Plan(const TextureView& texture, const SDL_Rect& source, int
         m_drawnThisFrame.insert(std::move(key));
         return true;
     }
+    // A quarter turn (a card upside down) moves pixels without resampling them: drawn as it
+    // is, it costs about a copy, so it is not worth a texture of its own.
+    if (std::fmod(degrees, 90.0) == 0.0) {
+        return false;
+    }
     const bool cached = m_drawnLastFrame.contains(key);
     m_drawnThisFrame.insert(std::move(key));
     return cached;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -46,6 +47,8 @@ public:
     [[nodiscard]] virtual bool PicturesPending() const = 0;
     /// The smallest font of the last frame's texts in device-independent points (+inf: none).
     [[nodiscard]] virtual float SmallestTextPoints() const = 0;
+    /// The last frame's texts drawn beyond their rectangle, as "Parent/Name" (a known screen only).
+    [[nodiscard]] virtual const std::vector<std::string>& OverflowingTexts() const = 0;
     /// Waits until the next frame is due. With the frame rate capped: while nothing in the
     /// world changes by itself (`World::QuietFor`), sleeps on the event queue until input
     /// arrives or the next timed thing is due; while pictures are pending, until they are made

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace platform::sdl {
 
@@ -61,6 +62,21 @@ struct CachedTexture {
 
     [[nodiscard]] TextureView View() const noexcept { return {texture.get(), uid, width, height, opaque}; }
 };
+
+/// `texture` (already filled) kept as a blended texture of `width` x `height` under a fresh uid,
+/// used at `now`.
+[[nodiscard]] inline CachedTexture AdoptCachedTexture(TexturePtr texture, int width, int height, double now,
+                                                      SDL_Rect opaque = {}) {
+    CachedTexture entry;
+    entry.texture = std::move(texture);
+    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+    entry.uid = NextTextureUid();
+    entry.width = width;
+    entry.height = height;
+    entry.opaque = opaque;
+    entry.lastUsed = now;
+    return entry;
+}
 
 /// The blended texture of a surface under a fresh uid, used at `now`; no texture (and no uid
 /// spent) when SDL cannot make one.

@@ -24,6 +24,9 @@ public:
     [[nodiscard]] bool Presented() const override { return m_presented; }
     [[nodiscard]] bool PicturesPending() const override { return m_drawer->PicturesPending(); }
     [[nodiscard]] float SmallestTextPoints() const override { return m_drawer->SmallestTextPoints(); }
+    [[nodiscard]] const std::vector<std::string>& OverflowingTexts() const override {
+        return m_drawer->OverflowingTexts();
+    }
     void WaitForNextFrame(const World& world, double longest) override;
     float TakeFrameSeconds() override;
     bool SaveScreenshot(const std::string& path, std::string* error) override;

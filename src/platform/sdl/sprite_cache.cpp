@@ -240,17 +240,16 @@ bool DrawBand(const BandPlan& plan, int band, SDL_Surface& picture) {
                             Number(plan.viewY + static_cast<float>(y0) / plan.scale * perUnit) + " " +
                             Number(plan.viewW) + " " + Number(unitsH * perUnit) + "\"" + plan.tail;
     const SurfacePtr raw = LoadSvg(svg, plan.width, rows);
-    const SurfacePtr part(raw ? SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
-    if (!part) {
+    if (!raw) {
         return false;
     }
-    const int copyRows = std::min(rows, part->h);
-    const auto rowBytes = static_cast<std::size_t>(std::min(plan.width, part->w)) * 4u;
-    for (int y = 0; y < copyRows; ++y) {
-        std::memcpy(static_cast<Uint8*>(picture.pixels) + static_cast<std::ptrdiff_t>(y0 + y) * picture.pitch,
-                    static_cast<const Uint8*>(part->pixels) + static_cast<std::ptrdiff_t>(y) * part->pitch, rowBytes);
-    }
-    return true;
+    // Converted straight into the picture's rows: no copy of the band of its own.
+    const int copyRows = std::min(rows, raw->h);
+    const int copyWidth = std::min(plan.width, raw->w);
+    return SDL_ConvertPixels(copyWidth, copyRows, raw->format->format, raw->pixels, raw->pitch,
+                             SDL_PIXELFORMAT_ARGB8888,
+                             static_cast<Uint8*>(picture.pixels) + static_cast<std::ptrdiff_t>(y0) * picture.pitch,
+                             picture.pitch) == 0;
 }
 
 SurfacePtr NewPicture(const BandPlan& plan) {
@@ -266,19 +265,18 @@ SurfacePtr RasteriseVector(const std::string& svg, float svgW, float svgH, int w
         // would only parse and flatten the whole picture again; there no disk cache keeps
         // pictures either, whose pixels must not depend on how they were made.
         const int bands = RasterWorkers::DefaultThreads() > 0 ? BandsFor(width, height) : 1;
-        SurfacePtr picture = RasteriseSvg(svg, askW, askH, bands);
-        return picture ? StretchSurface(picture.get(), width, height) : nullptr;
+        return StretchSurface(RasteriseSvg(svg, askW, askH, bands), width, height);
     }
     SurfacePtr fit = LoadSvg(svg, width, height);
     if (!fit) {
         return nullptr;
     }
     if (std::abs(fit->w - width) <= 1 && std::abs(fit->h - height) <= 1) {
-        return StretchSurface(fit.get(), width, height);
+        return StretchSurface(std::move(fit), width, height);
     }
     const bool tooNarrow = fit->w < width;
     SurfacePtr cover = LoadSvg(svg, tooNarrow ? width : 0, tooNarrow ? 0 : height);
-    return StretchSurface(cover ? cover.get() : fit.get(), width, height);
+    return StretchSurface(cover ? std::move(cover) : std::move(fit), width, height);
 }
 
 }  // namespace
@@ -338,19 +336,34 @@ SDL_Rect OpaqueCore(const SDL_Surface& surface) {
     return best;
 }
 
-SurfacePtr StretchSurface(SDL_Surface* source, int width, int height) {
-    SurfacePtr converted(SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!converted) {
-        return nullptr;
-    }
-    if (converted->w == width && converted->h == height) {
-        return converted;
-    }
+namespace {
+
+/// A new surface of `width` x `height` with `source` (ARGB8888) stretched into it.
+SurfacePtr Stretched(SDL_Surface* source, int width, int height) {
     SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!out || SDL_SoftStretchLinear(converted.get(), nullptr, out.get(), nullptr) != 0) {
+    if (!out || SDL_SoftStretchLinear(source, nullptr, out.get(), nullptr) != 0) {
         return nullptr;
     }
     return out;
+}
+
+}  // namespace
+
+SurfacePtr StretchSurface(SurfacePtr source, int width, int height) {
+    if (source && source->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        source.reset(SDL_ConvertSurfaceFormat(source.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    }
+    if (!source || (source->w == width && source->h == height)) {
+        return source;
+    }
+    return Stretched(source.get(), width, height);
+}
+
+SurfacePtr StretchSurface(SDL_Surface* source, int width, int height) {
+    if (source->format->format == SDL_PIXELFORMAT_ARGB8888 && (source->w != width || source->h != height)) {
+        return Stretched(source, width, height);
+    }
+    return StretchSurface(SurfacePtr(SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0)), width, height);
 }
 
 SurfacePtr RasteriseSvg(const std::string& svg, int width, int height, int bands) {
@@ -380,7 +393,10 @@ struct SpriteCache::Signal {
 
 /// One rasterisation made on the workers: read from the disk cache, else rasterised (in bands
 /// when large) and then kept on disk. `done` is set, under the signal's lock, once `surface`
-/// and `error` are final; only then does the frame's thread read them.
+/// and `error` are final; only then does the frame's thread read them. With `target`, the
+/// pixels are made straight in the locked memory of the texture they will be drawn from (a
+/// software renderer's), so the picture is never held twice; `texture` is only touched on the
+/// frame's thread, and `stored` tells when the worker no longer reads those pixels.
 struct SpriteCache::Job {
     // What to make.
     std::string path;
@@ -392,6 +408,8 @@ struct SpriteCache::Job {
     const SpriteDiskCache* disk = nullptr;
     std::shared_ptr<Signal> signal;
     RasterWorkers* workers = nullptr;
+    TexturePtr texture;  // locked while the job runs; null: the pixels get a surface of their own
+    SurfacePtr target;   // the texture's locked pixels
     // While it is made.
     std::optional<BandPlan> plan;
     SurfacePtr picture;
@@ -399,6 +417,7 @@ struct SpriteCache::Job {
     std::atomic<bool> bandFailed{false};
     // What was made.
     std::atomic<bool> done{false};
+    std::atomic<bool> stored{false};
     std::shared_ptr<SDL_Surface> surface;
     SDL_Rect opaque{};
     std::string error;
@@ -406,7 +425,12 @@ struct SpriteCache::Job {
 
     static void Run(const std::shared_ptr<Job>& job) {
         if (job->disk != nullptr) {
-            if (SurfacePtr cached = job->disk->Load(job->path, job->width, job->height)) {
+            if (job->target) {
+                if (job->disk->LoadInto(job->path, job->width, job->height, job->target->pixels, job->target->pitch)) {
+                    job->PublishTarget(true, false);
+                    return;
+                }
+            } else if (SurfacePtr cached = job->disk->Load(job->path, job->width, job->height)) {
                 job->Publish(std::move(cached), false);
                 return;
             }
@@ -414,12 +438,21 @@ struct SpriteCache::Job {
         if (job->svgW > 0.0f) {
             const auto [askW, askH] = AskFor(job->svgW, job->svgH, job->width, job->height);
             job->plan = PlanBands(*job->svg, askW, askH, BandsFor(job->width, job->height));
-            if (job->plan) {
+            if (job->plan && job->target && job->plan->width == job->width && job->plan->height == job->height) {
+                // The bands draw their rows straight into the texture.
+                job->picture.reset(SDL_CreateRGBSurfaceWithFormatFrom(job->target->pixels, job->width, job->height, 32,
+                                                                      job->target->pitch, SDL_PIXELFORMAT_ARGB8888));
+            } else if (job->plan) {
                 job->picture = NewPicture(*job->plan);
             }
         }
         if (!job->picture) {
-            job->Publish(RasteriseVector(*job->svg, job->svgW, job->svgH, job->width, job->height), true);
+            SurfacePtr made = RasteriseVector(*job->svg, job->svgW, job->svgH, job->width, job->height);
+            if (job->target) {
+                job->PublishTarget(CopyInto(made.get(), *job->target), true);
+            } else {
+                job->Publish(std::move(made), true);
+            }
             return;
         }
         // Each band on a worker of its own; the last one to finish finishes the picture.
@@ -430,19 +463,58 @@ struct SpriteCache::Job {
         job->RunBand(0);
     }
 
+    /// Copies `made` (null: nothing made) into `into` of the same size; false when it cannot.
+    static bool CopyInto(const SDL_Surface* made, SDL_Surface& into) {
+        if (made == nullptr || made->w != into.w || made->h != into.h ||
+            made->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            return false;
+        }
+        const auto rowBytes = static_cast<std::size_t>(into.w) * 4u;
+        for (int y = 0; y < into.h; ++y) {
+            std::memcpy(static_cast<Uint8*>(into.pixels) + static_cast<std::ptrdiff_t>(y) * into.pitch,
+                        static_cast<const Uint8*>(made->pixels) + static_cast<std::ptrdiff_t>(y) * made->pitch, rowBytes);
+        }
+        return true;
+    }
+
     void RunBand(int band) {
         if (!DrawBand(*plan, band, *picture)) {
             bandFailed = true;
         }
-        if (--bandsLeft == 0) {
-            SurfacePtr whole = bandFailed ? nullptr : StretchSurface(picture.get(), width, height);
-            picture.reset();
-            Publish(std::move(whole), true);
+        if (--bandsLeft > 0) {
+            return;
         }
+        if (target) {
+            // Drawn in place, or at the size the bands could make and stretched into place.
+            bool made = !bandFailed;
+            if (made && picture->pixels != target->pixels) {
+                made = SDL_SoftStretchLinear(picture.get(), nullptr, target.get(), nullptr) == 0;
+            }
+            picture.reset();
+            PublishTarget(made, true);
+            return;
+        }
+        // The bands' picture becomes the result when it has the size asked for.
+        SurfacePtr whole = bandFailed ? nullptr : StretchSurface(std::move(picture), width, height);
+        picture.reset();
+        Publish(std::move(whole), true);
+    }
+
+    void PublishTarget(bool made, bool store) {
+        if (!made) {
+            target.reset();
+            Publish(nullptr, false);
+            return;
+        }
+        Publish(std::move(target), store);
     }
 
     void Publish(SurfacePtr made, bool store) {
         std::shared_ptr<SDL_Surface> kept(made.release(), SdlDeleter{});
+        const bool storing = store && kept && disk != nullptr;
+        if (!storing) {
+            stored = true;  // before `done`: nothing of the job reads the pixels after it
+        }
         SDL_Rect core{};
         std::string why;
         if (kept) {
@@ -458,8 +530,9 @@ struct SpriteCache::Job {
             done = true;
         }
         signal->made.notify_all();
-        if (store && kept && disk != nullptr) {
+        if (storing) {
             disk->Store(path, *kept);
+            stored = true;
         }
     }
 };
@@ -470,9 +543,20 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, bool exactAlways, std::optional
       m_exactAlways(exactAlways),
       m_disk(std::move(disk)),
       m_inBackground(inBackground && RasterWorkers::DefaultThreads() > 0),
-      m_signal(std::make_shared<Signal>()) {}
+      m_signal(std::make_shared<Signal>()) {
+    // A software renderer's texture is plain memory: pictures are made straight in it.
+    SDL_RendererInfo info{};
+    m_inPlace = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
-SpriteCache::~SpriteCache() = default;
+SpriteCache::~SpriteCache() {
+    // Every task ends first; a texture is destroyed on this thread only.
+    m_workers.reset();
+    for (auto& [key, job] : m_jobs) {
+        job->texture.reset();
+    }
+}
 
 void SpriteCache::BeginFrame(double now) {
     m_now = now;
@@ -484,13 +568,31 @@ void SpriteCache::BeginFrame(double now) {
         return;
     }
     m_lastSweep = now;
-    std::erase_if(m_textures, [now](const auto& kv) { return now - kv.second.lastUsed > kEvictAfterSeconds; });
+    // A texture whose pixels a worker still writes to the disk cache waits for it.
+    std::erase_if(m_storing, [](const auto& entry) { return entry.second->stored.load(); });
+    const auto storing = [this](const Entry& entry) {
+        return std::any_of(m_storing.begin(), m_storing.end(),
+                           [&entry](const auto& s) { return s.first == entry.texture.get(); });
+    };
+    std::erase_if(m_textures, [now, &storing](const auto& kv) {
+        return now - kv.second.lastUsed > kEvictAfterSeconds && !storing(kv.second);
+    });
     // Missing keys stay, so each is warned about only once.
     std::erase_if(m_sources, [now](const auto& kv) {
         return !kv.second.missing && now - kv.second.lastUsed > kEvictAfterSeconds;
     });
     // Rasterisations made for a picture no longer asked for.
-    std::erase_if(m_jobs, [now](const auto& kv) { return kv.second->done && now - kv.second->lastAsked > kEvictAfterSeconds; });
+    std::erase_if(m_jobs, [now](const auto& kv) {
+        Job& job = *kv.second;
+        if (!job.stored || now - job.lastAsked <= kEvictAfterSeconds) {
+            return false;
+        }
+        if (job.texture) {
+            SDL_UnlockTexture(job.texture.get());
+            job.texture.reset();
+        }
+        return true;
+    });
 }
 
 bool SpriteCache::FinishWaiting(double longestSeconds) {
@@ -510,7 +612,7 @@ bool SpriteCache::FinishWaiting(double longestSeconds) {
         return true;
     }
     // A task taken to help would run to its end, however long: a wait limited in time only
-    // waits (the workers are as many as the cores, up to eight).
+    // waits (the workers are as many as the cores, up to two).
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until =
         Clock::now() +
@@ -607,6 +709,9 @@ TextureView SpriteCache::Make(const std::string& cacheKey, Source& source, int w
         return {};
     }
     m_jobs.erase(it);
+    if (job->texture) {
+        return Adopt(cacheKey, source, job);
+    }
     // The worker may still be writing the pixels to disk: both only read them.
     return Keep(cacheKey, source, job->surface.get(), job->opaque, job->error);
 }
@@ -626,8 +731,36 @@ void SpriteCache::Start(const std::string& cacheKey, const Source& source, int w
     job->signal = m_signal;
     job->workers = m_workers.get();
     job->lastAsked = m_now;
+    if (m_inPlace) {
+        TexturePtr texture(SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (texture && SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) == 0) {
+            job->target.reset(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
+            if (job->target) {
+                job->texture = std::move(texture);
+            } else {
+                SDL_UnlockTexture(texture.get());
+            }
+        }
+    }
     m_jobs.emplace(cacheKey, job);
     m_workers->Post([job] { Job::Run(job); });
+}
+
+TextureView SpriteCache::Adopt(const std::string& cacheKey, Source& source, const std::shared_ptr<Job>& job) {
+    SDL_UnlockTexture(job->texture.get());
+    if (!job->surface) {
+        job->texture.reset();
+        return Keep(cacheKey, source, nullptr, {}, job->error);
+    }
+    if (!job->stored) {
+        m_storing.emplace_back(job->texture.get(), job);
+    }
+    Entry entry = AdoptCachedTexture(std::move(job->texture), job->width, job->height, m_now, job->opaque);
+    const TextureView view = entry.View();
+    m_textures.insert_or_assign(cacheKey, std::move(entry));
+    return view;
 }
 
 TextureView SpriteCache::Keep(const std::string& cacheKey, Source& source, SDL_Surface* surface, SDL_Rect opaque,

@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace platform::sdl {
 
@@ -79,6 +81,8 @@ private:
     /// naming `why`) when there is none.
     TextureView Keep(const std::string& cacheKey, Source& source, SDL_Surface* surface, SDL_Rect opaque,
                      const std::string& why);
+    /// The texture a job made its picture in, kept under `cacheKey`.
+    TextureView Adopt(const std::string& cacheKey, Source& source, const std::shared_ptr<Job>& job);
     /// Starts making a rasterisation on the workers.
     void Start(const std::string& cacheKey, const Source& source, int width, int height);
 
@@ -97,9 +101,12 @@ private:
     std::uint64_t m_frame = 0;
     // Rasterisations being made or made and not yet taken, by cache key.
     bool m_inBackground = false;
+    bool m_inPlace = false;  // pictures made in their textures' own memory (a software renderer)
     bool m_waiting = false;
     std::shared_ptr<Signal> m_signal;
     std::unordered_map<std::string, std::shared_ptr<Job>> m_jobs;
+    /// Kept textures whose pixels a worker still writes to the disk cache, with their jobs.
+    std::vector<std::pair<SDL_Texture*, std::shared_ptr<Job>>> m_storing;
     std::unique_ptr<RasterWorkers> m_workers;  // last: stopped first, while what its tasks use is there
 };
 
@@ -117,6 +124,9 @@ private:
 /// centre is not opaque.
 [[nodiscard]] SDL_Rect OpaqueCore(const SDL_Surface& surface);
 
+/// `source` resized to exactly `width` x `height` with linear filtering (ARGB8888): itself when
+/// it already is that, so a picture made at its size is not copied on its way.
+[[nodiscard]] SurfacePtr StretchSurface(SurfacePtr source, int width, int height);
 /// A copy of `source` resized to exactly `width` x `height` with linear filtering (ARGB8888).
 [[nodiscard]] SurfacePtr StretchSurface(SDL_Surface* source, int width, int height);
 

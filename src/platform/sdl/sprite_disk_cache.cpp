@@ -227,6 +227,15 @@ SurfacePtr SpriteDiskCache::Load(const std::string& sourcePath, int width, int h
     return hash ? Read(NameFor(*hash), Expect{kMagic, width, height, width, height, *hash}) : nullptr;
 }
 
+bool SpriteDiskCache::LoadInto(const std::string& sourcePath, int width, int height, void* pixels, int pitch) const {
+    if (width <= 0 || height <= 0 || pitch != width * 4) {
+        return false;
+    }
+    const auto hash = SpriteKeyHash(sourcePath, width, height);
+    return hash && ReadTo(NameFor(*hash), Expect{kMagic, width, height, width, height, *hash},
+                          [pixels](int, int) { return pixels; }) != nullptr;
+}
+
 void SpriteDiskCache::Store(const std::string& sourcePath, const SDL_Surface& surface) const {
     if (const auto hash = SpriteKeyHash(sourcePath, surface.w, surface.h)) {
         Write(NameFor(*hash), kMagic, *hash, surface);
@@ -252,9 +261,76 @@ void SpriteDiskCache::StoreText(const TextKey& key, const SDL_Surface& surface) 
     }
 }
 
-std::string SpriteDiskCache::Encode(const SDL_Surface& surface, std::uint32_t magic, std::uint64_t keyHash) {
+namespace {
+
+using Header = std::array<std::uint32_t, kHeaderWords>;
+
+/// The header of the entry of `surface` (ARGB8888) under `keyHash` with `magic`, its CRC taken
+/// over the rows as the entry holds them (packed).
+Header EntryHeader(const SDL_Surface& surface, std::uint32_t magic, std::uint64_t keyHash) {
     const auto width = static_cast<std::uint32_t>(surface.w);
     const auto height = static_cast<std::uint32_t>(surface.h);
+    const auto rowBytes = static_cast<std::size_t>(surface.w) * 4u;
+    const auto* pixels = static_cast<const unsigned char*>(surface.pixels);
+    PixelCrc crc(keyHash);
+    if (static_cast<std::size_t>(surface.pitch) == rowBytes) {
+        crc.Add(pixels, rowBytes * height);
+    } else {
+        for (int y = 0; y < surface.h; ++y) {
+            crc.Add(pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch, rowBytes);
+        }
+    }
+    const std::uint64_t check = SizeCheck(keyHash, width, height);
+    return {magic,  width, height, SDL_PIXELFORMAT_ARGB8888, static_cast<std::uint32_t>(check),
+            static_cast<std::uint32_t>(check >> 32), crc.Value(), 0u};
+}
+
+/// The size an entry's header gives, when it is a header of an entry `expect` accepts (the CRC
+/// is checked with the pixels).
+std::optional<std::pair<int, int>> HeaderSize(std::string_view bytes, const SpriteDiskCache::Expect& expect) {
+    Header header{};
+    if (bytes.size() < SpriteDiskCache::kHeaderBytes) {
+        return std::nullopt;
+    }
+    std::memcpy(header.data(), bytes.data(), SpriteDiskCache::kHeaderBytes);
+    if (header[0] != expect.magic || header[3] != SDL_PIXELFORMAT_ARGB8888 || header[7] != 0) {
+        return std::nullopt;
+    }
+    const auto fits = [](std::uint32_t stored, int exact, int most) {
+        return exact > 0 ? stored == static_cast<std::uint32_t>(exact)
+                         : stored > 0 && stored <= static_cast<std::uint32_t>(std::clamp(most, 0, SpriteDiskCache::kMaxTextSide));
+    };
+    if (!fits(header[1], expect.width, expect.maxWidth) || !fits(header[2], expect.height, expect.maxHeight)) {
+        return std::nullopt;
+    }
+    if ((static_cast<std::uint64_t>(header[4]) | (static_cast<std::uint64_t>(header[5]) << 32)) !=
+        SizeCheck(expect.keyHash, header[1], header[2])) {
+        return std::nullopt;
+    }
+    return std::pair{static_cast<int>(header[1]), static_cast<int>(header[2])};
+}
+
+/// Whether the packed pixels of an entry match the CRC its header gives.
+bool PixelsIntact(std::string_view head, const void* pixels, std::size_t bytes, std::uint64_t keyHash) {
+    std::uint32_t stored = 0;
+    std::memcpy(&stored, head.data() + 6 * 4, sizeof stored);
+    PixelCrc crc(keyHash);
+    crc.Add(pixels, bytes);
+    return crc.Value() == stored;
+}
+
+/// A new ARGB8888 surface whose rows are packed, so that an entry's pixels go straight into it.
+SurfacePtr PackedSurface(int width, int height) {
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (surface && surface->pitch != width * 4) {
+        surface.reset();
+    }
+    return surface;
+}
+
+}  // namespace
+
+std::string SpriteDiskCache::Encode(const SDL_Surface& surface, std::uint32_t magic, std::uint64_t keyHash) {
     const auto rowBytes = static_cast<std::size_t>(surface.w) * 4u;
     std::string bytes(static_cast<std::size_t>(EntryBytes(kHeaderBytes, surface.w, surface.h)), '\0');
     const auto* pixels = static_cast<const unsigned char*>(surface.pixels);
@@ -262,67 +338,53 @@ std::string SpriteDiskCache::Encode(const SDL_Surface& surface, std::uint32_t ma
         std::memcpy(bytes.data() + kHeaderBytes + static_cast<std::size_t>(y) * rowBytes,
                     pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch, rowBytes);
     }
-    PixelCrc crc(keyHash);
-    crc.Add(bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes);
-    const std::uint64_t check = SizeCheck(keyHash, width, height);
-    const std::array<std::uint32_t, kHeaderWords> header = {magic,
-                                                            width,
-                                                            height,
-                                                            SDL_PIXELFORMAT_ARGB8888,
-                                                            static_cast<std::uint32_t>(check),
-                                                            static_cast<std::uint32_t>(check >> 32),
-                                                            crc.Value(),
-                                                            0u};
+    const Header header = EntryHeader(surface, magic, keyHash);
     std::memcpy(bytes.data(), header.data(), kHeaderBytes);
     return bytes;
 }
 
 SurfacePtr SpriteDiskCache::Decode(std::string_view bytes, const Expect& expect) {
-    std::array<std::uint32_t, kHeaderWords> header{};
-    if (bytes.size() < kHeaderBytes) {
-        return nullptr;
-    }
-    std::memcpy(header.data(), bytes.data(), kHeaderBytes);
-    if (header[0] != expect.magic || header[3] != SDL_PIXELFORMAT_ARGB8888 || header[7] != 0) {
-        return nullptr;
-    }
-    const auto fits = [](std::uint32_t stored, int exact, int most) {
-        return exact > 0 ? stored == static_cast<std::uint32_t>(exact)
-                         : stored > 0 && stored <= static_cast<std::uint32_t>(std::clamp(most, 0, kMaxTextSide));
-    };
-    if (!fits(header[1], expect.width, expect.maxWidth) || !fits(header[2], expect.height, expect.maxHeight)) {
-        return nullptr;
-    }
-    if ((static_cast<std::uint64_t>(header[4]) | (static_cast<std::uint64_t>(header[5]) << 32)) !=
-        SizeCheck(expect.keyHash, header[1], header[2])) {
-        return nullptr;
-    }
-    const int width = static_cast<int>(header[1]);
-    const int height = static_cast<int>(header[2]);
-    if (bytes.size() != EntryBytes(kHeaderBytes, width, height)) {
+    const auto size = HeaderSize(bytes, expect);
+    if (!size || bytes.size() != EntryBytes(kHeaderBytes, size->first, size->second)) {
         return nullptr;
     }
     const std::string_view pixels = bytes.substr(kHeaderBytes);
-    PixelCrc crc(expect.keyHash);
-    crc.Add(pixels.data(), pixels.size());
-    if (crc.Value() != header[6]) {
+    if (!PixelsIntact(bytes, pixels.data(), pixels.size(), expect.keyHash)) {
         return nullptr;
     }
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!surface) {
-        return nullptr;
-    }
-    const auto rowBytes = static_cast<std::size_t>(width) * 4u;
-    auto* out = static_cast<unsigned char*>(surface->pixels);
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(out + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                    pixels.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+    SurfacePtr surface = PackedSurface(size->first, size->second);
+    if (surface) {
+        std::memcpy(surface->pixels, pixels.data(), pixels.size());
     }
     return surface;
 }
 
 SurfacePtr SpriteDiskCache::Read(const std::filesystem::path& path, const Expect& expect) const {
-    const FileRead read = FileReader::Read(path.string(), static_cast<std::size_t>(m_limitBytes));
+    SurfacePtr surface;
+    const void* read = ReadTo(path, expect, [&surface](int width, int height) -> void* {
+        surface = PackedSurface(width, height);
+        return surface ? surface->pixels : nullptr;
+    });
+    return read != nullptr ? std::move(surface) : nullptr;
+}
+
+void* SpriteDiskCache::ReadTo(const std::filesystem::path& path, const Expect& expect,
+                              const std::function<void*(int width, int height)>& place) const {
+    // The header first; the pixels then go straight where they are kept, so the entry is never
+    // held twice.
+    void* pixels = nullptr;
+    bool refused = false;
+    const FileRead read = FileReader::ReadSplit(
+        path.string(), static_cast<std::size_t>(m_limitBytes), kHeaderBytes,
+        [&](std::string_view head, std::size_t fileSize) -> void* {
+            const auto size = HeaderSize(head, expect);
+            if (!size || fileSize != EntryBytes(kHeaderBytes, size->first, size->second)) {
+                refused = true;
+                return nullptr;
+            }
+            pixels = place(size->first, size->second);
+            return pixels;
+        });
     std::error_code ec;
     if (!read.Ok()) {
         // A file too large to be an entry is dropped; anything but a regular file is left for
@@ -332,15 +394,18 @@ SurfacePtr SpriteDiskCache::Read(const std::filesystem::path& path, const Expect
         }
         return nullptr;
     }
-    SurfacePtr surface = Decode(read.contents, expect);
-    if (!surface) {
+    const bool whole = read.restRead && pixels != nullptr;
+    if (!whole || !PixelsIntact(read.contents, pixels, read.fileSize - kHeaderBytes, expect.keyHash)) {
         // Damaged, foreign or another key's: dropped, so the caller's new one takes its place.
-        fs::remove(path, ec);
+        // (A place that could not be given says nothing of the entry.)
+        if (whole || refused || (!read.restRead && read.fileSize <= kHeaderBytes)) {
+            fs::remove(path, ec);
+        }
         return nullptr;
     }
     // Loading counts as a use: the least recently used entries are the ones removed for room.
     fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
-    return surface;
+    return pixels;
 }
 
 void SpriteDiskCache::Write(const std::filesystem::path& path, std::uint32_t magic, std::uint64_t keyHash,
@@ -359,7 +424,9 @@ void SpriteDiskCache::Write(const std::filesystem::path& path, std::uint32_t mag
         return;
     }
     MakeRoom(bytes);
-    const std::string contents = Encode(surface, magic, keyHash);
+    const Header header = EntryHeader(surface, magic, keyHash);
+    const auto rowBytes = static_cast<std::size_t>(surface.w) * 4u;
+    const auto* pixels = static_cast<const unsigned char*>(surface.pixels);
     // Written whole under a name no reader looks for, then renamed into place: a reader sees
     // the old entry, no entry or the whole new one, even when two launches store at once.
     const fs::path temporary = path.string() + "." + std::to_string(::getpid()) + kTemporaryExtension;
@@ -367,7 +434,15 @@ void SpriteDiskCache::Write(const std::filesystem::path& path, std::uint32_t mag
     {
         FilePtr file(std::fopen(temporary.c_str(), "wb"));
         if (file) {
-            written = std::fwrite(contents.data(), contents.size(), 1, file.get()) == 1;
+            // The rows straight from the surface: the entry is never copied whole.
+            written = std::fwrite(header.data(), kHeaderBytes, 1, file.get()) == 1;
+            if (static_cast<std::size_t>(surface.pitch) == rowBytes) {
+                written = written && std::fwrite(pixels, rowBytes * static_cast<std::size_t>(surface.h), 1, file.get()) == 1;
+            } else {
+                for (int y = 0; written && y < surface.h; ++y) {
+                    written = std::fwrite(pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch, rowBytes, 1, file.get()) == 1;
+                }
+            }
             written = std::fclose(file.release()) == 0 && written;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,6 +52,9 @@ public:
     /// The picture `sourcePath` rasterised at `width` x `height` (ARGB8888), or null when there
     /// is no valid entry for the file as it is now.
     [[nodiscard]] SurfacePtr Load(const std::string& sourcePath, int width, int height) const;
+    /// As Load, into `pixels` (`width` x `height` ARGB8888 rows `pitch` bytes apart) instead of
+    /// a new surface; false (the pixels then undefined) when there is no valid entry.
+    [[nodiscard]] bool LoadInto(const std::string& sourcePath, int width, int height, void* pixels, int pitch) const;
     /// Keeps `surface` (ARGB8888) as the rasterisation of `sourcePath` at its size. Failures are
     /// silent: the cache only saves time.
     void Store(const std::string& sourcePath, const SDL_Surface& surface) const;
@@ -102,6 +106,10 @@ public:
 
 private:
     [[nodiscard]] SurfacePtr Read(const std::filesystem::path& path, const Expect& expect) const;
+    /// Reads an entry's pixels where `place` (given its size) says, or nowhere when it gives null;
+    /// the place's pixels when the entry is whole and intact, else null (a bad entry removed).
+    [[nodiscard]] void* ReadTo(const std::filesystem::path& path, const Expect& expect,
+                               const std::function<void*(int width, int height)>& place) const;
     void Write(const std::filesystem::path& path, std::uint32_t magic, std::uint64_t keyHash,
                const SDL_Surface& surface) const;
     [[nodiscard]] std::filesystem::path NameFor(std::uint64_t hash) const;

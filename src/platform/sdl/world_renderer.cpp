@@ -121,6 +121,7 @@ void WorldRenderer::Record(World& world, int width, int height, double now, cons
     m_view = CanvasView(width, height, extras.shake);
     m_pixelsPerPoint = world.PointsPerUnit() > 0.0f ? m_view.Scale() / world.PointsPerUnit() : 0.0f;
     m_smallestTextPoints = std::numeric_limits<float>::infinity();
+    m_overflowingTexts.clear();
     m_width = width;
     m_height = height;
     m_sprites.BeginFrame(now);
@@ -145,10 +146,6 @@ void WorldRenderer::Record(World& world, int width, int height, double now, cons
         RecordWorld(world);
         m_picturesPending = m_sprites.Waiting();
     }
-    const std::span<const DrawCommand> run(m_commands.data(), m_runLength);
-    m_runSteady = !run.empty() && std::equal(run.begin(), run.end(), m_lastRun.begin(), m_lastRun.end());
-    m_lastRun.assign(run.begin(), run.end());
-
     DrawFade(world);
     if (!extras.overlay.empty()) {
         DrawOverlay(extras.overlay);
@@ -159,17 +156,12 @@ void WorldRenderer::RecordWorld(World& world) {
     m_commands.clear();
     m_inherited.clear();
     m_textSizesNext.clear();
-    m_recording = true;
     world.VisitDrawOrder([this](GameObject& object) {
         const Inherited inherited = InheritFor(object);
         if (inherited.alpha <= 0.0f) {
             return;
         }
         const Placement at = Place(object, inherited);
-        if (m_recording && !LayerCandidate(object, at)) {
-            m_recording = false;
-            m_runLength = m_commands.size();
-        }
         for (const auto& component : object.Components()) {
             if (!component->Alive() || !component->enabled()) {
                 continue;
@@ -181,10 +173,6 @@ void WorldRenderer::RecordWorld(World& world) {
             }
         }
     });
-    if (m_recording) {
-        m_recording = false;
-        m_runLength = m_commands.size();
-    }
 }
 
 SDL_Rect WorldRenderer::Changed() const {
@@ -274,17 +262,16 @@ void WorldRenderer::Render(const SDL_Rect* region) {
     } else {
         SDL_RenderFillRect(m_renderer, region);  // clearing ignores the clip
     }
-    // The pictures of the canvas (the leading run first), then what covers the bars too.
+    // The pictures of the canvas, then what covers the bars too.
     const std::span<const DrawCommand> all(m_commands);
-    std::size_t end = m_runLength;
+    std::size_t end = 0;
     while (end < all.size() && all[end].onCanvas) {
         ++end;
     }
     if (region == nullptr || !SDL_RectEmpty(&clipped)) {
         const SDL_Rect* part = region == nullptr ? nullptr : &clipped;
         SDL_RenderSetClipRect(m_renderer, part == nullptr ? &m_canvas : part);
-        RenderLayer(all.first(m_runLength), part);
-        Replay(all.subspan(m_runLength, end - m_runLength), part);
+        Replay(all.first(end), part);
     }
     SDL_RenderSetClipRect(m_renderer, region);
     Replay(all.subspan(end), region);
@@ -497,6 +484,9 @@ void WorldRenderer::DrawText(const Text& text, const Placement& at, const GameOb
     }
     const auto tw = static_cast<float>(texture.width) * shrink;
     const auto th = static_cast<float>(texture.height) * shrink;
+    if (m_pixelsPerPoint > 0.0f && std::abs(grown - 1.0f) < 0.01f) {
+        NoteOverflow(object, tw, th, at, pixelSize);
+    }
     float dx = 0.0f;
     if (text.alignment == TextAlign::Left) {
         dx = -(at.width - tw) * 0.5f;
@@ -514,6 +504,18 @@ void WorldRenderer::DrawText(const Text& text, const Placement& at, const GameOb
         Blit(texture, source, tw, th, Add(centre, {d, d}), at, dark);
     }
     Blit(texture, source, tw, th, centre, at, tint);
+}
+
+void WorldRenderer::NoteOverflow(const GameObject& object, float width, float height, const Placement& at,
+                                 int pixelSize) {
+    // A line's box holds the font's leading above and below the letters: that much of it may
+    // stand out of a rectangle sized to the letters.
+    const float leading = static_cast<float>(pixelSize) * kLeadingShare;
+    if (at.width <= 0.0f || at.height <= 0.0f || (width <= at.width + 1.0f && height <= at.height + leading)) {
+        return;
+    }
+    const GameObject* parent = object.Parent();
+    m_overflowingTexts.push_back((parent != nullptr ? parent->name + "/" : std::string()) + object.name);
 }
 
 void WorldRenderer::Blit(const TextureView& texture, const SDL_Rect& source, float width, float height,
@@ -568,21 +570,6 @@ void WorldRenderer::CopyUpright(const TextureView& texture, const SDL_Rect& sour
     copy(SDL_Rect{core.x + core.w, core.y, source.x + source.w - (core.x + core.w), core.h}, SDL_BLENDMODE_BLEND);
 }
 
-bool WorldRenderer::LayerCandidate(const GameObject& object, const Placement& at) const {
-    bool upright = at.degrees == 0.0 && at.flip == SDL_FLIP_NONE;
-    for (const auto& component : object.Components()) {
-        if (!component->Alive() || !component->enabled()) {
-            continue;
-        }
-        if (const auto* image = component->As<Image>()) {
-            upright = upright && !image->sprite.empty();
-        } else if (component->As<Text>() != nullptr) {
-            return false;
-        }
-    }
-    return upright;
-}
-
 void WorldRenderer::Execute(const DrawCommand& command) {
     switch (command.kind) {
         case DrawCommand::Kind::Copy:
@@ -620,46 +607,6 @@ void WorldRenderer::Replay(std::span<const DrawCommand> commands, const SDL_Rect
         if (region == nullptr || SDL_HasIntersection(&command.bounds, region)) {
             Execute(command);
         }
-    }
-}
-
-void WorldRenderer::RenderLayer(const std::span<const DrawCommand> run, const SDL_Rect* region) {
-    const int width = m_width;
-    const int height = m_height;
-    const auto sameAsLayer = [&] { return std::equal(run.begin(), run.end(), m_layerRun.begin(), m_layerRun.end()); };
-    if (m_runSteady && (!m_layer || !sameAsLayer() || m_layerWidth != width || m_layerHeight != height)) {
-        // Built from the same black start and clip as the screen, so its pixels are the ones
-        // drawing the run directly would give.
-        if (!m_layer || m_layerWidth != width || m_layerHeight != height) {
-            m_layer.reset(SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
-            m_layerWidth = width;
-            m_layerHeight = height;
-        }
-        m_layerRun.clear();
-        if (m_layer && SDL_SetRenderTarget(m_renderer, m_layer.get()) == 0) {
-            SDL_RenderSetClipRect(m_renderer, nullptr);
-            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-            SDL_RenderClear(m_renderer);
-            SDL_RenderSetClipRect(m_renderer, &m_canvas);
-            Replay(run, nullptr);
-            SDL_SetRenderTarget(m_renderer, nullptr);
-            m_layerRun.assign(run.begin(), run.end());
-        } else {
-            m_layer.reset();
-        }
-        SDL_Rect clip = m_canvas;
-        if (region != nullptr) {
-            clip = *region;
-        }
-        SDL_RenderSetClipRect(m_renderer, &clip);
-    }
-    if (m_runSteady && m_layer && sameAsLayer()) {
-        const SDL_Rect part = region != nullptr ? *region : m_canvas;
-        SDL_SetTextureBlendMode(m_layer.get(), SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(m_renderer, m_layer.get(), &part, &part);
-    } else {
-        Replay(run, region);
     }
 }
 

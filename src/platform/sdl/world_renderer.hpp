@@ -95,10 +95,17 @@ public:
     /// Labels are drawn at least this many device-independent points high where the screen's
     /// points per canvas unit are known (a smaller font of the layout is set larger).
     static constexpr float kLeastTextPoints = 11.0f;
+    /// The share of a font's size that a line's box holds beyond its capitals and digits, which
+    /// may stand out of a text's rectangle without the text overflowing it (the game's font:
+    /// a line 1.164 em high, capitals 0.729 em).
+    static constexpr float kLeadingShare = 0.44f;
     /// The smallest font of the last recorded frame's texts at their full size (not while
     /// they grow or shrink), in device-independent points; +inf without such texts or an
     /// unknown screen.
     [[nodiscard]] float SmallestTextPoints() const noexcept { return m_smallestTextPoints; }
+    /// The texts of the last recorded frame (at full size, on a known screen) drawn beyond their
+    /// rectangle, as "Parent/Name".
+    [[nodiscard]] const std::vector<std::string>& OverflowingTexts() const noexcept { return m_overflowingTexts; }
     /// Waits for the pictures pending, for at most `seconds` (between frames).
     void MakePendingPictures(double seconds) { m_sprites.FinishWaiting(seconds); }
     /// Call once the recorded frame is shown (or found the same as the one shown): keeps the
@@ -137,42 +144,30 @@ private:
     void DrawImage(const Image& image, const Placement& at);
     void DrawSolid(const Placement& at, float widthFraction, float heightFraction, SDL_FPoint shift, SDL_Color c);
     void DrawText(const Text& text, const Placement& at, const GameObject& object);
+    /// Notes `object`'s text, drawn `width` x `height` pixels, if it stands out of its rectangle.
+    void NoteOverflow(const GameObject& object, float width, float height, const Placement& at, int pixelSize);
     /// Records a texture part at a screen rectangle: a plain copy when upright, else rotated.
     void Blit(const TextureView& texture, const SDL_Rect& source, float width, float height, SDL_FPoint centre,
               const Placement& at, SDL_Color tint);
     /// Copies a texture part unscaled or scaled to `dst`; with full alpha its opaque core unblended.
     void CopyUpright(const TextureView& texture, const SDL_Rect& source, const SDL_Rect& dst, bool fullAlpha);
-    /// Whether everything `object` draws is upright pictures, so that it may join the static layer.
-    [[nodiscard]] bool LayerCandidate(const GameObject& object, const Placement& at) const;
-    /// Draws the leading run of pictures: from the cached layer when it is the same as on the
-    /// frame recorded before, else directly (and, seen twice, caches it).
-    void RenderLayer(const std::span<const DrawCommand> run, const SDL_Rect* region);
     void Execute(const DrawCommand& command);
     void Replay(std::span<const DrawCommand> commands, const SDL_Rect* region);
     void DrawFade(World& world);
     void DrawOverlay(const std::string& line);
 
     SDL_Renderer* m_renderer;
-    // The frame recorded last (its first `m_runLength` commands are the leading run of
-    // upright pictures), and the frame drawn last.
+    // The frame recorded last, and the frame drawn last. (No copy of the whole window is kept:
+    // a frame redraws only the parts that changed, where drawing the backdrop's part again
+    // costs about what copying it from such a copy would, and the copy costs a screenful of
+    // memory.)
     std::vector<DrawCommand> m_commands;
-    std::size_t m_runLength = 0;
-    bool m_recording = false;
     std::vector<DrawCommand> m_shown;
     int m_width = 0;
     int m_height = 0;
     int m_shownWidth = 0;
     int m_shownHeight = 0;
-    // The leading run of a frame (a backdrop, a table top), when it matches the run of the
-    // frame recorded before, is drawn as one copy of a screen-sized texture holding it,
-    // rebuilt whenever the run or the output size changes.
-    std::vector<DrawCommand> m_lastRun;
-    bool m_runSteady = false;
     bool m_picturesPending = false;
-    std::vector<DrawCommand> m_layerRun;
-    TexturePtr m_layer;
-    int m_layerWidth = 0;
-    int m_layerHeight = 0;
     SpriteCache m_sprites;
     TextCache m_texts;
     // Font sizes texts were drawn at on the last frame, and this frame: a text whose size is
@@ -188,6 +183,7 @@ private:
     bool m_exactSizes = false;
     float m_pixelsPerPoint = 0.0f;  // of the frame being recorded; 0: the screen is unknown
     float m_smallestTextPoints = std::numeric_limits<float>::infinity();
+    std::vector<std::string> m_overflowingTexts;
     CanvasView m_view;
     SDL_Rect m_canvas{};  // the canvas on screen, in pixels
     std::unordered_map<const GameObject*, Inherited> m_inherited;

@@ -1,6 +1,7 @@
 #include "platform/services/audio.hpp"
 
 #include "platform/services/file_reader.hpp"
+#include "platform/services/log.hpp"
 #include "platform/services/resources.hpp"
 #include "platform/core/world.hpp"
 
@@ -122,10 +123,21 @@ ClipRef Audio::Clip(std::string_view key) {
     auto clip = std::make_shared<AudioClip>();
     clip->key = std::string(key);
     clip->path = Resources::AssetPath("sounds/" + std::string(key) + "." + kSoundFileType);
-    // The samples themselves are decoded by the device at the first play.
-    if (const FileRead read = FileReader::ReadLogged(clip->path, FileKind::Sound, "sound '" + clip->key + "'"); read.Ok()) {
-        clip->length = read.contents.starts_with("OggS") ? OggLength(read.contents)
-                                                         : WavLength(read.contents, read.contents.size());
+    // The samples themselves are decoded by the device at the first play. A WAV file's length
+    // is in its first chunks: only they are read (an Ogg stream's is in its last page).
+    constexpr std::size_t kHeadBytes = 4096;
+    const std::string what = "sound '" + clip->key + "'";
+    FileRead read = FileReader::ReadHead(clip->path, FileKind::Sound, kHeadBytes);
+    if (read.Ok()) {
+        clip->length = read.contents.starts_with("OggS") ? 0.0f : WavLength(read.contents, read.fileSize);
+        if (clip->length <= 0.0f && read.fileSize > read.contents.size()) {
+            read = FileReader::ReadLogged(clip->path, FileKind::Sound, what);
+            clip->length = !read.Ok() ? 0.0f
+                           : read.contents.starts_with("OggS") ? OggLength(read.contents)
+                                                               : WavLength(read.contents, read.contents.size());
+        }
+    } else if (read.error != ReadError::Missing) {
+        Log::Warning(what + ": cannot read " + clip->path + ": " + read.Describe());
     }
     clips.emplace(clip->key, clip);
     return clip;

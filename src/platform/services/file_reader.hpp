@@ -51,7 +51,9 @@ struct FileRead {
     ReadError error = ReadError::None;
     int systemError = 0;       ///< errno, for ReadError::System
     std::size_t maxBytes = 0;  ///< the cap the file was read under
-    std::string contents;      ///< the whole file when the read succeeded, else empty
+    std::string contents;      ///< the whole file when the read succeeded, else empty (ReadHead/ReadSplit: the head)
+    std::size_t fileSize = 0;  ///< the file's size when the read succeeded
+    bool restRead = false;     ///< ReadSplit: the part after the head was read where it was placed
 
     [[nodiscard]] bool Ok() const noexcept { return error == ReadError::None; }
     /// The cause as a short phrase for a log line ("not a regular file", "Permission denied", ...).
@@ -68,6 +70,17 @@ public:
     [[nodiscard]] static FileRead Read(const std::string& path, FileKind kind);
     /// The whole file at `path`, read when it holds at most `maxBytes`.
     [[nodiscard]] static FileRead Read(const std::string& path, std::size_t maxBytes);
+    /// The first `headBytes` bytes of the file at `path` (all of it when shorter), under the
+    /// checks and the cap of Read; `fileSize` tells the whole file's size.
+    [[nodiscard]] static FileRead ReadHead(const std::string& path, FileKind kind, std::size_t headBytes);
+    /// Reads the file in two parts without holding it whole: its first `headBytes` bytes into
+    /// `contents`, then `place` is told them and the file's size and gives where the rest
+    /// (fileSize - headBytes bytes) goes, or null to read no further. `restRead` tells that the
+    /// rest was read there whole; a file that turns out longer or shorter than its size said
+    /// is a System failure. A file no longer than `headBytes` is all head (`place` is not called).
+    [[nodiscard]] static FileRead ReadSplit(
+        const std::string& path, std::size_t maxBytes, std::size_t headBytes,
+        const std::function<void*(std::string_view head, std::size_t fileSize)>& place);
     /// As Read, and a failure other than a missing file is one warning line naming `what`
     /// (for example "sprite 'cards/back'"), the path and the cause.
     [[nodiscard]] static FileRead ReadLogged(const std::string& path, FileKind kind, std::string_view what);

@@ -13,6 +13,20 @@ void FocusRing::Update() {
         return;
     }
     const GameObject* focus = world().events().KeyTarget();
+    const GameObject* top = focus;
+    while (top != nullptr && top->Parent() != nullptr) {
+        top = top->Parent();
+    }
+    // On a modal root the ring is drawn on the canvas above it, elsewhere on its own.
+    GameObject* above = overModal.get();
+    const bool onModal = above != nullptr && top != nullptr && top->sortingOrder >= World::kModalSortingOrder;
+    GameObject* home = onModal ? above : canvas.get();
+    if (home != nullptr && ring->Parent() != home) {
+        ring->SetParent(home, false);
+    }
+    if (above != nullptr && above->ActiveSelf() != onModal) {
+        above->SetActive(onModal);
+    }
     if (focus == nullptr) {
         if (ring->ActiveSelf()) {
             ring->SetActive(false);

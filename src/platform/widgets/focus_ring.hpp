@@ -17,6 +17,11 @@ public:
     static constexpr float kWidth = 8.0f;
     Ref<GameObject> root;
     std::array<Ref<GameObject>, 4> sides;
+    /// The canvas `root` is drawn on, and the one above the modal roots (a full-screen ad) that
+    /// it moves to while the focus is on one of them; that canvas is shown only then, so it
+    /// keeps nothing from the scene while no modal root is there.
+    Ref<GameObject> canvas;
+    Ref<GameObject> overModal;
 };
 
 }  // namespace platform

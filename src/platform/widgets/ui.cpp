@@ -314,7 +314,10 @@ Button* EventSystem::NearButtonAt(Vec2 point, const GameObject* front) const {
 }
 
 ControlArea EventSystem::HitAreaOf(GameObject& target) const {
-    ControlArea area = HitArea(target, target.GetComponent<Button>() != nullptr ? FingerUnits() : 0.0f);
+    // Buttons and text fields (which a phone's page covers with its own input of this size)
+    // take a finger's size; other targets their picture's.
+    const bool control = target.GetComponent<Button>() != nullptr || target.GetComponent<InputField>() != nullptr;
+    ControlArea area = HitArea(target, control ? FingerUnits() : 0.0f);
     area.object = &target;
     return area;
 }

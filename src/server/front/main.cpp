@@ -2,6 +2,7 @@
 
 #include "bots/level.hpp"
 #include "server/front/front.hpp"
+#include "server/front/redis_store.hpp"
 #include "server/lobby.hpp"
 
 #include <boost/asio/signal_set.hpp>
@@ -20,6 +21,7 @@ constexpr const char* kUsage =
     "usage: dorrik-server [--port N] [--bind ADDRESS] [--bots easy|medium|hard] [--fill-seconds S]\n"
     "                     [--turn-seconds S] [--pace F] [--origin URL]... [--cert FILE --key FILE]\n"
     "                     [--connections-per-address N] [--messages-per-second N] [--seed N]\n"
+    "                     [--redis redis://HOST:PORT [--advertise ws://HOST:PORT] [--lease-seconds S]]\n"
     "       dorrik-server --status [--port N]\n"
     "  --port N          the port to listen on (0: a free one; default 7345); the first line on\n"
     "                    standard output is \"listening on PORT\"\n"
@@ -29,6 +31,9 @@ constexpr const char* kUsage =
     "  --pace F          multiplies the table's pauses (default 1; 0 plays without pauses)\n"
     "  --origin URL      a browser origin allowed to connect (default: this machine's pages)\n"
     "  --cert, --key     a certificate chain and its key in PEM: connections use TLS (wss)\n"
+    "  --redis URL       share the tables with the other processes of this Redis (default: all in\n"
+    "                    this process's memory); --advertise is the address clients reach this\n"
+    "                    process at (default ws://127.0.0.1:PORT); a table's lease lasts S seconds (6)\n"
     "  --status          prints the tables, seats and connections of a server on this machine\n";
 
 int Refuse(const std::string& what) {
@@ -50,6 +55,9 @@ struct Options {
     server::FrontOptions front;
     std::string cert;
     std::string key;
+    std::string redis;
+    std::string advertise;
+    double leaseSeconds = 6.0;
     bool status = false;
 };
 
@@ -98,6 +106,22 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options)
             options.lobby.pace = *pace;
         } else if (arg == "--origin") {
             options.front.origins.push_back(value);
+        } else if (arg == "--redis") {
+            if (!server::ParseRedisAddress(value)) {
+                return Refuse("--redis takes redis://[:PASSWORD@]HOST[:PORT][/DB]");
+            }
+            options.redis = value;
+        } else if (arg == "--advertise") {
+            if (value.rfind("ws://", 0) != 0 && value.rfind("wss://", 0) != 0) {
+                return Refuse("--advertise takes ws://HOST:PORT or wss://HOST:PORT");
+            }
+            options.advertise = value;
+        } else if (arg == "--lease-seconds") {
+            const auto seconds = Number(value, 1.0, 600.0);
+            if (!seconds) {
+                return Refuse("--lease-seconds takes seconds from 1 to 600");
+            }
+            options.leaseSeconds = *seconds;
         } else if (arg == "--cert") {
             options.cert = value;
         } else if (arg == "--key") {
@@ -127,6 +151,11 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options)
     if (options.cert.empty() != options.key.empty()) {
         return Refuse("--cert and --key go together");
     }
+    if (options.redis.empty() && !options.advertise.empty()) {
+        return Refuse("--advertise goes with --redis");
+    }
+    // Leases are renewed three times in their lifetime, so that one slow renewal loses none.
+    options.lobby.renewSeconds = options.leaseSeconds / 3.0;
     return std::nullopt;
 }
 
@@ -157,9 +186,23 @@ int main(int argc, char** argv) {
             tls->use_certificate_chain_file(options.cert);
             tls->use_private_key_file(options.key, boost::asio::ssl::context::pem);
         }
-        server::Lobby lobby(options.lobby);
+        std::unique_ptr<server::Store> store;
+        server::RedisStore* redis = nullptr;
+        if (!options.redis.empty()) {
+            auto shared = std::make_unique<server::RedisStore>(*server::ParseRedisAddress(options.redis), options.leaseSeconds);
+            redis = shared.get();
+            store = std::move(shared);
+        }
+        server::Lobby lobby(options.lobby, std::move(store));
         server::Front front(io, lobby, options.front, tls);
         const std::uint16_t port = front.Listen();
+        if (redis != nullptr) {
+            const std::string host = options.front.address == "0.0.0.0" || options.front.address == "::"
+                                         ? std::string("127.0.0.1")
+                                         : options.front.address;
+            redis->SetUrl(!options.advertise.empty() ? options.advertise
+                                                     : std::string(tls ? "wss://" : "ws://") + host + ":" + std::to_string(port));
+        }
         std::cout << "listening on " << port << std::endl;
         boost::asio::signal_set signals(io, SIGINT, SIGTERM);
         signals.async_wait([&](const boost::system::error_code&, int) {

@@ -1,3 +1,5 @@
+#include "platform/services/audio.hpp"
+#include "platform/services/file_reader.hpp"
 #include "platform/services/resources.hpp"
 #include "platform/sdl/mixer_audio_device.hpp"
 #include "platform/sdl/sdl_libraries.hpp"
@@ -38,6 +40,22 @@ protected:
 std::shared_ptr<sdl::SdlLibraries>* SdlAudioTest::s_libraries = nullptr;
 
 TEST_F(SdlAudioTest, MissingFileGivesNoClip) { EXPECT_EQ(device->LoadClip("/nonexistent/sound.wav"), -1); }
+
+// The game's sounds are 16-bit mono: the mixer keeps their samples as they are, not converted
+// to a larger rate or to stereo.
+TEST_F(SdlAudioTest, ClipsAreHeldAtTheirOwnRate) {
+    const std::size_t before = device->HeldBytes();
+    for (const char* name : {"table_loop", "card_deal", "win"}) {
+        const std::string path = Resources::AssetPath(std::string("sounds/") + name + ".wav");
+        const float seconds = Audio::WavLength(FileReader::Read(path, FileKind::Sound).contents);
+        ASSERT_GT(seconds, 0.0f) << name;
+        const std::size_t held = device->HeldBytes();
+        ASSERT_GE(device->LoadClip(path), 0) << name;
+        const auto samples = static_cast<double>(device->HeldBytes() - held) / 2.0;
+        EXPECT_NEAR(samples / 22050.0, seconds, 0.01) << name;
+    }
+    EXPECT_GT(device->HeldBytes(), before);
+}
 
 TEST_F(SdlAudioTest, SourcesPlayOnTheirOwnChannels) {
     device->Play(1000, clip, 0.5f, true);

@@ -2,6 +2,7 @@
 #include "platform/services/resources.hpp"
 #include "platform/services/screen_fade.hpp"
 #include "platform/sdl/sdl_backend.hpp"
+#include "platform/sdl/sdl_libraries.hpp"
 #include "platform/sdl/sprite_cache.hpp"
 #include "platform/sdl/world_renderer.hpp"
 #include "platform/widgets/ui.hpp"
@@ -274,6 +275,49 @@ TEST(SdlRender, LongTextWrapsWithinItsWidth) {
     EXPECT_GT(bottom - top, 3 * 30) << "several lines of 30-pixel text";
 }
 
+// On a screen of known size (a third of a point per unit here: labels at least 33 units
+// high), a text drawn beyond its rectangle is named; a line fitted to its box is not, nor is
+// anything where the screen is unknown.
+TEST(SdlRender, TextsDrawnBeyondTheirRectangleOnAKnownScreenAreNamed) {
+    struct Case {
+        const char* name;
+        const char* text;
+        Vec2 size;
+        float fontSize;
+        bool oneLine;
+        float pointsPerUnit;
+        bool overflows;
+    };
+    const Case cases[] = {
+        {"ShortFits", "Krosh", {400, 80}, 40, false, 1.0f / 3.0f, false},
+        {"LongWrapsBelowItsBox", "the quick brown fox jumps over the lazy dog", {300, 50}, 40, false, 1.0f / 3.0f, true},
+        {"OneLineIsFittedToItsBox", "the quick brown fox jumps over the lazy dog", {300, 50}, 40, true, 1.0f / 3.0f,
+         false},
+        {"RaisedToTheLeastSizeItWraps", "LV 12", {80, 34}, 26, false, 1.0f / 3.0f, true},
+        {"SameAtTheDesignedSizeFits", "LV 12", {80, 34}, 26, false, 1.0f, false},
+        {"UnknownScreen", "the quick brown fox jumps over the lazy dog", {300, 50}, 40, false, 0.0f, false},
+    };
+    std::string error;
+    const auto libraries = sdl::SdlLibraries::Acquire(&error);  // the fonts
+    ASSERT_NE(libraries, nullptr) << error;
+    Picture target(SDL_CreateRGBSurfaceWithFormat(0, 960, 540, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.get());
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    for (const Case& c : cases) {
+        World world;
+        world.SetPointsPerUnit(c.pointsPerUnit);
+        Text* text = Label(world, c.text, c.size, TextAlign::Center);
+        text->fontSize = c.fontSize;
+        text->oneLine = c.oneLine;
+        text->gameObject().name = c.name;
+        sdl::WorldRenderer drawer(renderer, true);
+        drawer.Draw(world, 960, 540, 0.0);
+        const std::vector<std::string> expected = c.overflows ? std::vector<std::string>{c.name} : std::vector<std::string>{};
+        EXPECT_EQ(drawer.OverflowingTexts(), expected) << c.name;
+    }
+    SDL_DestroyRenderer(renderer);
+}
+
 TEST(SdlRender, MissingSpriteDrawsNothingAndWarnsOnce) {
     World world;
     Backdrop(world, Color::Hex(0x282828));
@@ -426,11 +470,12 @@ TEST_F(SdlSprite, PicturesWhollyOffTheCanvasAreNotRasterised) {
         EXPECT_EQ(drawer.CachedTextures(), 2u);
 
         // Half of it slid onto the canvas: drawn, its red half showing at the right edge. (The
-        // turned picture, drawn on a second frame in a row, now has its rotated copy too.)
+        // turned picture, drawn on a second frame in a row, gets no rotated copy: a quarter turn
+        // is drawn as it is.)
         beside->anchoredPosition = {kCanvasWidth * 0.5f, 0.0f};
         drawer.Draw(world, 960, 540, 0.0);
         SDL_RenderFlush(renderer);
-        EXPECT_EQ(drawer.CachedTextures(), 4u);
+        EXPECT_EQ(drawer.CachedTextures(), 3u);
         ExpectNear(At(target, 955, 270), kRed, "red half of the picture at the right edge");
     }
     SDL_DestroyRenderer(renderer);

@@ -3,6 +3,7 @@
 #include "platform/sdl/sdl_handles.hpp"
 #include "platform/sdl/sdl_libraries.hpp"
 #include "platform/sdl/sprite_cache.hpp"
+#include "platform/sdl/sprite_disk_cache.hpp"
 #include "support/case_names.hpp"
 #include "support/scratch_folder.hpp"
 
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -228,29 +230,68 @@ protected:
     sdl::RendererPtr m_renderer;
 };
 
+// On a software renderer the workers make each picture straight in its texture's memory, and
+// the disk cache's entry is read straight into it: the pixels are those made on the frame's own
+// thread, at the picture's own aspect (in bands), squeezed to another, and small (one band).
 TEST_F(BackgroundSprites, PictureIsMadeOnTheWorkersAndTakenOnceMade) {
-    sdl::SpriteCache background(m_renderer.get(), false, std::nullopt, true);
-    sdl::SpriteCache here(m_renderer.get(), false);
-    background.BeginFrame(0.0);
-    here.BeginFrame(0.0);
+    const sdl::SpriteDiskCache disk(m_dir / "cache");
     const std::string key = Key("shapes");
-    const sdl::TextureView first = background.Get(key, 900, 600);
-    if (first.texture == nullptr) {
-        EXPECT_TRUE(background.Waiting()) << "a picture being made keeps the frame waiting";
-        background.FinishWaiting();
-        EXPECT_FALSE(background.Waiting());
+    for (const auto& [width, height] : {std::pair{900, 600}, std::pair{900, 500}, std::pair{60, 40}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        sdl::SpriteCache here(m_renderer.get(), false);
+        here.BeginFrame(0.0);
+        const sdl::TextureView direct = here.Get(key, width, height);
+        ASSERT_NE(direct.texture, nullptr);
+        const SurfacePtr expected = Pixels(direct);
+        // Without a disk cache, then made and stored, then read from the store.
+        for (const bool withDisk : {false, true, true}) {
+            sdl::SpriteCache background(m_renderer.get(), false, withDisk ? std::optional(disk) : std::nullopt, true);
+            background.BeginFrame(0.0);
+            const sdl::TextureView first = background.Get(key, width, height);
+            if (first.texture == nullptr) {
+                EXPECT_TRUE(background.Waiting()) << "a picture being made keeps the frame waiting";
+                background.FinishWaiting();
+                EXPECT_FALSE(background.Waiting());
+            }
+            const sdl::TextureView made = background.Get(key, width, height);
+            ASSERT_NE(made.texture, nullptr);
+            EXPECT_FALSE(background.Waiting());
+            EXPECT_EQ(made.width, direct.width);
+            EXPECT_EQ(made.height, direct.height);
+            EXPECT_TRUE(SDL_RectEquals(&made.opaque, &direct.opaque));
+            EXPECT_EQ(Compare(*Pixels(made), *expected, 0).pixels, 0) << "the workers make the same pixels";
+        }
+        const auto entry = disk.EntryPath(Resources::AssetPath(key) + ".svg", width, height);
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_TRUE(fs::exists(*entry));
     }
-    const sdl::TextureView made = background.Get(key, 900, 600);
-    ASSERT_NE(made.texture, nullptr);
-    EXPECT_FALSE(background.Waiting());
-    const sdl::TextureView direct = here.Get(key, 900, 600);
-    ASSERT_NE(direct.texture, nullptr);
-    EXPECT_EQ(made.width, direct.width);
-    EXPECT_EQ(made.height, direct.height);
-    EXPECT_TRUE(SDL_RectEquals(&made.opaque, &direct.opaque));
-    const SurfacePtr a = Pixels(made);
-    const SurfacePtr b = Pixels(direct);
-    EXPECT_EQ(Compare(*a, *b, 0).pixels, 0) << "the workers make the same pixels";
+}
+
+// A picture made and taken goes once nothing draws it; one made and never taken goes in time
+// (its texture with it) and is made again when asked for again.
+TEST_F(BackgroundSprites, PicturesLeftOrEvictedAreFreedSafely) {
+    sdl::SpriteCache background(m_renderer.get(), false, std::nullopt, true);
+    double now = 0.0;
+    background.BeginFrame(now);
+    const std::string key = Key("shapes");
+    EXPECT_EQ(background.Get(key, 1000, 700).texture, nullptr);
+    EXPECT_EQ(background.Get(key, 300, 200).texture, nullptr);
+    background.FinishWaiting();
+    ASSERT_NE(background.Get(key, 1000, 700).texture, nullptr);
+    const std::size_t kept = background.TextureCount();
+    for (int frame = 0; frame < 10; ++frame) {
+        now += 1.0;
+        background.BeginFrame(now);
+    }
+    EXPECT_LT(background.TextureCount(), kept) << "unused textures are freed";
+    // The one never taken is made again when asked for again.
+    now += 1.0;
+    background.BeginFrame(now);
+    const sdl::TextureView again = background.Get(key, 300, 200);
+    if (again.texture == nullptr) {
+        background.FinishWaiting();
+    }
+    EXPECT_NE(background.Get(key, 300, 200).texture, nullptr);
 }
 
 TEST_F(BackgroundSprites, PictureThatDoesNotRasteriseWarnsOnce) {
