@@ -16,8 +16,8 @@ case "${1:-}" in
     --fuzz) packages+=(clang) ;;
     --web|--web-tests)
         # The page's sounds are compressed with oggenc, its fonts cut with fontTools and its
-        # icons drawn from the game's SVG art with rsvg-convert.
-        packages=(cmake make emscripten dpkg-dev fonts-dejavu-core vorbis-tools python3-fonttools librsvg2-bin)
+        # icons drawn from the game's SVG art with rsvg-convert and made smaller by optipng.
+        packages=(cmake make emscripten dpkg-dev fonts-dejavu-core vorbis-tools python3-fonttools librsvg2-bin optipng)
         if [[ "$1" == "--web-tests" ]]; then
             packages+=(chromium)
             # npm comes with some node builds and as its own package with Debian's.

@@ -3,9 +3,14 @@
 // the play sent to the server's "play" of that card back). Prints one JSON object of figures.
 //
 //   online_load --servers PORT[,PORT...] --tables N [--seats 4] [--seconds S]
+//
+// A table's players reach the processes in turn (with a shared Redis they meet at one table
+// through the redirect); a player whose connection is lost comes back with its token, trying
+// the processes in turn with back-off, as the game does.
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
@@ -20,6 +25,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +45,8 @@ struct Totals {
     std::atomic<int> errors{0};
     std::atomic<int> connected{0};
     std::atomic<int> lost{0};
+    std::atomic<int> reconnects{0};
+    std::atomic<int> redirects{0};
     void Add(double ms) {
         const std::lock_guard lock(mutex);
         roundTrips.push_back(ms);
@@ -47,36 +55,66 @@ struct Totals {
 
 class Player : public std::enable_shared_from_this<Player> {
 public:
-    Player(asio::io_context& io, std::uint16_t port, int seats, int stake, Totals& totals)
-        : m_ws(asio::make_strand(io)), m_port(port), m_seats(seats), m_stake(stake), m_totals(totals) {}
+    Player(asio::io_context& io, std::vector<std::uint16_t> ports, std::size_t first, int seats, int stake, Totals& totals)
+        : m_strand(asio::make_strand(io)), m_timer(m_strand), m_ports(std::move(ports)), m_portIndex(first),
+          m_port(m_ports[first % m_ports.size()]), m_seats(seats), m_stake(stake), m_totals(totals) {}
 
     void Start() {
-        beast::get_lowest_layer(m_ws).expires_after(std::chrono::seconds(30));
-        beast::get_lowest_layer(m_ws).async_connect(
+        m_ws.emplace(m_strand);
+        m_out.clear();
+        m_buffer.consume(m_buffer.size());
+        m_card.clear();
+        beast::get_lowest_layer(*m_ws).expires_after(std::chrono::seconds(30));
+        beast::get_lowest_layer(*m_ws).async_connect(
             tcp::endpoint(asio::ip::make_address("127.0.0.1"), m_port), [self = shared_from_this()](beast::error_code ec) {
                 if (ec) {
-                    self->m_totals.lost++;
+                    self->Retry();
                     return;
                 }
-                beast::get_lowest_layer(self->m_ws).expires_never();
-                self->m_ws.async_handshake("127.0.0.1", "/", [self](beast::error_code ec2) {
+                beast::get_lowest_layer(*self->m_ws).expires_never();
+                self->m_ws->async_handshake("127.0.0.1", "/", [self](beast::error_code ec2) {
                     if (ec2) {
-                        self->m_totals.lost++;
+                        self->Retry();
                         return;
                     }
-                    self->m_totals.connected++;
-                    self->Send(nlohmann::json{{"v", 1}, {"type", "hello"}, {"name", "load"}}.dump());
+                    if (!self->m_everConnected) {
+                        self->m_everConnected = true;
+                        self->m_totals.connected++;
+                    }
+                    self->Send(nlohmann::json{{"v", 1}, {"type", "hello"}, {"name", "load"}, {"token", self->m_token}}.dump());
                     self->Read();
                 });
             });
     }
 
 private:
+    /// The connection failed or was lost: the next process after a wait (0.25 s doubling to 2 s).
+    void Retry() {
+        if (m_done) {
+            return;
+        }
+        if (++m_failures > 40) {
+            m_totals.lost++;
+            return;
+        }
+        m_port = m_ports[++m_portIndex % m_ports.size()];
+        m_timer.expires_after(std::chrono::milliseconds(std::min(2000, 250 << std::min(m_failures - 1, 3))));
+        m_timer.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) {
+                self->m_totals.reconnects++;
+                self->Start();
+            }
+        });
+    }
+
     void Read() {
-        m_ws.async_read(m_buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        m_ws->async_read(m_buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) {
-                if (!self->m_done) {
-                    self->m_totals.lost++;
+                if (self->m_moving) {
+                    self->m_moving = false;
+                    self->Start();
+                } else if (!self->m_done) {
+                    self->Retry();
                 }
                 return;
             }
@@ -94,10 +132,24 @@ private:
             return;
         }
         const std::string type = m.value("type", "");
-        if (type == "welcome") {
-            Send(nlohmann::json{{"v", 1}, {"type", "quick"}, {"seats", m_seats}, {"stake", m_stake}}.dump());
+        if (type == "redirect") {
+            // Another process holds the table: go there at once (or, with no address, try again).
+            const std::string url = m.value("url", "");
+            const auto colon = url.rfind(':');
+            m_totals.redirects++;
+            if (colon == std::string::npos || url.empty()) {
+                return;  // the server closes: Read retries
+            }
+            m_port = static_cast<std::uint16_t>(std::stoi(url.substr(colon + 1)));
+            m_moving = true;
+        } else if (type == "welcome") {
+            m_token = m.value("token", "");
+            if (m.value("table", "").empty()) {
+                Send(nlohmann::json{{"v", 1}, {"type", "quick"}, {"seats", m_seats}, {"stake", m_stake}}.dump());
+            }
         } else if (type == "table" || type == "state") {
             m_seat = m.value("you", -1);
+            m_failures = 0;
         } else if (type == "turn" && m.contains("legal") && !m["legal"].empty()) {
             m_card = m["legal"][0].get<std::string>();
             m_sent = Clock::now();
@@ -108,7 +160,7 @@ private:
         } else if (type == "result") {
             m_totals.results++;
             m_done = true;
-            m_ws.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
+            m_ws->async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
         } else if (type == "error") {
             m_totals.errors++;
         }
@@ -122,7 +174,10 @@ private:
     }
 
     void Write() {
-        m_ws.async_write(asio::buffer(m_out.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        m_ws->async_write(asio::buffer(m_out.front()), [self = shared_from_this(), ws = &*m_ws](beast::error_code ec, std::size_t) {
+            if (ws != &*self->m_ws) {
+                return;  // a write of a connection that is gone
+            }
             if (ec) {
                 return;
             }
@@ -133,10 +188,18 @@ private:
         });
     }
 
-    websocket::stream<beast::tcp_stream> m_ws;
+    asio::strand<asio::io_context::executor_type> m_strand;
+    asio::steady_timer m_timer;
+    std::optional<websocket::stream<beast::tcp_stream>> m_ws;
     beast::flat_buffer m_buffer;
     std::deque<std::string> m_out;
+    std::vector<std::uint16_t> m_ports;
+    std::size_t m_portIndex = 0;
     std::uint16_t m_port;
+    std::string m_token;
+    int m_failures = 0;
+    bool m_moving = false;
+    bool m_everConnected = false;
     int m_seats;
     int m_stake;
     Totals& m_totals;
@@ -162,6 +225,7 @@ int main(int argc, char** argv) {
     int tables = 100;
     int seats = 4;
     double seconds = 600.0;
+    bool spread = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         const std::string value = argv[i + 1];
@@ -175,10 +239,12 @@ int main(int argc, char** argv) {
             tables = std::stoi(value);
         } else if (arg == "--seats") {
             seats = std::stoi(value);
+        } else if (arg == "--spread") {
+            spread = value == "1";
         } else if (arg == "--seconds") {
             seconds = std::stod(value);
         } else {
-            std::cerr << "usage: online_load --servers PORT[,PORT...] --tables N [--seats 4] [--seconds S]\n";
+            std::cerr << "usage: online_load --servers PORT[,PORT...] --tables N [--seats 4] [--seconds S] [--spread 1]\n";
             return 2;
         }
     }
@@ -190,11 +256,12 @@ int main(int argc, char** argv) {
     Totals totals;
     std::vector<std::shared_ptr<Player>> players;
     for (int t = 0; t < tables; ++t) {
-        // A table's players go to one process (quick match is per process) with a stake of their
-        // own, so that each table fills with its own players.
-        const std::uint16_t port = ports[static_cast<std::size_t>(t) % ports.size()];
+        // A table's players have a stake of their own, so that each table fills with its own
+        // players; they reach one process, or (--spread, processes sharing a Redis) each
+        // the next one.
         for (int s = 0; s < seats; ++s) {
-            players.push_back(std::make_shared<Player>(io, port, seats, t, totals));
+            const auto first = static_cast<std::size_t>(spread ? t + s : t);
+            players.push_back(std::make_shared<Player>(io, ports, first, seats, t, totals));
         }
     }
     const Clock::time_point start = Clock::now();
@@ -220,6 +287,8 @@ int main(int argc, char** argv) {
     report["connected"] = totals.connected.load();
     report["results"] = totals.results.load();
     report["lost"] = totals.lost.load();
+    report["reconnects"] = totals.reconnects.load();
+    report["redirects"] = totals.redirects.load();
     report["errors"] = totals.errors.load();
     report["moves"] = totals.roundTrips.size();
     report["rtt_ms_p50"] = Percentile(totals.roundTrips, 0.50);

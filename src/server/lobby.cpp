@@ -107,29 +107,12 @@ void Lobby::Handle(std::uint64_t id, Connection& connection, std::string_view te
                 Refuse(id, "bad-message", "level must be easy, medium or hard");
                 return;
             }
-            TableEntry& entry = NewTable(message->seats, message->stake, *level, true, now);
+            TableEntry& entry = NewTable(NewTableId(), message->seats, message->stake, *level, true, now);
             entry.creator = connection.token;
             SitAt(entry.table->Id(), connection.token, now);
             return;
         }
-        if (const auto waiting = m_store->QuickTable(message->seats, message->stake)) {
-            const auto local = m_tables.find(*waiting);
-            if (local != m_tables.end() && local->second.table->FreeSeats() > 0) {
-                SitAt(*waiting, connection.token, now);
-                return;
-            }
-            if (local == m_tables.end()) {
-                // The table filling for this size and stake is another process's: go there.
-                if (const auto owner = m_store->OwnerOf(*waiting); owner && !owner->self && !owner->url.empty()) {
-                    Redirect(id, owner->url, "");
-                    return;
-                }
-            }
-        }
-        TableEntry& entry = NewTable(message->seats, message->stake, m_config.level, false, now);
-        entry.offered = true;
-        m_store->OfferQuick(message->seats, message->stake, entry.table->Id());
-        SitAt(entry.table->Id(), connection.token, now);
+        Quick(id, connection.token, message->seats, message->stake, now);
         return;
     }
     case Type::Join: {
@@ -241,6 +224,17 @@ void Lobby::Hello(std::uint64_t id, Connection& connection, const std::string& t
             player.seat = -1;
         }
     }
+    if (!player.table.empty()) {
+        // A seat named by the store is taken only where the table itself has this identity there.
+        const auto table = m_tables.find(player.table);
+        const bool holds = table != m_tables.end() && player.seat >= 0 &&
+                           static_cast<std::size_t>(player.seat) < table->second.tokens.size() &&
+                           table->second.tokens[static_cast<std::size_t>(player.seat)] == identity;
+        if (!holds) {
+            player.table.clear();
+            player.seat = -1;
+        }
+    }
     if (player.connection != 0 && player.connection != id) {
         // The same identity on a new connection (the old one is dead or duplicated): the newest wins.
         Refuse(player.connection, "replaced", "this identity connected again elsewhere", true);
@@ -270,7 +264,8 @@ void Lobby::Hello(std::uint64_t id, Connection& connection, const std::string& t
     }
 }
 
-Lobby::TableEntry& Lobby::NewTable(int seats, int stake, bots::Level level, bool privateTable, double now) {
+Lobby::TableEntry& Lobby::NewTable(const std::string& id, int seats, int stake, bots::Level level, bool privateTable,
+                                   double now) {
     TableConfig config;
     config.seats = seats;
     config.stake = stake;
@@ -280,7 +275,6 @@ Lobby::TableEntry& Lobby::NewTable(int seats, int stake, bots::Level level, bool
     config.pace = m_config.pace;
     ++m_tableCount;
     config.seed = m_config.seed ? bots::MixSeed(*m_config.seed, m_tableCount) : NewSeed();
-    const std::string id = NewToken().substr(0, 12);
     if (privateTable) {
         // A store that cannot be reached takes no code: after a few tries the code is this process's alone.
         for (int attempt = 0; attempt < 8; ++attempt) {
@@ -429,7 +423,7 @@ void Lobby::Close(std::map<std::string, TableEntry>::iterator it, bool ended, co
         }
     }
     if (entry.offered) {
-        m_store->WithdrawQuick(config.seats, config.stake, it->first);
+        Withdraw(entry);
     }
     m_codes.erase(config.code);
     if (ended) {
@@ -526,12 +520,73 @@ bool Lobby::TakeOver(const std::string& tableId, double now) {
         }
     }
     if (entry.table->CurrentPhase() == Table::Phase::Filling && config.code.empty() && entry.table->FreeSeats() > 0) {
-        entry.offered = true;
-        m_store->OfferQuick(config.seats, config.stake, tableId);
+        Offer(entry);
     }
     auto [it, inserted] = m_tables.emplace(tableId, std::move(entry));
     Flush(it->second, now);
     return inserted;
+}
+
+void Lobby::Quick(std::uint64_t id, const std::string& token, int seats, int stake, double now) {
+    const std::pair key(seats, stake);
+    // A few rounds: another process may offer its table between a look and an offer.
+    for (int round = 0; round < 3; ++round) {
+        // This process's own waiting table first (it is there even while a shared store is not).
+        if (const auto own = m_quick.find(key); own != m_quick.end()) {
+            if (const auto local = m_tables.find(own->second); local != m_tables.end() && local->second.table->FreeSeats() > 0) {
+                SitAt(own->second, token, now);
+                return;
+            }
+        }
+        if (const auto waiting = m_store->QuickTable(seats, stake)) {
+            std::string url;
+            const Place place = m_tables.count(*waiting) > 0 ? Place::Here : Locate(*waiting, url, now);
+            if (place == Place::Elsewhere) {
+                Redirect(id, url, "");  // the table filling for this size and stake is another process's
+                return;
+            }
+            if (place == Place::Here && m_tables.at(*waiting).table->FreeSeats() > 0) {
+                SitAt(*waiting, token, now);
+                return;
+            }
+            m_store->WithdrawQuick(seats, stake, *waiting);  // ended, or taken over full: nobody waits there
+        }
+        const std::string tableId = NewTableId();
+        // Held before it is offered, so that nobody takes the offer for a table that is gone.
+        (void)m_store->Claim(tableId);
+        if (!m_store->OfferQuick(seats, stake, tableId)) {
+            m_store->DropTable(tableId, "");
+        } else {
+            TableEntry& entry = NewTable(tableId, seats, stake, m_config.level, false, now);
+            entry.offered = true;
+            m_quick[key] = tableId;
+            SitAt(tableId, token, now);
+            return;
+        }
+    }
+    // The store names tables nobody reaches (or cannot be reached): a table of this process's own.
+    TableEntry& entry = NewTable(NewTableId(), seats, stake, m_config.level, false, now);
+    entry.offered = true;
+    m_quick[key] = entry.table->Id();
+    SitAt(entry.table->Id(), token, now);
+}
+
+std::string Lobby::NewTableId() { return NewToken().substr(0, 12); }
+
+void Lobby::Offer(TableEntry& entry) {
+    const TableConfig& config = entry.table->Config();
+    entry.offered = true;
+    m_quick[{config.seats, config.stake}] = entry.table->Id();
+    (void)m_store->OfferQuick(config.seats, config.stake, entry.table->Id());
+}
+
+void Lobby::Withdraw(TableEntry& entry) {
+    const TableConfig& config = entry.table->Config();
+    entry.offered = false;
+    if (const auto it = m_quick.find({config.seats, config.stake}); it != m_quick.end() && it->second == entry.table->Id()) {
+        m_quick.erase(it);
+    }
+    m_store->WithdrawQuick(config.seats, config.stake, entry.table->Id());
 }
 
 void Lobby::Redirect(std::uint64_t id, const std::string& url, const std::string& tableId) {
@@ -549,8 +604,7 @@ void Lobby::Redirect(std::uint64_t id, const std::string& url, const std::string
 
 void Lobby::Flush(TableEntry& entry, double now) {
     if (entry.offered && entry.table->CurrentPhase() != Table::Phase::Filling) {
-        entry.offered = false;
-        m_store->WithdrawQuick(entry.table->Config().seats, entry.table->Config().stake, entry.table->Id());
+        Withdraw(entry);
     }
     if (m_store->Shared() && entry.saved != entry.table->Revision() && entry.table->CurrentPhase() != Table::Phase::Over) {
         // Kept after every change (each card laid, so each trick's end too): the process that

@@ -101,13 +101,20 @@ private:
     void Handle(std::uint64_t id, Connection& connection, std::string_view text, double now);
     void Hello(std::uint64_t id, Connection& connection, const std::string& token, const std::string& name, double now);
     void SitAt(const std::string& tableId, const std::string& token, double now);
-    TableEntry& NewTable(int seats, int stake, bots::Level level, bool privateTable, double now);
+    TableEntry& NewTable(const std::string& id, int seats, int stake, bots::Level level, bool privateTable, double now);
+    [[nodiscard]] static std::string NewTableId();
+    /// Seats a quick-match player: at the table waiting for its size and stake here or at another
+    /// process (a redirect), or at a new one that waits from now on.
+    void Quick(std::uint64_t id, const std::string& token, int seats, int stake, double now);
     void Flush(TableEntry& entry, double now);
     /// Finds a table this process does not hold: taken over when its holder's lease ran out.
     Place Locate(const std::string& tableId, std::string& url, double now);
     /// Goes on with a table whose holder is gone, from its kept state; false when another
     /// process was quicker or the state cannot be taken up.
     bool TakeOver(const std::string& tableId, double now);
+    /// The quick-match table of its size and stake, here and in the store; and no longer.
+    void Offer(TableEntry& entry);
+    void Withdraw(TableEntry& entry);
     /// Sends the connection to the process that holds what it asked for, and closes it here.
     void Redirect(std::uint64_t id, const std::string& url, const std::string& tableId);
     /// Renews the leases, hands over tables another process took, takes orphaned ones.
@@ -123,7 +130,8 @@ private:
     std::map<std::uint64_t, Connection> m_connections;
     std::map<std::string, Player> m_players;     ///< by token
     std::map<std::string, TableEntry> m_tables;  ///< by id
-    std::map<std::string, std::string> m_codes;  ///< code -> table id
+    std::map<std::string, std::string> m_codes;  ///< code -> table id, of this process's tables
+    std::map<std::pair<int, int>, std::string> m_quick;  ///< (seats, stake) -> this process's waiting table
     std::map<std::string, std::deque<double>> m_joins;  ///< joins by code per address, last minute
     std::unique_ptr<Store> m_store;
     double m_renewed = -1e300;  ///< when the shared store was last renewed

@@ -45,7 +45,10 @@ std::optional<std::string> MemoryStore::QuickTable(int seats, int stake) {
     return it == m_quick.end() ? std::nullopt : std::optional(it->second);
 }
 
-void MemoryStore::OfferQuick(int seats, int stake, const std::string& table) { m_quick[{seats, stake}] = table; }
+bool MemoryStore::OfferQuick(int seats, int stake, const std::string& table) {
+    const auto [it, inserted] = m_quick.emplace(std::pair(seats, stake), table);
+    return inserted || it->second == table;
+}
 
 void MemoryStore::WithdrawQuick(int seats, int stake, const std::string& table) {
     if (const auto it = m_quick.find({seats, stake}); it != m_quick.end() && it->second == table) {

@@ -26,7 +26,7 @@ public:
     [[nodiscard]] bool ClaimCode(const std::string& code, const std::string& table) override;
     [[nodiscard]] std::optional<std::string> FindCode(const std::string& code) override;
     [[nodiscard]] std::optional<std::string> QuickTable(int seats, int stake) override;
-    void OfferQuick(int seats, int stake, const std::string& table) override;
+    [[nodiscard]] bool OfferQuick(int seats, int stake, const std::string& table) override;
     void WithdrawQuick(int seats, int stake, const std::string& table) override;
     [[nodiscard]] std::optional<PlayerRecord> FindPlayer(const std::string& token) override;
     void SavePlayer(const std::string& token, const PlayerRecord& record) override;

@@ -57,7 +57,8 @@ public:
 
     /// The quick-match table that waits for players of this size and stake.
     [[nodiscard]] virtual std::optional<std::string> QuickTable(int seats, int stake) = 0;
-    virtual void OfferQuick(int seats, int stake, const std::string& table) = 0;
+    /// Makes `table` the one that waits, unless another does already (false then: join that one).
+    [[nodiscard]] virtual bool OfferQuick(int seats, int stake, const std::string& table) = 0;
     /// The table no longer takes players (dealt or ended); a newer offer stays.
     virtual void WithdrawQuick(int seats, int stake, const std::string& table) = 0;
 

@@ -67,7 +67,8 @@ struct Client {
     void Restart(std::uint16_t port) {
         process->Kill();
         const auto kept = folder / ("seen" + std::to_string(earlier.size()) + ".jsonl");
-        std::filesystem::rename(Transcript(), kept);
+        std::error_code ec;
+        std::filesystem::rename(Transcript(), kept, ec);  // none yet: nothing was seen
         earlier.push_back(kept);
         Start(port);
     }

@@ -5,7 +5,9 @@
 #include "support/redis_process.hpp"
 #include "support/scratch_folder.hpp"
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <set>
 #include <thread>
@@ -121,6 +123,7 @@ TEST(SharedTables, GamesKilledAndStartedAgainAtRandomMomentsComeBackThroughEithe
         at += std::uniform_int_distribution<std::size_t>(2, 12)(random);
         Client& victim = *clients[std::uniform_int_distribution<std::size_t>(0, clients.size() - 1)(random)];
         WaitForLines(*clients[0], at);
+        WaitForLines(victim, 2);  // it saw the deal: its seat and hand are on record
         if (victim.process->Wait(0.05) != -1) {
             break;  // the match is over
         }
@@ -130,6 +133,64 @@ TEST(SharedTables, GamesKilledAndStartedAgainAtRandomMomentsComeBackThroughEithe
         EXPECT_EQ(c->process->Wait(120.0), 0) << c->folder;
     }
     onlinetest::Referee(Pointers(clients), 4);
+}
+
+/// The log a server wrote so far.
+std::string LogOf(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Waits (bounded) until a log holds `text` `times` times.
+bool WaitForLog(const std::filesystem::path& file, const std::string& text, int times = 1) {
+    for (int i = 0; i < 1000; ++i) {
+        const std::string log = LogOf(file);
+        int found = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++found;
+        }
+        if (found >= times) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(SharedTables, ARedisThatGoesAwayIsLoggedAndItsServerPlaysOnWithItsOwnTables) {
+    testsupport::ScratchFolder scratch("shared");
+    RedisProcess redis(scratch.path() / "redis");
+    ASSERT_NE(redis.Port(), 0);
+    const auto log = scratch.path() / "server.log";
+    ServerProcess server(DORRIK_SERVER_EXECUTABLE,
+                         {"--redis", redis.Url(), "--lease-seconds", "1", "--pace", "0", "--fill-seconds", "30"},
+                         log.string());
+    ASSERT_NE(server.Port(), 0);
+    ASSERT_TRUE(WaitForLog(log, ": connected;"));
+    redis.Stop();
+    ASSERT_TRUE(WaitForLog(log, ": lost (")) << LogOf(log);
+    // Private and quick tables alike are played in the process's own memory meanwhile.
+    std::vector<std::unique_ptr<Client>> friends;
+    friends.push_back(std::make_unique<Client>(scratch.path(), 0, server.Port(), "new", 3));
+    const std::string code = CodeOf(*friends[0]->process);
+    ASSERT_TRUE(online::IsCodeForm(code));
+    for (int i = 1; i < 3; ++i) {
+        friends.push_back(std::make_unique<Client>(scratch.path(), i, server.Port(), code, 3));
+    }
+    std::vector<std::unique_ptr<Client>> quick;
+    for (int i = 0; i < 3; ++i) {
+        quick.push_back(std::make_unique<Client>(scratch.path(), 10 + i, server.Port(), "quick", 3));
+    }
+    for (auto* clients : {&friends, &quick}) {
+        for (const auto& c : *clients) {
+            EXPECT_EQ(c->process->Wait(120.0), 0) << c->folder;
+        }
+    }
+    onlinetest::Referee(Pointers(friends), 3);
+    onlinetest::Referee(Pointers(quick), 3);
+    // Back again: the process says so and shares its tables once more.
+    ASSERT_TRUE(redis.Restart());
+    EXPECT_TRUE(WaitForLog(log, ": connected; this process is", 2)) << LogOf(log);
 }
 
 }  // namespace

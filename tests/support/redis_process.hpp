@@ -17,33 +17,40 @@ namespace testsupport {
 
 class RedisProcess {
 public:
-    explicit RedisProcess(const std::filesystem::path& folder) {
+    explicit RedisProcess(const std::filesystem::path& folder) : m_folder(folder) {
         std::filesystem::create_directories(folder);
         // A port the system just gave out is free; another run may take it first, so try again.
         for (int attempt = 0; attempt < 5 && m_port == 0; ++attempt) {
             const std::uint16_t port = FreePort();
-            m_child = std::make_unique<ChildProcess>(std::vector<std::string>{
-                "/usr/bin/redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
-                "--appendonly", "no", "--dir", folder.string(), "--logfile", (folder / "redis.log").string()});
-            for (int i = 0; i < 250; ++i) {
-                if (Answers(port)) {
-                    m_port = port;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            if (m_port == 0) {
-                m_child.reset();
+            if (Start(port)) {
+                m_port = port;
             }
         }
         if (m_port == 0) {
             ADD_FAILURE() << "redis-server did not start (see " << (folder / "redis.log") << ")";
         }
     }
+    /// Ends it, as a crash or a lost network would look to its clients.
+    void Stop() { m_child.reset(); }
+    /// Starts it again on its port; false when it does not answer.
+    bool Restart() { return m_port != 0 && Start(m_port); }
     [[nodiscard]] std::uint16_t Port() const noexcept { return m_port; }
     [[nodiscard]] std::string Url() const { return "redis://127.0.0.1:" + std::to_string(m_port); }
 
 private:
+    bool Start(std::uint16_t port) {
+        m_child = std::make_unique<ChildProcess>(std::vector<std::string>{
+            "/usr/bin/redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "", "--appendonly",
+            "no", "--dir", m_folder.string(), "--logfile", (m_folder / "redis.log").string()});
+        for (int i = 0; i < 250; ++i) {
+            if (Answers(port)) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        m_child.reset();
+        return false;
+    }
     static std::uint16_t FreePort() {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -78,6 +85,7 @@ private:
         return ok;
     }
 
+    std::filesystem::path m_folder;
     std::unique_ptr<ChildProcess> m_child;
     std::uint16_t m_port = 0;
 };

@@ -26,7 +26,8 @@ namespace testsupport {
 
 class ChildProcess {
 public:
-    explicit ChildProcess(std::vector<std::string> args) {
+    /// `errors`: a file for its standard error ("" keeps the test's).
+    explicit ChildProcess(std::vector<std::string> args, const std::string& errors = "") {
         int pipe[2] = {-1, -1};
         if (::pipe2(pipe, O_CLOEXEC) != 0) {
             ADD_FAILURE() << "cannot make a pipe";
@@ -35,6 +36,9 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+        if (!errors.empty()) {
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
         std::vector<char*> argv;
         for (std::string& a : args) {
             argv.push_back(a.data());
@@ -140,12 +144,15 @@ private:
 /// dorrik-server on a free loopback port: the port it said on its first line (0 if it did not).
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::string& executable, std::vector<std::string> extra = {})
-        : m_child([&] {
-              std::vector<std::string> args{executable, "--bind", "127.0.0.1", "--port", "0"};
-              args.insert(args.end(), extra.begin(), extra.end());
-              return args;
-          }()) {
+    explicit ServerProcess(const std::string& executable, std::vector<std::string> extra = {},
+                           const std::string& errors = "")
+        : m_child(
+              [&] {
+                  std::vector<std::string> args{executable, "--bind", "127.0.0.1", "--port", "0"};
+                  args.insert(args.end(), extra.begin(), extra.end());
+                  return args;
+              }(),
+              errors) {
         const auto line = m_child.ReadLine(30.0);
         if (!line || line->rfind("listening on ", 0) != 0) {
             ADD_FAILURE() << "the server did not say where it listens: " << line.value_or("(nothing)");

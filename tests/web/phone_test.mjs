@@ -262,6 +262,7 @@ try {
     { name: "spin wheel", open: ["SpinButton"], close: "CloseSpinner" },
     { name: "achievements", open: ["AchievementsButton"], close: "CloseAchievements" },
     { name: "how to play", open: ["InfoButton"], close: "CloseInfo" },
+    { name: "online play", open: ["OnlineButton"], close: "CloseOnline" },
     { name: "level selection", open: ["LevelsButton"], close: "BackButton" },
   ];
   const menuIsBack = (s) => s.scene === "MainMenu" && s.layout.controls.some((c) => c.name === "QuickPlayButton");

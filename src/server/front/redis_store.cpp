@@ -304,8 +304,10 @@ std::optional<std::string> RedisStore::QuickTable(int seats, int stake) {
     return Text(Command({"GET", Key("quick", std::to_string(seats) + ":" + std::to_string(stake))}));
 }
 
-void RedisStore::OfferQuick(int seats, int stake, const std::string& table) {
-    Command({"SET", Key("quick", std::to_string(seats) + ":" + std::to_string(stake)), table, "EX", "3600"});
+bool RedisStore::OfferQuick(int seats, int stake, const std::string& table) {
+    const std::string key = Key("quick", std::to_string(seats) + ":" + std::to_string(stake));
+    const auto replies = Pipeline({{"SET", key, table, "NX", "EX", "3600"}, {"GET", key}});
+    return Text(replies[0]).has_value() || Text(replies[1]) == table;
 }
 
 void RedisStore::WithdrawQuick(int seats, int stake, const std::string& table) {
