@@ -1,5 +1,6 @@
 #include "netplay/online_search.hpp"
 
+#include "netplay/online_table.hpp"
 #include "online/protocol.hpp"
 #include "platform/core/world.hpp"
 #include "platform/services/screen_fade.hpp"
@@ -75,13 +76,22 @@ void OnlineSearch::Start() {
 }
 
 void OnlineSearch::OpenChoice() {
-    SetText(ChoiceNote, "Server: " + OnlineSession::Server() + "  (change it in Settings)");
+    SetText(ChoiceNote, "Server: " + OnlineSession::Server());
     platform::SetActiveIfPresent(ChoiceScreen, true);
 }
 
 void OnlineSearch::CloseChoice() { platform::SetActiveIfPresent(ChoiceScreen, false); }
 
 void OnlineSearch::SetStake(int fee) { stake = fee; }
+
+void OnlineSearch::SetServer(const std::string& url) {
+    std::string why;
+    if (!OnlineSession::SetServerSetting(url, &why)) {
+        SetText(ChoiceNote, why);
+        return;
+    }
+    SetText(ChoiceNote, "Server: " + OnlineSession::Server());
+}
 
 bool OnlineSearch::CoinsCover(int fee) {
     const int coins = SaveData::Instance()->UserCoins;
@@ -214,6 +224,8 @@ void OnlineSearch::OpenTable() {
     gm->online = 1;
     DailyDeal::Disarm();
     PendingMatch::Disarm();
+    // What came with the deal, or the whole table for a seat come back to, goes to the table.
+    OnlineTable::Hand(OnlineSession::Instance().TakeEvents());
     m_opening = true;
     // Straight to the table: the others are being dealt to, so no advertisement comes between.
     world().fade().Cover(0.3f).LoadScene("GamePlay_ 2").Uncover(0.3f);

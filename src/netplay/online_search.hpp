@@ -23,6 +23,8 @@ public:
     /// The search screen (hidden until a table is asked for).
     platform::Ref<platform::GameObject> SearchScreen;
     platform::Ref<platform::InputField> CodeInput;
+    /// The Server setting's field.
+    platform::Ref<platform::InputField> ServerInput;
     /// On the choice screen: the server and why the last try found no table.
     platform::Ref<platform::Text> ChoiceNote;
     platform::Ref<platform::Text> Title;
@@ -48,6 +50,8 @@ public:
     void OpenChoice();
     void CloseChoice();
     void SetStake(int fee);
+    /// Keeps the Server setting (empty: this machine's server) and says which server is used.
+    void SetServer(const std::string& url);
     void QuickMatch();
     void CreateTable();
     void JoinTable();

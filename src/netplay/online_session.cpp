@@ -160,7 +160,18 @@ void OnlineSession::Step(double seconds) {
     }
 }
 
-void OnlineSession::Dropped(const std::string& why) {
+namespace {
+
+/// A back end's reason as a player reads it: without the library's source location.
+std::string Reason(const std::string& why) {
+    const auto detail = why.find(" [");
+    return detail == std::string::npos ? why : why.substr(0, detail);
+}
+
+}  // namespace
+
+void OnlineSession::Dropped(const std::string& error) {
+    const std::string why = Reason(error);
     // Never reached at all: nothing to come back to, so the player hears it at once.
     if (!m_everWelcomed || !m_route) {
         Fail("The server " + m_server + " cannot be reached" + (why.empty() ? "." : ": " + why));
@@ -266,8 +277,12 @@ void OnlineSession::HandleError(const nlohmann::json& message) {
         Fail(Sentence(code, text));
         return;
     }
-    // A refused card or a message out of place: the table goes on as the server holds it.
+    // A refused card or a message out of place: the table goes on as the server holds it (a card
+    // laid before the server's turn came is laid again once it comes).
     platform::Log::Warning("online: the server refused (" + code + "): " + text);
+    if (code == "not-your-turn" || code == "not-legal" || code == "not-in-hand") {
+        m_events.push_back(message);
+    }
 }
 
 void OnlineSession::TakeTable(const nlohmann::json& message) {

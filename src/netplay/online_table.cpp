@@ -46,6 +46,30 @@ int IdOfInfo(const SingleCardInfo& info) {
 
 }  // namespace
 
+void OnlineTable::Hand(std::vector<nlohmann::json> messages) {
+    // The last whole view of the table outdates everything before it.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        if (messages[i].value("type", "") == "state" && messages[i].contains("hand") && !messages[i].value("over", false)) {
+            from = i;
+        }
+    }
+    if (from < messages.size() && messages[from].value("type", "") == "state") {
+        std::deque<Play> trick;
+        if (std::optional<MatchSave> save = TableFromState(messages[from], OnlineSession::Instance().View(), &trick)) {
+            Replay() = std::move(trick);
+            PendingMatch::Arm(std::move(*save));
+            ++from;
+        } else {
+            from = 0;
+        }
+    }
+    Backlog().clear();
+    for (std::size_t i = from; i < messages.size(); ++i) {
+        Backlog().push_back(std::move(messages[i]));
+    }
+}
+
 void OnlineTable::Start() {
     setupTable* table = setupTable::Instance();
     if (table != nullptr) {
@@ -88,7 +112,19 @@ void OnlineTable::Start() {
     Update();
 }
 
-void OnlineTable::OnDestroy() { setupTable::RemoveEventListener(this); }
+void OnlineTable::OnDestroy() {
+    setupTable::RemoveEventListener(this);
+    if (m_rebuilding) {
+        return;  // the table opens again from the server's view
+    }
+    // Leaving the table: a computer player keeps the seat of a match still being played.
+    OnlineSession& session = OnlineSession::Instance();
+    if (session.State() == OnlineSession::Phase::Over) {
+        session.Reset();
+    } else if (session.Active()) {
+        session.Leave();
+    }
+}
 
 int OnlineTable::Local(int serverSeat) const { return OnlineSession::Instance().View().Turned(serverSeat); }
 
@@ -141,6 +177,9 @@ void OnlineTable::Handle(const nlohmann::json& message) {
             return;
         }
         const Play play{Local(message.value("seat", -1)), *card, message.value("auto", false)};
+        if (play.seat == 0) {
+            m_turnGiven = false;  // the turn it was given for is over
+        }
         platform::Log::Info("online: the server reports seat " + std::to_string(play.seat) + " laid " +
                             online::CardWire(play.card));
         if (!m_ahead.empty()) {
@@ -149,11 +188,26 @@ void OnlineTable::Handle(const nlohmann::json& message) {
                 return;
             }
             m_ahead.pop_front();
+            if (play.seat == 0) {
+                m_sent.reset();
+            }
             return;
         }
         m_plays.push_back(play);
     } else if (type == "turn") {
-        m_turnLeft = Local(message.value("seat", -1)) == 0 ? std::max(0.0, message.value("seconds", 0.0)) : -1.0;
+        const bool mine = Local(message.value("seat", -1)) == 0;
+        m_turnLeft = mine ? std::max(0.0, message.value("seconds", 0.0)) : -1.0;
+        if (mine && message.contains("legal")) {
+            m_turnGiven = true;
+            SendUserCards();
+        }
+    } else if (type == "error") {
+        // The card went before the server's turn came (the table here ran ahead of its pauses):
+        // it goes again with the next turn.
+        if (m_sent) {
+            m_unsent.push_front(*m_sent);
+            m_sent.reset();
+        }
     } else if (type == "notice") {
         platform::Toast::Show(message.value("code", "") == "turn-time" ? "Your time ran out: a card was played for you."
                                                                          : message.value("text", ""),
@@ -309,9 +363,20 @@ void OnlineTable::OnPlay(int seat, const SingleCardInfo& card) {
     m_ahead.push_back(Play{seat, laid, false});
     if (seat == 0 && laid != rules::kAceOfSpades) {
         // The server lays the opening ace itself; every other card of the user is sent.
-        OnlineSession::Instance().Play(laid);
+        m_unsent.push_back(laid);
+        SendUserCards();
         m_turnLeft = -1.0;
     }
+}
+
+void OnlineTable::SendUserCards() {
+    if (m_unsent.empty() || !m_turnGiven || m_sent) {
+        return;
+    }
+    m_turnGiven = false;
+    m_sent = m_unsent.front();
+    m_unsent.pop_front();
+    OnlineSession::Instance().Play(*m_sent);
 }
 
 void OnlineTable::PlayForUser() {
@@ -336,6 +401,9 @@ void OnlineTable::Resync(const std::string& why) {
     platform::Log::Warning("online: " + why + "; the table is asked of the server again");
     m_plays.clear();
     m_ahead.clear();
+    m_unsent.clear();
+    m_sent.reset();
+    m_turnGiven = false;
     m_handedOut = false;
     OnlineSession::Instance().Refresh();
 }

@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include <deque>
+#include <optional>
 #include <string>
+#include <vector>
 
 class setupTable;
 class GameHandler;
@@ -43,6 +45,11 @@ public:
         bool automatic = false;
     };
 
+    /// Before the table scene opens: the server's messages that came meanwhile go to the table;
+    /// when they give the whole table (the user came back to a seat already dealt), the table
+    /// opens as it stands instead of being dealt, and charges no second entry.
+    static void Hand(std::vector<nlohmann::json> messages);
+
     /// The card the server says the seat lays now (by id, trading it into that hidden hand
     /// first), or -1 while the next card the server reported is not this seat's.
     [[nodiscard]] int CardFor(int seat);
@@ -55,6 +62,8 @@ private:
     /// Asks the server for its whole view of the table (the connection is opened again).
     void Resync(const std::string& why);
     void PlayForUser();
+    /// Sends the user's cards laid here once the server has given him the turn for each.
+    void SendUserCards();
     void ShowStatus();
     [[nodiscard]] int Local(int serverSeat) const;
     [[nodiscard]] platform::GameObject* SeatObject(int local) const;
@@ -62,6 +71,9 @@ private:
 
     std::deque<Play> m_plays;  ///< reported by the server, not laid here yet
     std::deque<Play> m_ahead;  ///< laid here, not reported by the server yet (the user's, the opening ace)
+    std::deque<rules::CardId> m_unsent;   ///< the user's cards laid here, not sent yet
+    std::optional<rules::CardId> m_sent;  ///< sent, not yet reported laid by the server
+    bool m_turnGiven = false;             ///< the server gave the user the turn and has no card of his yet
     bool m_handedOut = false;  ///< the first of `m_plays` is on its way to the pile
     bool m_rebuilding = false;
     double m_resultGrace = -1.0;  ///< seconds the table may still take to reach the server's result (-1: none in)

@@ -1,3 +1,4 @@
+#include "bots/level.hpp"
 #include "match/first_match_tips.hpp"
 #include "match/game_handler.hpp"
 #include "match/last_trick.hpp"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scenes {
@@ -119,6 +121,19 @@ std::array<int, kSeats - 1> ComputerAvatars(const TableLook& look, int user) {
 }
 
 /// Seats in play, from the shared game state; the scene's own size (4) when none is chosen.
+/// The first object called `name` in the tree below `o`, shown or hidden; null when none.
+GameObject* FindInTree(GameObject* o, std::string_view name) {
+    if (o->name == name) {
+        return o;
+    }
+    for (GameObject* child : o->Children()) {
+        if (GameObject* found = FindInTree(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 /// Whether the table opening now is the online table being played (seated or dealt).
 bool OnlineTableWanted() {
     const netplay::OnlineSession::Phase phase = netplay::OnlineSession::Instance().State();
@@ -709,6 +724,19 @@ void BuildTable(World& world, const TableLook& look, TableHost* host) {
     BuildOverlay(world, *handler, look.scene, host);
     BuildResult(world, *handler, look.scene, host);
     if (online) {
+        // The server's table: its own level, and no new match here (a new table is found online).
+        if (GameObject* label = canvas->FindChild("OpponentLevel/Level")) {
+            const auto level = bots::ParseLevel(netplay::OnlineSession::Instance().Level());
+            label->GetComponent<Text>()->text =
+                OpponentLevel::Caption(OpponentLevel::FromBots(level.value_or(bots::Level::Medium)));
+        }
+        for (const char* name : {"PlayAgain", "Restart"}) {
+            for (GameObject* root : world.Roots()) {
+                if (GameObject* button = FindInTree(root, name)) {
+                    button->SetActive(false);
+                }
+            }
+        }
         auto* feed = world.Create("OnlineTable")->AddComponent<netplay::OnlineTable>();
         feed->StatusText = ui::OneLine(ui::Label(world, canvas, "OnlineStatus", "", {0, -170}, {900, 50}, 34,
                                                  pal::Gold),

@@ -82,7 +82,17 @@ void BuildChoice(World& world, GameObject* canvas, Orvex_MainMenu& menu, netplay
         menu.ButtonPressed();
         s->JoinTable();
     });
-    search.ChoiceNote = Caption(world, panel, "OnlineNote", "", {0, -320}, {1300, 80}, 28, pal::Cream,
+    // The Server setting: where the game looks for online tables (empty: this machine's server).
+    Caption(world, panel, "ServerCaption", "SERVER", {-560, -305}, {200, 40}, 28, pal::Gold);
+    InputField* server = ui::MakeInput(world, panel, "ServerInput", {-110, -305}, {640, 80}, "ws://127.0.0.1:7345", 200);
+    server->SetTextWithoutNotify(netplay::OnlineSession::ServerSetting());
+    server->onSubmit.emplace_back([s](const std::string& text) { s->SetServer(text); });
+    search.ServerInput = server;
+    ActionButton(world, panel, "SaveServerButton", "ui/button_blue", {390, -305}, {260, 80}, "SAVE", 36, [&menu, s] {
+        menu.ButtonPressed();
+        s->SetServer(s->ServerInput ? s->ServerInput->text() : std::string());
+    });
+    search.ChoiceNote = Caption(world, panel, "OnlineNote", "", {0, -392}, {1300, 70}, 26, pal::Cream,
                                 TextAlign::Center, false);
 }
 

@@ -41,7 +41,8 @@ Text* Tile(World& world, GameObject* parent, std::string name, float x, std::str
     Decoration(world, o, "CardB", cards[1], {0, 46}, {96, 134});
     Decoration(world, o, "CardC", cards[2], {60, 38}, {96, 134});
     Caption(world, o, "Title", std::move(title), {0, -90}, {460, 56}, 44, pal::Gold);
-    return ui::OneLine(Caption(world, o, "Subtitle", std::move(subtitle), {0, -132}, {460, 36}, 26, pal::Muted,
+    // Inside the tile's gold frame and its corner studs, set smaller where a line is long.
+    return ui::OneLine(Caption(world, o, "Subtitle", std::move(subtitle), {0, -132}, {kTileSize.x - 84.0f, 36}, 26, pal::Muted,
                                TextAlign::Center, false),
                        0.6f);
 }

@@ -494,6 +494,20 @@ TEST_F(Panels, TheProfileSaysWhatItCountsInsideItsFrameAndOverNothingElse) {
     EXPECT_NE(hint->GetComponent<platform::Text>()->text.find("played to the end"), std::string::npos);
 }
 
+TEST_F(Panels, ATileSaysItsLineInsideItsFrame) {
+    Open();
+    for (const char* tile : {"ClassicTableButton", "RoyalTableButton", "DailyDealButton"}) {
+        const platform::GameObject* o = Obj(tile);
+        ASSERT_NE(o, nullptr);
+        const platform::GameObject* line = o->FindChild("Subtitle");
+        ASSERT_NE(line, nullptr) << tile;
+        // The frame and its corner studs take about 40 units of each side.
+        EXPECT_LE(std::abs(line->Position().x - o->Position().x) + line->sizeDelta.x * 0.5f, o->sizeDelta.x * 0.5f - 40.0f)
+            << tile;
+        EXPECT_TRUE(line->GetComponent<platform::Text>()->oneLine) << tile << ": a long line is set smaller, not wrapped";
+    }
+}
+
 TEST_F(Panels, TheTableRowIsThreeTilesOfOneSizeCentredUnderTheBanner) {
     Open();
     const std::vector<const platform::GameObject*> row = {Obj("ClassicTableButton"), Obj("RoyalTableButton"),

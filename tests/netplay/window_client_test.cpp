@@ -11,7 +11,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <random>
+#include <thread>
 
 namespace {
 
@@ -21,6 +24,12 @@ using testsupport::ServerProcess;
 constexpr int kStartCoins = 2000;  // a fresh profile's
 constexpr int kEntry = 50;
 constexpr int kPrize = 300;
+
+std::string LogOf(const std::filesystem::path& folder) {
+    std::ifstream in(folder / "log.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.size() > 6000 ? text.substr(text.size() - 6000) : text;
+}
 
 nlohmann::json Profile(const std::filesystem::path& folder) {
     std::ifstream in(folder / "SaveFile.json");
@@ -38,8 +47,10 @@ std::unique_ptr<ChildProcess> Window(const std::filesystem::path& folder, std::u
     ::setenv("DORRIK_FIXED_STEP", "1", 1);
     ::setenv("DORRIK_EXIT_AFTER_MATCH", "1", 1);
     std::filesystem::create_directories(folder);
+    // Its log goes to a file of its folder, shown when a check fails.
     return std::make_unique<ChildProcess>(std::vector<std::string>{
-        DORRIK_EXECUTABLE, "--online", table, "--players", "3", "--autoplay", level, "--seed", "7", "--seconds", "3000",
+        "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>>" + (folder / "log.txt").string(), DORRIK_EXECUTABLE, "--verbose",
+        "--online", table, "--players", "3", "--autoplay", level, "--seed", "7", "--seconds", "200000",
         "--data-dir", folder.string(), "--server", "ws://127.0.0.1:" + std::to_string(port)});
 }
 
@@ -70,6 +81,40 @@ TEST(WindowClient, TwoWindowsAtAPrivateTableByItsCodePlayToTheResultWithACompute
     }
     // Two winners among two people and one computer player: at least one of the people.
     EXPECT_GE(winners, 1);
+}
+
+TEST(WindowClient, AWindowKilledMidMatchComesBackToItsSeatWithTheTableWholeAndPaysOnce) {
+    testsupport::ScratchFolder scratch("window-online");
+    // The table's own pauses, a tenth as long: the match lasts long enough to be cut into.
+    ServerProcess server(DORRIK_SERVER_EXECUTABLE, {"--pace", "0.1", "--fill-seconds", "0.5", "--seed", "12"});
+    ASSERT_NE(server.Port(), 0);
+    const auto creator = Window(scratch.path() / "a", server.Port(), "new", "easy");
+    const auto line = creator->ReadLine(60.0);
+    ASSERT_TRUE(line && line->rfind("code: ", 0) == 0) << line.value_or("(nothing)");
+    const std::string code = line->substr(6);
+    auto friendWindow = Window(scratch.path() / "b", server.Port(), code, "medium");
+    // Once the friend's table has opened (its entry is paid), a moment into the match: killed.
+    const std::filesystem::path folder = scratch.path() / "b";
+    bool seated = false;
+    for (int i = 0; i < 3000 && !seated; ++i) {
+        const nlohmann::json profile = Profile(folder);
+        seated = profile.is_object() && profile.value("GamePlayed", 0) == 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(seated);
+    std::mt19937 random(std::random_device{}());
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(100, 1500)(random)));
+    friendWindow->Kill();
+    // Started again on its data folder, it sits back down with the identity it kept.
+    friendWindow = Window(folder, server.Port(), code, "medium");
+    EXPECT_EQ(creator->Wait(240.0), 0);
+    EXPECT_EQ(friendWindow->Wait(240.0), 0);
+    const nlohmann::json profile = Profile(folder);
+    ASSERT_TRUE(profile.is_object());
+    const int won = profile["gameWon"];
+    EXPECT_EQ(profile["GamePlayed"], 1) << "the match counted once";
+    EXPECT_EQ(won + profile["gameLoses"].get<int>(), 1) << LogOf(folder);
+    EXPECT_EQ(profile["UserCoins"], kStartCoins - kEntry + won * kPrize) << "one entry, at most one prize";
 }
 
 }  // namespace
