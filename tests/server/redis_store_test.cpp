@@ -103,6 +103,30 @@ TEST(RedisStore, TwoProcessesNeverBothHoldATableACodeOrAQuickMatchOffer) {
     EXPECT_TRUE(b.Claim("t1"));
 }
 
+TEST(RedisStore, ATableEndedWhileRedisWasAwayIsEndedThereOnceItIsBack) {
+    testsupport::ScratchFolder scratch("redis");
+    testsupport::RedisProcess redis(scratch.path() / "redis");
+    ASSERT_NE(redis.Port(), 0);
+    const auto address = *ParseRedisAddress(redis.Url());
+    RedisStore a(address, 60.0);
+    RedisStore b(address, 60.0);
+    ASSERT_TRUE(a.Claim("t1"));
+    a.SaveTable("t1", "the last card's state");
+    // Redis drops every connection (a restart, a network cut): the end of the table is lost.
+    ASSERT_NE(redis.Send("CLIENT KILL TYPE normal").find(':'), std::string::npos);
+    a.DropTable("t1", "");
+    EXPECT_FALSE(a.Connected());
+    (void)a.TakeLog();
+    // Its lease would run out and another process would play the ended table again, but the
+    // end is written at the next renewal.
+    EXPECT_TRUE(a.Renew({}, 1.0).empty());
+    EXPECT_TRUE(a.Connected());
+    (void)b.Renew({}, 1.0);  // b lost its connection too: it finds Redis again
+    ASSERT_TRUE(b.Connected());
+    EXPECT_EQ(b.OwnerOf("t1"), std::nullopt);
+    EXPECT_EQ(b.LoadTable("t1"), std::nullopt);
+}
+
 TEST(RedisStore, ARedisThatIsNotThereAnswersNothingAndIsLogged) {
     // A port nobody listens on: taken from a server that is then stopped.
     testsupport::ScratchFolder scratch("redis");

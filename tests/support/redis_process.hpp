@@ -30,6 +30,27 @@ public:
             ADD_FAILURE() << "redis-server did not start (see " << (folder / "redis.log") << ")";
         }
     }
+    /// Sends one inline command and reads its first reply line ("" when none).
+    [[nodiscard]] std::string Send(const std::string& command) const {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(m_port);
+        std::string reply;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            const std::string line = command + "\r\n";
+            char buffer[256] = {};
+            timeval wait{2, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            if (::send(fd, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size())) {
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer - 1, 0);
+                reply.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+            }
+        }
+        ::close(fd);
+        return reply;
+    }
     /// Ends it, as a crash or a lost network would look to its clients.
     void Stop() { m_child.reset(); }
     /// Starts it again on its port; false when it does not answer.

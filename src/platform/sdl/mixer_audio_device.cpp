@@ -11,12 +11,14 @@ namespace platform::sdl {
 namespace {
 
 constexpr int kInitialChannels = 16;
+#ifndef __EMSCRIPTEN__
 /// Every sound of the game is made at this rate, in mono (assets/sounds/SOUNDS.md): the mixer
 /// is asked for the same, so it holds each sound as it is instead of four times as large at
 /// 44.1 kHz stereo. The system's sound server converts what the mixer gives.
 constexpr int kSoundRate = 22050;
 constexpr int kSoundChannels = 1;
 constexpr int kSoundChunk = 512;  // samples: about 23 ms at that rate
+#endif
 constexpr int kChannelGrowth = 8;
 
 /// The mixer's functions; the device exists only once they were loaded.
@@ -46,8 +48,15 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return fail(std::string("no audio: ") + SDL_GetError());
     }
-    if (mix->OpenAudio(kSoundRate, AUDIO_S16SYS, kSoundChannels, kSoundChunk) != 0 &&
-        mix->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+#ifdef __EMSCRIPTEN__
+    // A page's sound runs at its audio context's rate whatever is asked: as before.
+    const bool open =
+        mix->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0 || mix->OpenAudio(22050, AUDIO_S16SYS, 2, 1024) == 0;
+#else
+    const bool open = mix->OpenAudio(kSoundRate, AUDIO_S16SYS, kSoundChannels, kSoundChunk) == 0 ||
+                      mix->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+#endif
+    if (!open) {
         const std::string why = std::string("cannot open the sound device: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);

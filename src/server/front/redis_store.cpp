@@ -185,19 +185,27 @@ long long RedisStore::Integer(const Reply& reply) {
 }
 
 std::vector<std::string> RedisStore::Renew(const std::vector<std::string>& tables, double) {
-    if (m_context == nullptr && !Connect()) {
-        return {};
+    // A connection Redis dropped (a restart, say) shows at its first use: then once more at once.
+    std::vector<Reply> replies;
+    for (int attempt = 0; attempt < 2 && (attempt == 0 || m_context == nullptr); ++attempt) {
+        if (m_context == nullptr && !Connect()) {
+            return {};
+        }
+        std::vector<std::vector<std::string>> commands;
+        commands.push_back({"SET", Key("server", m_id), m_url, "PX", m_lease});
+        commands.push_back({"SADD", Key("servers", "all"), m_id});
+        for (const std::string& table : tables) {
+            commands.push_back({"EVAL", kClaim, "2", Key("lease", table), Key("tables", "all"), m_id, m_lease, table});
+        }
+        replies = Pipeline(commands);
     }
-    std::vector<std::vector<std::string>> commands;
-    commands.push_back({"SET", Key("server", m_id), m_url, "PX", m_lease});
-    commands.push_back({"SADD", Key("servers", "all"), m_id});
-    for (const std::string& table : tables) {
-        commands.push_back({"EVAL", kClaim, "2", Key("lease", table), Key("tables", "all"), m_id, m_lease, table});
-    }
-    const auto replies = Pipeline(commands);
     std::vector<std::string> lost;
     if (m_context == nullptr) {
         return lost;  // cannot tell: the tables go on here
+    }
+    // Tables that ended while Redis could not be reached end there now.
+    for (auto pending = std::exchange(m_pendingDrops, {}); const auto& [table, code] : pending) {
+        DropTable(table, code);
     }
     for (std::size_t i = 0; i < tables.size(); ++i) {
         if (replies[2 + i] && Integer(replies[2 + i]) == 0) {
@@ -290,8 +298,12 @@ void RedisStore::SaveTable(const std::string& table, const std::string& state) {
 std::optional<std::string> RedisStore::LoadTable(const std::string& table) { return Text(Command({"GET", Key("table", table)})); }
 
 void RedisStore::DropTable(const std::string& table, const std::string& code) {
-    Command({"EVAL", kDrop, "4", Key("lease", table), Key("table", table), Key("tables", "all"),
-             code.empty() ? std::string() : Key("code", code), m_id, table});
+    const Reply done = Command({"EVAL", kDrop, "4", Key("lease", table), Key("table", table), Key("tables", "all"),
+                                code.empty() ? std::string() : Key("code", code), m_id, table});
+    if (!done) {
+        // Not ended in Redis: without this, another process would take the ended table up again.
+        m_pendingDrops.emplace_back(table, code);
+    }
 }
 
 bool RedisStore::ClaimCode(const std::string& code, const std::string& table) {

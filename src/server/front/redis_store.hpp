@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct redisContext;
@@ -79,6 +80,7 @@ private:
     bool m_down = false;  ///< the loss is logged; the next connection is logged again
     std::string m_scanCursor = "0";
     std::vector<std::string> m_servers;
+    std::vector<std::pair<std::string, std::string>> m_pendingDrops;  ///< (table, code) ended while away
     std::vector<std::string> m_log;
 };
 
