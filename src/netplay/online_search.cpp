@@ -183,6 +183,11 @@ void OnlineSearch::Update() {
             name = s == 0 ? "You" : "...";
         }
         SetText(SeatNames[static_cast<std::size_t>(s)], name);
+        // An empty seat shows its ring alone.
+        if (const auto& icon = SeatIcons[static_cast<std::size_t>(s)]; icon && shown) {
+            const OnlineSeat* seat = seated ? &session.Seats()[static_cast<std::size_t>(s)] : nullptr;
+            platform::SetActiveIfPresent(icon->FindChild("Avatar"), s == 0 || (seat != nullptr && seat->taken));
+        }
     }
     std::string status;
     switch (session.State()) {

@@ -1,6 +1,6 @@
 // The browser's connection back end against a game server on this machine, in headless
-// chromium: build-web/connection-page (tests/web/connection) opens a connection to a port where
-// nothing listens, then plays a whole match at a private table of three through the game
+// chromium: build-web/connection-page (tests/web/connection) opens a connection to a port that
+// hangs up at once, then plays a whole match at a private table of three through the game
 // server (started here on a free loopback port, admitting the page's origin), and sends a
 // message over the server's limit at the end, and reaches a second server over TLS (its
 // certificate, made here, trusted by this browser alone). The same page from an origin the
@@ -24,15 +24,13 @@ const root = fileURLToPath(new URL("../..", import.meta.url));
 const buildWeb = process.argv[2] || join(root, "build-web");
 const serverProgram = process.argv[3] || join(buildWeb, "server", "src", "dorrik-server");
 
-/// A loopback port nothing listens on: one the system gave out and was closed again.
-function closedPort() {
+/// A loopback port that hangs up on every connection before a word is said (held for the whole
+/// run, so that no other program can take it meanwhile); resolves to { port, close }.
+function hangingUp() {
   return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once("error", reject);
-    probe.listen(0, "127.0.0.1", () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
+    const server = createServer((socket) => socket.destroy());
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => resolve({ port: server.address().port, close: () => server.close() }));
   });
 }
 
@@ -62,8 +60,9 @@ const game = await startGameServer(serverProgram, ["--pace", "0", "--messages-pe
 const tls = makeCertificate(scratch);
 const secureGame = await startGameServer(serverProgram, ["--origin", origin, "--cert", tls.cert, "--key", tls.key]);
 const browser = await launchPhone(join(scratch, "profile"), [`--ignore-certificate-errors-spki-list=${tls.spki}`]);
+const deaf = await hangingUp();
 try {
-  const unreachable = `ws://127.0.0.1:${await closedPort()}`;
+  const unreachable = `ws://127.0.0.1:${deaf.port}`;
   const secure = `wss://127.0.0.1:${secureGame.port}`;
   const query = `?unreachable=${encodeURIComponent(unreachable)}&server=${encodeURIComponent(game.url)}` +
     `&secure=${encodeURIComponent(secure)}`;
@@ -174,6 +173,7 @@ try {
   await browser.close();
   await game.stop();
   await secureGame.stop();
+  deaf.close();
   pages.close();
   await rm(scratch, { recursive: true, force: true });
 }
