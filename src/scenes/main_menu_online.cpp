@@ -37,8 +37,8 @@ void BuildChoice(World& world, GameObject* canvas, Orvex_MainMenu& menu, netplay
         seatView->items.emplace_back(&seat->gameObject());
     }
 
-    Caption(world, panel, "StakeCaption", "STAKE", {0, 160}, {900, 46}, 34, pal::Gold);
-    GameObject* stakes = ui::Rect(world, panel, "OnlineStakes", {0, 85}, {1300, 110});
+    Caption(world, panel, "StakeCaption", "STAKE", {0, 170}, {900, 40}, 34, pal::Gold);
+    GameObject* stakes = ui::Rect(world, panel, "OnlineStakes", {0, 95}, {1300, 110});
     GameObject* stakeMark = Decoration(world, stakes, "StakeHighlight", "ui/button_gold", {0, 0}, {270, 100});
     auto* stakeView = stakes->AddComponent<SelectionView>();
     stakeView->highlight = stakeMark;
@@ -65,34 +65,36 @@ void BuildChoice(World& world, GameObject* canvas, Orvex_MainMenu& menu, netplay
         ++index;
     }
 
-    ActionButton(world, panel, "QuickMatchButton", "ui/button_green", {-330, -60}, {560, 110}, "QUICK MATCH", 44,
+    // The rows below stand at least 140 units apart: on a small phone every control grows to a
+    // finger's size around its centre, and closer rows would share their touch areas.
+    ActionButton(world, panel, "QuickMatchButton", "ui/button_green", {-330, -50}, {560, 110}, "QUICK MATCH", 44,
                  [&menu, s] {
                      menu.ButtonPressed();
                      s->QuickMatch();
                  });
-    ActionButton(world, panel, "CreateTableButton", "ui/button_blue", {330, -60}, {560, 110}, "NEW PRIVATE TABLE", 40,
+    ActionButton(world, panel, "CreateTableButton", "ui/button_blue", {330, -50}, {560, 110}, "NEW PRIVATE TABLE", 40,
                  [&menu, s] {
                      menu.ButtonPressed();
                      s->CreateTable();
                  });
-    InputField* code = ui::MakeInput(world, panel, "CodeInput", {-170, -200}, {520, 100}, "Friend's code", 6);
+    InputField* code = ui::MakeInput(world, panel, "CodeInput", {-170, -190}, {520, 100}, "Friend's code", 6);
     code->onSubmit.emplace_back([s](const std::string&) { s->JoinTable(); });
     search.CodeInput = code;
-    ActionButton(world, panel, "JoinTableButton", "ui/button_gold", {290, -200}, {340, 100}, "JOIN", 44, [&menu, s] {
+    ActionButton(world, panel, "JoinTableButton", "ui/button_gold", {290, -190}, {340, 100}, "JOIN", 44, [&menu, s] {
         menu.ButtonPressed();
         s->JoinTable();
     });
     // The Server setting: where the game looks for online tables (empty: this machine's server).
-    Caption(world, panel, "ServerCaption", "SERVER", {-560, -305}, {200, 40}, 28, pal::Gold);
-    InputField* server = ui::MakeInput(world, panel, "ServerInput", {-110, -305}, {640, 80}, "ws://127.0.0.1:7345", 200);
+    Caption(world, panel, "ServerCaption", "SERVER", {-560, -330}, {200, 40}, 28, pal::Gold);
+    InputField* server = ui::MakeInput(world, panel, "ServerInput", {-110, -330}, {640, 80}, "ws://127.0.0.1:7345", 200);
     server->SetTextWithoutNotify(netplay::OnlineSession::ServerSetting());
     server->onSubmit.emplace_back([s](const std::string& text) { s->SetServer(text); });
     search.ServerInput = server;
-    ActionButton(world, panel, "SaveServerButton", "ui/button_blue", {390, -305}, {260, 80}, "SAVE", 36, [&menu, s] {
+    ActionButton(world, panel, "SaveServerButton", "ui/button_blue", {390, -330}, {260, 80}, "SAVE", 36, [&menu, s] {
         menu.ButtonPressed();
         s->SetServer(s->ServerInput ? s->ServerInput->text() : std::string());
     });
-    search.ChoiceNote = Caption(world, panel, "OnlineNote", "", {0, -392}, {1300, 70}, 26, pal::Cream,
+    search.ChoiceNote = Caption(world, panel, "OnlineNote", "", {0, -410}, {1300, 60}, 26, pal::Cream,
                                 TextAlign::Center, false);
 }
 
