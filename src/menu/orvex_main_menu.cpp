@@ -289,6 +289,7 @@ void Orvex_MainMenu::SetupProfileData() {
     SetText(ProfileuserCoins, std::to_string(profile->UserCoins));
     SetText(MainScreenUserCoins, std::to_string(profile->UserCoins));
     SetText(ProfileuserLevel, std::to_string(statistics.Level()));
+    SetText(MainScreenUserLevel, "LV " + std::to_string(statistics.Level()));
     SetText(ProfileuserTotalgameLose, statistics.all.WinRateText());
     SetText(ProfileuserTotalgameWon, std::to_string(statistics.all.first + statistics.all.second));
     SetText(ProfileuserTotalgamePlayed, std::to_string(statistics.all.matches));

@@ -191,6 +191,8 @@ public:
     platform::Ref<platform::Slider> OnScreenUserRankOnMainMenu;
     platform::Ref<platform::Text> ProfileuserCoins;
     platform::Ref<platform::Text> MainScreenUserCoins;
+    /// The level badge of the main screen's top bar ("LV 3").
+    platform::Ref<platform::Text> MainScreenUserLevel;
     platform::Ref<platform::Text> ProfileuserLevel;
     /// The daily deal tile's line (see `DailyDealStatus`).
     platform::Ref<platform::Text> DailyDealLine;

@@ -110,14 +110,6 @@ void SettingsColumns::Apply(bool columns) {
     world().MarkBusy();
 }
 
-void MirrorText::Update() {
-    const Text* from = source.get();
-    Text* to = target.get();
-    if (from != nullptr && to != nullptr) {
-        to->text = prefix + from->text;
-    }
-}
-
 void SelectionView::Update() {
     GameObject* mark = highlight.get();
     if (mark == nullptr || !selected) {

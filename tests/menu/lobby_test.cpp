@@ -225,6 +225,7 @@ TEST_F(Lobby, LevelAndItsBarFollowTheExperienceAndTheSavedLevelFollows) {
     EXPECT_FLOAT_EQ(menu->OnScreenUserRankOnMainMenu->value(), 0.25f);
     EXPECT_FLOAT_EQ(menu->OnScreenUserRank->value(), 0.25f);
     EXPECT_EQ(menu->ProfileuserLevel->text, "2");
+    EXPECT_EQ(menu->MainScreenUserLevel->text, "LV 2");
     EXPECT_EQ(menu->OnScreenUserNameInMainMenu->text, "Mira");
     EXPECT_EQ(SaveData::Instance()->Level, 2);
 
@@ -233,6 +234,8 @@ TEST_F(Lobby, LevelAndItsBarFollowTheExperienceAndTheSavedLevelFollows) {
     EXPECT_FLOAT_EQ(menu->OnScreenUserRank->value(), 0.0f);
     EXPECT_EQ(menu->ProfileuserLevel->text, "1");
     EXPECT_EQ(SaveData::Instance()->Level, 1);
+    EXPECT_EQ(menu->MainScreenUserLevel->text, "LV 1") << "the top bar's badge is written with the profile, no frame later";
+    EXPECT_EQ(menu->MainScreenUserLevel.get(), Get<platform::Text>("LevelBadge"));
 }
 
 TEST_F(Lobby, AchievementNumbersAreGroupedByThousands) {
