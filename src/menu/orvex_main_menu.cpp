@@ -294,7 +294,12 @@ void Orvex_MainMenu::SetupProfileData() {
     SetText(ProfileuserTotalgameWon, std::to_string(statistics.all.first + statistics.all.second));
     SetText(ProfileuserTotalgamePlayed, std::to_string(statistics.all.matches));
     SetText(DailyDealLine, DailyDealStatus());
+    for (const auto& refresh : m_profileViews) {
+        refresh();
+    }
 }
+
+void Orvex_MainMenu::AddProfileView(std::function<void()> refresh) { m_profileViews.push_back(std::move(refresh)); }
 
 void Orvex_MainMenu::CheckRewardedVideo() {
     GameObject* button = FreeCoinButton.get();

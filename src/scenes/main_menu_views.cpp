@@ -124,7 +124,7 @@ void SelectionView::Update() {
     mark->anchoredPosition = items[static_cast<std::size_t>(index)]->anchoredPosition;
 }
 
-void AchievementsView::Update() {
+void AchievementsView::Refresh() {
     for (const Achievement& row : rows) {
         const int value = row.progress ? std::clamp(row.progress(), 0, row.goal) : 0;
         const bool reached = value >= row.goal;

@@ -103,10 +103,12 @@ struct Achievement {
     platform::Ref<platform::Image> medal;
 };
 
-/// Keeps the achievement rows up to date with the live profile.
+/// The achievement rows as the live profile has them: written when the scene starts and each
+/// time the profile is shown anew (`Refresh`), never polled.
 class AchievementsView final : public platform::Component {
 public:
-    void Update() override;
+    void Start() override { Refresh(); }
+    void Refresh();
 
     std::vector<Achievement> rows;
 };

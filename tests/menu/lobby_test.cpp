@@ -243,7 +243,16 @@ TEST_F(Lobby, AchievementNumbersAreGroupedByThousands) {
     Open();
     Click("AchievementsButton");
     harness->RunFor(0.7);
-    EXPECT_EQ(Obj("Achievement4")->FindChild("Progress")->GetComponent<platform::Text>()->text, "2,500 / 10,000");
+    const platform::Text* coins = Obj("Achievement4")->FindChild("Progress")->GetComponent<platform::Text>();
+    EXPECT_EQ(coins->text, "2,500 / 10,000");
+
+    // The rows change when the profile is shown anew, not by reading it every frame.
+    SaveData::Instance()->UserCoins = 12000;
+    harness->RunFor(0.5);
+    EXPECT_EQ(coins->text, "2,500 / 10,000") << "no frame reads the profile";
+    menu->SetupProfileData();
+    EXPECT_EQ(coins->text, "DONE");
+    EXPECT_EQ(Obj("Achievement4")->FindChild("Medal")->GetComponent<platform::Image>()->color, platform::Color::White());
 }
 
 TEST_F(Lobby, ProfileRefreshClearsTheStake) {
