@@ -100,7 +100,8 @@ std::string StateJson() {
         state["matchOffer"] = world.Find("MatchOfferScreen") != nullptr;
         // The kept match: how many of its tricks were played (-1 without one), and whether
         // the table was put back from it past its opening deal.
-        const std::optional<MatchSave> kept = MatchSaveFile::Load();
+        // Only a look: the page asks this while it closes, and a look must never pay or remove.
+        const std::optional<MatchSave> kept = MatchSaveFile::Peek();
         state["keptTricks"] = kept ? kept->tricks : -1;
         const setupTable* table = setupTable::Instance();
         state["resumed"] = table != nullptr && table->ResumedMidMatch;

@@ -795,6 +795,19 @@ bool MatchSaveFile::Settle(const MatchSave::Result& result) {
     return true;
 }
 
+std::optional<MatchSave> MatchSaveFile::Peek() {
+    if (!platform::Storage::Exists(kFileName)) {
+        return std::nullopt;
+    }
+    const platform::FileRead read = platform::Storage::Load(kFileName, platform::FileKind::SaveFile);
+    std::string why;
+    std::optional<MatchSave> save = read.Ok() ? Parse(read.contents, &why) : std::nullopt;
+    if (!save || save->result || (save->owner && *save->owner != MatchSave::Owner::Now())) {
+        return std::nullopt;
+    }
+    return save;
+}
+
 bool MatchSaveFile::Exists() { return platform::Storage::Exists(kFileName); }
 
 void MatchSaveFile::Remove() {

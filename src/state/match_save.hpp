@@ -152,6 +152,9 @@ public:
     /// belongs to another profile or to one that has played on since, is removed with one log
     /// line; a kept result is settled and removed.
     [[nodiscard]] static std::optional<MatchSave> Load();
+    /// The match Load would continue, read without touching anything: no result is paid and no
+    /// file removed (for what only looks, such as the page asking whether a match is on).
+    [[nodiscard]] static std::optional<MatchSave> Peek();
     [[nodiscard]] static bool Exists();
     static void Remove();
 };

@@ -243,6 +243,12 @@ TEST_P(KeptResult, IsPaidAtTheNextStartWhereItIsMissingAndNeverTwice) {
     SaveLoadManager::LoadGame();
     Statistics::Reload();
     platform::LogCapture log;
+    // A look at the file (the page asks one while it closes) pays nothing and keeps the file.
+    const int coinsBefore = SaveData::Instance()->UserCoins;
+    EXPECT_FALSE(MatchSaveFile::Peek().has_value()) << "an ended match is no match to continue";
+    EXPECT_TRUE(std::filesystem::exists(File()));
+    EXPECT_EQ(SaveData::Instance()->UserCoins, coinsBefore);
+    EXPECT_TRUE(log.Lines().empty());
     EXPECT_FALSE(MatchSaveFile::Load().has_value()) << "an ended match is not continued";
     EXPECT_FALSE(std::filesystem::exists(File()));
     EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
@@ -312,6 +318,9 @@ TEST_P(KeptTableOwner, IsHonouredOnlyForTheProfileThatPaidItsEntry) {
     SaveLoadManager::LoadGame();
     Statistics::Reload();
     platform::LogCapture log;
+    EXPECT_EQ(MatchSaveFile::Peek().has_value(), c.honoured) << "a look judges the file as Load does";
+    EXPECT_TRUE(std::filesystem::exists(File())) << "and leaves it where it is";
+    EXPECT_TRUE(log.Lines().empty());
     const auto loaded = MatchSaveFile::Load();
     EXPECT_EQ(loaded.has_value(), c.honoured);
     if (!c.honoured) {
