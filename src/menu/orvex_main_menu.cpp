@@ -289,11 +289,17 @@ void Orvex_MainMenu::SetupProfileData() {
     SetText(ProfileuserCoins, std::to_string(profile->UserCoins));
     SetText(MainScreenUserCoins, std::to_string(profile->UserCoins));
     SetText(ProfileuserLevel, std::to_string(statistics.Level()));
+    SetText(MainScreenUserLevel, "LV " + std::to_string(statistics.Level()));
     SetText(ProfileuserTotalgameLose, statistics.all.WinRateText());
     SetText(ProfileuserTotalgameWon, std::to_string(statistics.all.first + statistics.all.second));
     SetText(ProfileuserTotalgamePlayed, std::to_string(statistics.all.matches));
     SetText(DailyDealLine, DailyDealStatus());
+    for (const auto& refresh : m_profileViews) {
+        refresh();
+    }
 }
+
+void Orvex_MainMenu::AddProfileView(std::function<void()> refresh) { m_profileViews.push_back(std::move(refresh)); }
 
 void Orvex_MainMenu::CheckRewardedVideo() {
     GameObject* button = FreeCoinButton.get();

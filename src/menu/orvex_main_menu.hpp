@@ -46,7 +46,11 @@ public:
     void InitializeSound();
 
     // Profile display and free coins.
+    /// Writes the profile into every label that shows it, then runs each profile view's refresh:
+    /// the one moment those views change.
     void SetupProfileData();
+    /// Adds a view of the profile, refreshed each time the profile is shown anew.
+    void AddProfileView(std::function<void()> refresh);
     void CheckRewardedVideo();
     void ShowRewardedVideoForCoins();
     void CompleteMethodmainmenu();
@@ -191,6 +195,8 @@ public:
     platform::Ref<platform::Slider> OnScreenUserRankOnMainMenu;
     platform::Ref<platform::Text> ProfileuserCoins;
     platform::Ref<platform::Text> MainScreenUserCoins;
+    /// The level badge of the main screen's top bar ("LV 3").
+    platform::Ref<platform::Text> MainScreenUserLevel;
     platform::Ref<platform::Text> ProfileuserLevel;
     /// The daily deal tile's line (see `DailyDealStatus`).
     platform::Ref<platform::Text> DailyDealLine;
@@ -260,6 +266,7 @@ private:
     };
     [[nodiscard]] std::vector<BackPanel> BackPanels();
     std::vector<BackPanel> m_extraBackPanels;
+    std::vector<std::function<void()>> m_profileViews;
     /// Where each sliding panel was last sent.
     std::vector<std::pair<platform::Ref<platform::GameObject>, platform::Vec2>> m_slideTargets;
     /// Dialogs whose "close" has fired and whose wait has not ended yet.

@@ -12,6 +12,7 @@
 #include "platform/core/world.hpp"
 #include "players/hint_advisor.hpp"
 #include "players/key_selection_mark.hpp"
+#include "players/lifted_card_mark.hpp"
 #include "players/opponent_ai.hpp"
 #include "players/player_controller.hpp"
 #include "players/table_knowledge.hpp"
@@ -263,41 +264,6 @@ void BuildComputerSeat(World& world, GameObject* canvas, GameObject* pile, setup
     ai->mycardPlace = ui::Rect(world, pile, "CardPlace " + std::to_string(seat), CardSpotFor(place) - kTableCentre, kCardSize);
     table.AllPayers.emplace_back(seatObject);
 }
-
-/// The tag over the card lifted by a tap (tap to lift): what the card will do when tapped again.
-class LiftedCardMark final : public Component {
-public:
-    /// Every frame: follows the lifted card and names its play, or hides.
-    void Update() override {
-        GameObject* m = mark.get();
-        const playerController* h = hand.get();
-        if (m == nullptr) {
-            return;
-        }
-        const GameObject* card = h != nullptr ? h->Chosen() : nullptr;
-        if (card == nullptr) {
-            if (m->ActiveSelf()) {
-                m->SetActive(false);
-            }
-            return;
-        }
-        const std::string action = h->ChosenAction();
-        if (Text* t = label.get(); t != nullptr && t->text != action) {
-            t->text = action;
-            if (Image* back = m->GetComponent<Image>()) {
-                back->sprite = action == "KROSH!" ? "ui/button_red" : "ui/button_gold";
-            }
-        }
-        m->SetPosition(card->Position() + Vec2{0.0f, card->sizeDelta.y * 0.5f + 30.0f});
-        if (!m->ActiveSelf()) {
-            m->SetActive(true);
-        }
-    }
-
-    Ref<playerController> hand;
-    Ref<GameObject> mark;
-    Ref<Text> label;
-};
 
 /// The hint button above the user's portrait and the mark it lays on the hinted card, drawn over the hand.
 void BuildHint(World& world, GameObject* canvas, playerController& hand) {

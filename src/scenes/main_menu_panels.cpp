@@ -244,6 +244,11 @@ void BuildAchievements(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
     CloseButton(world, panel, "CloseAchievements", [&menu] { menu.CloseAchiementsScreen(); });
 
     auto* view = panel->AddComponent<AchievementsView>();
+    menu.AddProfileView([self = Ref<AchievementsView>(view)] {
+        if (AchievementsView* v = self.get()) {
+            v->Refresh();
+        }
+    });
     struct Row {
         const char* title;
         const char* medal;

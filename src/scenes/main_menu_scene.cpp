@@ -67,7 +67,8 @@ void BuildTopBar(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
                                                                   {380, 48}, 38, pal::Cream, TextAlign::Left),
                                                           0.5f),
                                               {-1, 0});
-    ui::Pin(Caption(world, bar, "LevelBadge", "LV 1", {-746, -26}, {112, 34}, 26, pal::Gold, TextAlign::Left), {-1, 0});
+    menu.MainScreenUserLevel =
+        ui::Pin(Caption(world, bar, "LevelBadge", "LV 1", {-746, -26}, {112, 34}, 26, pal::Gold, TextAlign::Left), {-1, 0});
     Slider* progress = ui::Pin(ui::MakeSlider(world, bar, "ProgressMain", {-560, -26}, {260, 22}), {-1, 0});
     menu.OnScreenUserRankOnMainMenu = progress;
 
@@ -228,12 +229,6 @@ void BuildMainMenu(World& world) {
     menu->GDPRScreen = BuildPrivacyDialog(world, canvas);
     // Notes show at the top of the screen, clear of the buttons of every panel and dialog below.
     ui::MakeToast(world, {0, 360});
-
-    // The level on the main screen follows the profile panel's label.
-    auto* level = canvas->AddComponent<main_menu::MirrorText>();
-    level->source = menu->ProfileuserLevel;
-    level->target = canvas->FindChild("TopBar/LevelBadge")->GetComponent<Text>();
-    level->prefix = "LV ";
 }
 
 }  // namespace

@@ -110,14 +110,6 @@ void SettingsColumns::Apply(bool columns) {
     world().MarkBusy();
 }
 
-void MirrorText::Update() {
-    const Text* from = source.get();
-    Text* to = target.get();
-    if (from != nullptr && to != nullptr) {
-        to->text = prefix + from->text;
-    }
-}
-
 void SelectionView::Update() {
     GameObject* mark = highlight.get();
     if (mark == nullptr || !selected) {
@@ -132,7 +124,7 @@ void SelectionView::Update() {
     mark->anchoredPosition = items[static_cast<std::size_t>(index)]->anchoredPosition;
 }
 
-void AchievementsView::Update() {
+void AchievementsView::Refresh() {
     for (const Achievement& row : rows) {
         const int value = row.progress ? std::clamp(row.progress(), 0, row.goal) : 0;
         const bool reached = value >= row.goal;

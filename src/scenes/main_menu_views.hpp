@@ -84,16 +84,6 @@ private:
     int m_columns = -1;  // as last applied: -1 not yet, 0 the layout's, 1 two columns
 };
 
-/// Copies the text of another label.
-class MirrorText final : public platform::Component {
-public:
-    void Update() override;
-
-    platform::Ref<platform::Text> source;
-    platform::Ref<platform::Text> target;
-    std::string prefix;
-};
-
 /// Puts a highlight on the element whose index `selected` returns (hidden for none).
 class SelectionView final : public platform::Component {
 public:
@@ -113,10 +103,12 @@ struct Achievement {
     platform::Ref<platform::Image> medal;
 };
 
-/// Keeps the achievement rows up to date with the live profile.
+/// The achievement rows as the live profile has them: written when the scene starts and each
+/// time the profile is shown anew (`Refresh`), never polled.
 class AchievementsView final : public platform::Component {
 public:
-    void Update() override;
+    void Start() override { Refresh(); }
+    void Refresh();
 
     std::vector<Achievement> rows;
 };

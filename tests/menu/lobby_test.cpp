@@ -225,6 +225,7 @@ TEST_F(Lobby, LevelAndItsBarFollowTheExperienceAndTheSavedLevelFollows) {
     EXPECT_FLOAT_EQ(menu->OnScreenUserRankOnMainMenu->value(), 0.25f);
     EXPECT_FLOAT_EQ(menu->OnScreenUserRank->value(), 0.25f);
     EXPECT_EQ(menu->ProfileuserLevel->text, "2");
+    EXPECT_EQ(menu->MainScreenUserLevel->text, "LV 2");
     EXPECT_EQ(menu->OnScreenUserNameInMainMenu->text, "Mira");
     EXPECT_EQ(SaveData::Instance()->Level, 2);
 
@@ -233,6 +234,8 @@ TEST_F(Lobby, LevelAndItsBarFollowTheExperienceAndTheSavedLevelFollows) {
     EXPECT_FLOAT_EQ(menu->OnScreenUserRank->value(), 0.0f);
     EXPECT_EQ(menu->ProfileuserLevel->text, "1");
     EXPECT_EQ(SaveData::Instance()->Level, 1);
+    EXPECT_EQ(menu->MainScreenUserLevel->text, "LV 1") << "the top bar's badge is written with the profile, no frame later";
+    EXPECT_EQ(menu->MainScreenUserLevel.get(), Get<platform::Text>("LevelBadge"));
 }
 
 TEST_F(Lobby, AchievementNumbersAreGroupedByThousands) {
@@ -240,7 +243,16 @@ TEST_F(Lobby, AchievementNumbersAreGroupedByThousands) {
     Open();
     Click("AchievementsButton");
     harness->RunFor(0.7);
-    EXPECT_EQ(Obj("Achievement4")->FindChild("Progress")->GetComponent<platform::Text>()->text, "2,500 / 10,000");
+    const platform::Text* coins = Obj("Achievement4")->FindChild("Progress")->GetComponent<platform::Text>();
+    EXPECT_EQ(coins->text, "2,500 / 10,000");
+
+    // The rows change when the profile is shown anew, not by reading it every frame.
+    SaveData::Instance()->UserCoins = 12000;
+    harness->RunFor(0.5);
+    EXPECT_EQ(coins->text, "2,500 / 10,000") << "no frame reads the profile";
+    menu->SetupProfileData();
+    EXPECT_EQ(coins->text, "DONE");
+    EXPECT_EQ(Obj("Achievement4")->FindChild("Medal")->GetComponent<platform::Image>()->color, platform::Color::White());
 }
 
 TEST_F(Lobby, ProfileRefreshClearsTheStake) {
