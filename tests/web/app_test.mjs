@@ -48,10 +48,13 @@ async function openTab(options = {}, { fast = true, environment = {} } = {}) {
     });
   });
   tab.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
-  tab.warnings = [];  // the game's own warnings (a copy to IndexedDB refused, the journal refused)
+  // The page's own warnings (a copy to IndexedDB refused, the journal refused) and the game's
+  // logged warnings and errors (its standard error reaches the console as warnings: a file that
+  // could not be read or written, a result that could not be paid).
+  tab.warnings = [];
   tab.on("console", (m) => {
     if (m.type() === "error") problems.push(`console error: ${m.text()}`);
-    if (m.type() === "warn" && m.text().startsWith("dorrik:")) tab.warnings.push(m.text());
+    if (m.type() === "warn" && /^(dorrik:|warning: |error: )/.test(m.text())) tab.warnings.push(m.text());
   });
   tab.on("dialog", (dialog) => {
     left.push(dialog.type());
