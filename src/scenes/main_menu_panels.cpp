@@ -138,25 +138,40 @@ void BuildProfile(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
 }
 
 /// One row of the settings: an icon (swapped with the state when `iconOff` is given), a caption
-/// and a toggle that reads `read` and runs `toggle`.
-void Switch(World& world, GameObject* panel, std::string name, std::string caption, float y, std::string iconOn,
-            std::string iconOff, std::function<bool()> read, std::function<void()> toggle, Vec2 iconSize = {76, 76}) {
+/// and a toggle that reads `read` and runs `toggle`. The switch and its icon change with the
+/// toggle and when the profile (with the settings) is shown anew.
+void Switch(World& world, GameObject* panel, Orvex_MainMenu& menu, std::string name, std::string caption, float y,
+            std::string iconOn, std::string iconOff, std::function<bool()> read, std::function<void()> toggle,
+            Vec2 iconSize = {76, 76}) {
     GameObject* icon = Decoration(world, panel, name + "Icon", iconOn, {-360, y}, iconSize);
+    Ref<SwitchView> iconView;
     if (!iconOff.empty()) {
-        auto* iconView = icon->AddComponent<SwitchView>();
-        iconView->image = icon->GetComponent<Image>();
-        iconView->read = read;
-        iconView->onSprite = iconOn;
-        iconView->offSprite = std::move(iconOff);
+        auto* v = icon->AddComponent<SwitchView>();
+        v->image = icon->GetComponent<Image>();
+        v->read = read;
+        v->onSprite = iconOn;
+        v->offSprite = std::move(iconOff);
+        iconView = v;
     }
     Caption(world, panel, name + "Caption", std::move(caption), {-60, y}, {480, 56}, 36, pal::Cream, TextAlign::Left);
-    Button* button = ActionButton(world, panel, name + "Switch", "ui/toggle_on", {330, y}, {144, 72}, {}, 40,
-                                  std::move(toggle));
+    Button* button = ui::MakeButton(world, panel, name + "Switch", "ui/toggle_on", {330, y}, {144, 72}, {}, 40);
     auto* view = button->gameObject().AddComponent<SwitchView>();
     view->image = button->gameObject().GetComponent<Image>();
     view->read = std::move(read);
     view->onSprite = "ui/toggle_on";
     view->offSprite = "ui/toggle_off";
+    const auto refresh = [iconView, self = Ref<SwitchView>(view)] {
+        for (SwitchView* v : {self.get(), iconView.get()}) {
+            if (v != nullptr) {
+                v->Refresh();
+            }
+        }
+    };
+    button->AddListener([toggle = std::move(toggle), refresh] {
+        toggle();
+        refresh();
+    });
+    menu.AddProfileView(refresh);
     // The whole row, its icon and label too, is the switch's to touch.
     ui::Picture(world, &button->gameObject(), "Row", "", {-330, 0}, {800, 68}, Color::Clear());
 }
@@ -164,7 +179,7 @@ void Switch(World& world, GameObject* panel, std::string name, std::string capti
 /// A settings row kept in the preference store: the toggle flips the stored choice.
 void StoredSwitch(World& world, GameObject* panel, Orvex_MainMenu& menu, std::string name, std::string caption,
                   float y, std::string icon, bool (*read)(), void (*write)(bool), Vec2 iconSize = {76, 76}) {
-    Switch(world, panel, std::move(name), std::move(caption), y, std::move(icon), {}, read, [&menu, read, write] {
+    Switch(world, panel, menu, std::move(name), std::move(caption), y, std::move(icon), {}, read, [&menu, read, write] {
         menu.ButtonPressed();
         write(!read());
     }, iconSize);
@@ -177,11 +192,11 @@ void BuildGameSettings(World& world, GameObject* canvas, Orvex_MainMenu& menu) {
 
     constexpr float kRow = 70.0f;
     float y = 350.0f;
-    Switch(world, panel, "Sound", "Sound", y, "icons/sound_on", "icons/sound_off",
+    Switch(world, panel, menu, "Sound", "Sound", y, "icons/sound_on", "icons/sound_off",
            [] { return GameManager::Instance()->SoundOn; }, [&menu] { menu.SoundOnOff(); });
-    Switch(world, panel, "Vibration", "Vibration", y -= kRow, "icons/vibration_on", "icons/vibration_off",
+    Switch(world, panel, menu, "Vibration", "Vibration", y -= kRow, "icons/vibration_on", "icons/vibration_off",
            [] { return GameManager::Instance()->VibrationOn; }, [&menu] { menu.VibrationOnOff(); });
-    Switch(world, panel, "FastTable", "Fast table (2x speed)", y -= kRow, "icons/play", {},
+    Switch(world, panel, menu, "FastTable", "Fast table (2x speed)", y -= kRow, "icons/play", {},
            [] { return TableSettings::TableSpeed() == TableSettings::Speed::Fast; },
            [&menu] {
                menu.ButtonPressed();

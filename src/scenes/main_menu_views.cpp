@@ -47,7 +47,7 @@ void DialogPop::Bind(Animator& animator, float seconds) {
     });
 }
 
-void SwitchView::Update() {
+void SwitchView::Refresh() {
     if (Image* i = image.get(); i != nullptr && read) {
         i->sprite = read() ? onSprite : offSprite;
     }

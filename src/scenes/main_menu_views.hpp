@@ -38,10 +38,12 @@ public:
     std::function<void()> action;
 };
 
-/// Shows one of two pictures as a boolean reads.
+/// Shows one of two pictures as a boolean reads: when the scene starts and on `Refresh`, which
+/// whoever changes the boolean calls; never polled.
 class SwitchView final : public platform::Component {
 public:
-    void Update() override;
+    void Start() override { Refresh(); }
+    void Refresh();
 
     std::function<bool()> read;
     platform::Ref<platform::Image> image;

@@ -241,13 +241,25 @@ TEST_F(Panels, SoundSwitchTurnsAllChannelsOffAndOnAgain) {
     Click("SoundSwitch");
     EXPECT_FALSE(GameManager::Instance()->SoundOn);
     EXPECT_FLOAT_EQ(Effects()->volume(), 0.0f);
-    harness->Step();
+    // The switch and its icon change with the tap itself, no frame later.
     EXPECT_EQ(Get<platform::Image>("SoundSwitch")->sprite, "ui/toggle_off");
+    EXPECT_EQ(Get<platform::Image>("SoundIcon")->sprite, "icons/sound_off");
     Click("SoundSwitch");
     EXPECT_TRUE(GameManager::Instance()->SoundOn);
     EXPECT_FLOAT_EQ(Effects()->volume(), 1.0f);
+    EXPECT_EQ(Get<platform::Image>("SoundSwitch")->sprite, "ui/toggle_on");
     Click("VibrationSwitch");
     EXPECT_FALSE(GameManager::Instance()->VibrationOn);
+    EXPECT_EQ(Get<platform::Image>("VibrationSwitch")->sprite, "ui/toggle_off");
+
+    // Nothing reads the setting frame by frame: a change made elsewhere shows when the profile
+    // (with the settings) is shown anew.
+    GameManager::Instance()->VibrationOn = true;
+    harness->RunFor(0.5);
+    EXPECT_EQ(Get<platform::Image>("VibrationSwitch")->sprite, "ui/toggle_off");
+    menu->SetupProfileData();
+    EXPECT_EQ(Get<platform::Image>("VibrationSwitch")->sprite, "ui/toggle_on");
+    EXPECT_EQ(Get<platform::Image>("VibrationIcon")->sprite, "icons/vibration_on");
 }
 
 // On a phone (a third of a point per canvas unit) the settings lie in two columns of rows a

@@ -39,7 +39,7 @@ nlohmann::json Profile(const std::filesystem::path& folder) {
 /// One game window at the online table, its cards laid by the built-in player; it ends once the
 /// result panel is up.
 std::unique_ptr<ChildProcess> Window(const std::filesystem::path& folder, std::uint16_t port, const std::string& table,
-                                     const std::string& level) {
+                                     const std::string& level, const std::string& seed = "7") {
     // No display, no sound card; frames at a fixed step as fast as they come; out after the match.
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -50,7 +50,7 @@ std::unique_ptr<ChildProcess> Window(const std::filesystem::path& folder, std::u
     // Its log goes to a file of its folder, shown when a check fails.
     return std::make_unique<ChildProcess>(std::vector<std::string>{
         "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>>" + (folder / "log.txt").string(), DORRIK_EXECUTABLE, "--verbose",
-        "--online", table, "--players", "3", "--autoplay", level, "--seed", "7", "--seconds", "200000",
+        "--online", table, "--players", "3", "--autoplay", level, "--seed", seed, "--seconds", "200000",
         "--data-dir", folder.string(), "--server", "ws://127.0.0.1:" + std::to_string(port)});
 }
 
@@ -58,7 +58,9 @@ TEST(WindowClient, TwoWindowsAtAPrivateTableByItsCodePlayToTheResultWithACompute
     testsupport::ScratchFolder scratch("window-online");
     ServerProcess server(DORRIK_SERVER_EXECUTABLE, {"--pace", "0", "--fill-seconds", "0.5", "--seed", "11"});
     ASSERT_NE(server.Port(), 0);
-    const auto creator = Window(scratch.path() / "a", server.Port(), "new", "easy");
+    // The windows' own seeds differ (each shuffles its face-down cards its own way): the table
+    // shown is the server's whatever the window's seed.
+    const auto creator = Window(scratch.path() / "a", server.Port(), "new", "easy", "3");
     const auto line = creator->ReadLine(60.0);
     ASSERT_TRUE(line && line->rfind("code: ", 0) == 0) << line.value_or("(nothing)");
     const std::string code = line->substr(6);
