@@ -19,17 +19,18 @@ using onlinetest::CodeOf;
 using testsupport::RedisProcess;
 using testsupport::ServerProcess;
 
-/// Two dorrik-server processes on one Redis, with short leases so that a dead one's tables are
-/// taken over within about a second.
+/// Two dorrik-server processes on one Redis, by default with short leases so that a dead one's
+/// tables are taken over within about a second.
 struct Pair {
     RedisProcess redis;
     std::vector<std::unique_ptr<ServerProcess>> servers;
 
-    explicit Pair(const std::filesystem::path& folder, const std::string& pace) : redis(folder / "redis") {
+    Pair(const std::filesystem::path& folder, const std::string& pace, const std::string& leaseSeconds = "1")
+        : redis(folder / "redis") {
         for (int i = 0; i < 2; ++i) {
             servers.push_back(std::make_unique<ServerProcess>(
                 DORRIK_SERVER_EXECUTABLE,
-                std::vector<std::string>{"--redis", redis.Url(), "--lease-seconds", "1", "--pace", pace,
+                std::vector<std::string>{"--redis", redis.Url(), "--lease-seconds", leaseSeconds, "--pace", pace,
                                          "--fill-seconds", "30", "--turn-seconds", "30"}));
         }
     }
@@ -68,7 +69,9 @@ std::vector<Client*> Pointers(const std::vector<std::unique_ptr<Client>>& client
 
 TEST(SharedTables, WholeMatchesArePlayedOverTwoProcessesAndOneRedis) {
     testsupport::ScratchFolder scratch("shared");
-    Pair pair(scratch.path(), "0");
+    // No process dies here: the server's own lease, so that a process a loaded machine keeps
+    // from its renewal for a second does not lose its waiting quick-match table to the other.
+    Pair pair(scratch.path(), "0", "6");
     ASSERT_TRUE(pair.Up());
     // A private table: its code joined through the other process too.
     auto friends = SeatTable(scratch.path(), 0, 4, pair, [](int i) { return i % 2; });
