@@ -43,14 +43,6 @@ LevelTable SurvivalAt(int match) noexcept {
     return kSurvival[static_cast<std::size_t>(index) < last ? static_cast<std::size_t>(index) : last];
 }
 
-int SeatCount(GamePlayers seats) noexcept {
-    switch (seats) {
-        case GamePlayers::three: return 3;
-        case GamePlayers::Five: return 5;
-        default: return 4;
-    }
-}
-
 void Prepare(const LevelTable& table) {
     GameManager* gm = GameManager::Instance();
     gm->Gameplayers = table.seats;

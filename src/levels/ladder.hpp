@@ -33,8 +33,6 @@ inline constexpr int kLevelCount = 10;
 [[nodiscard]] const LevelTable* LevelAt(int level) noexcept;
 /// The table of the `match`-th match of a survival run (counted from 1; below 1 reads as 1).
 [[nodiscard]] LevelTable SurvivalAt(int match) noexcept;
-/// The number of seats of a table size (3 to 5).
-[[nodiscard]] int SeatCount(GamePlayers seats) noexcept;
 /// Makes the shared game state play `table`: its seats and opponent level, no entry fee and no
 /// prize in coins.
 void Prepare(const LevelTable& table);

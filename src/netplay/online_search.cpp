@@ -53,16 +53,7 @@ void OnlineSearch::AskAtStart(OnlineAsk ask) {
     AskedAtStart() = std::move(ask);
 }
 
-int OnlineSearch::ChosenSeats() {
-    switch (GameManager::Instance()->Gameplayers) {
-        case GamePlayers::three: return 3;
-        case GamePlayers::Five: return 5;
-        case GamePlayers::Four:
-        case GamePlayers::none:
-        case GamePlayers::six: break;
-    }
-    return 4;
-}
+int OnlineSearch::ChosenSeats() { return SeatCount(GameManager::Instance()->Gameplayers); }
 
 void OnlineSearch::Start() {
     platform::SetActiveIfPresent(ChoiceScreen, false);

@@ -142,16 +142,7 @@ bool OnlineTableWanted() {
            phase == netplay::OnlineSession::Phase::Connecting;
 }
 
-int SeatsInPlay() {
-    switch (GameManager::Instance()->Gameplayers) {
-        case GamePlayers::three: return 3;
-        case GamePlayers::Five: return 5;
-        case GamePlayers::Four:
-        case GamePlayers::none:
-        case GamePlayers::six: break;
-    }
-    return 4;
-}
+int SeatsInPlay() { return SeatCount(GameManager::Instance()->Gameplayers); }
 
 /// Places of the computer seats around the oval, in turn order (clockwise from the user),
 /// spread for the number of seats in play; seats beyond it are switched off by the table.

@@ -17,6 +17,17 @@ const char* SceneName(Scenes scene) noexcept {
     return "";
 }
 
+int SeatCount(GamePlayers seats) noexcept {
+    switch (seats) {
+        case GamePlayers::three: return 3;
+        case GamePlayers::Five: return 5;
+        case GamePlayers::Four:
+        case GamePlayers::none:
+        case GamePlayers::six: break;
+    }
+    return 4;
+}
+
 GameManager* GameManager::Instance() {
     if (instance == nullptr) {
         instance = new GameManager();  // lives as long as the process, by design

@@ -10,6 +10,8 @@ enum class Scenes : int { SplashScreen = 0, LoadingScreen = 1, MainMenu = 2, Lev
 
 /// The scene name of a `Scenes` value, exactly as the value is named ("" for values outside the list).
 [[nodiscard]] const char* SceneName(Scenes scene) noexcept;
+/// The number of seats a `GamePlayers` value stands for (4 for a value no table has).
+[[nodiscard]] int SeatCount(GamePlayers seats) noexcept;
 
 /// The game-wide state that outlives scene changes: the stake and seat count chosen in the
 /// lobby, the sound and vibration switches, the scene after the loading screen, level-mode

@@ -101,7 +101,7 @@ TEST(LevelLadder, TablesGrowAndSharpenFromLevelToLevelEachWithItsOwnDeal) {
         const LevelTable* table = levels::LevelAt(level);
         ASSERT_NE(table, nullptr);
         const Rung& rung = kLadder[level - 1];
-        EXPECT_EQ(levels::SeatCount(table->seats), rung.seats);
+        EXPECT_EQ(SeatCount(table->seats), rung.seats);
         EXPECT_EQ(table->opponents, rung.opponents);
         EXPECT_NE(table->dealSeed, 0u);
         EXPECT_EQ(std::count(seeds.begin(), seeds.end(), table->dealSeed), 0);
@@ -110,10 +110,10 @@ TEST(LevelLadder, TablesGrowAndSharpenFromLevelToLevelEachWithItsOwnDeal) {
     // Survival starts at the easiest table and is harder every match (more seats or stronger
     // opponents) until the hardest, five seats against Hard, where it stays; its deals are fresh.
     const LevelTable first = levels::SurvivalAt(1);
-    EXPECT_EQ(levels::SeatCount(first.seats), 3);
+    EXPECT_EQ(SeatCount(first.seats), 3);
     EXPECT_EQ(first.opponents, GameDificulty::easy);
     const LevelTable hardest = levels::SurvivalAt(100);
-    EXPECT_EQ(levels::SeatCount(hardest.seats), 5);
+    EXPECT_EQ(SeatCount(hardest.seats), 5);
     EXPECT_EQ(hardest.opponents, GameDificulty::Hard);
     int match = 2;
     for (; !(levels::SurvivalAt(match - 1) == hardest); ++match) {
@@ -121,7 +121,7 @@ TEST(LevelLadder, TablesGrowAndSharpenFromLevelToLevelEachWithItsOwnDeal) {
         const LevelTable now = levels::SurvivalAt(match);
         const LevelTable before = levels::SurvivalAt(match - 1);
         EXPECT_EQ(now.dealSeed, 0u);
-        EXPECT_GE(levels::SeatCount(now.seats), levels::SeatCount(before.seats)) << "match " << match;
+        EXPECT_GE(SeatCount(now.seats), SeatCount(before.seats)) << "match " << match;
         EXPECT_GE(static_cast<int>(now.opponents), static_cast<int>(before.opponents)) << "match " << match;
         EXPECT_FALSE(now == before) << "match " << match << " is no harder than the one before";
     }
